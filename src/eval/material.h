@@ -1,0 +1,44 @@
+// Per-thread material cache: balance, phase, draw scales and recognisers.
+#pragma once
+
+#include <cstdint>
+
+#include "position/board.h"
+
+constexpr int DrawNodeFlag = 1;
+constexpr int DrawishBishopsFlag = 2;
+
+constexpr int RookPawnDrawFlag = 1;
+constexpr int BishopPawnDrawFlag = 2;
+constexpr int KnightPawnDrawFlag = 4;
+constexpr int KingSafetyFlag = 8;
+
+// Recogniser codes, White's men first.
+enum Recogniser : uint8_t {
+    RecNone = 0, RecKK, RecKBK, RecKKB, RecKNK, RecKKN, RecKPK, RecKKP, RecKQKQ, RecKQKP,
+    RecKPKQ, RecKRKR, RecKRKP, RecKPKR, RecKBKB, RecKBKP, RecKPKB, RecKBPK, RecKKBP,
+    RecKNKN, RecKNKP, RecKPKN, RecKNPK, RecKKNP, RecKRPKR, RecKRKRP, RecKBPKB, RecKBKBP
+};
+
+struct MaterialInfo {
+    uint32_t check_key;
+    uint8_t recogniser;
+    uint8_t flags;
+    uint8_t side_flags[2];
+    uint8_t draw_scale[2];
+    int16_t phase;
+    int16_t opening;
+    int16_t endgame;
+};
+
+struct MaterialTable {
+    MaterialInfo* table;
+    uint32_t size;
+    uint32_t mask;
+};
+
+void material_table_alloc();
+void material_table_clear(MaterialTable& table);
+void material_probe(const Board& board, int thread, MaterialInfo& info);
+bool draw_recognised(const Board& board, int thread);
+bool kpk_draw_test(int pawn, int king, int lone_king, bool white_to_move);

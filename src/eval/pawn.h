@@ -1,0 +1,27 @@
+// Per-thread pawn-structure cache keyed by the pawn key.
+#pragma once
+
+#include <cstdint>
+
+#include "position/board.h"
+
+constexpr int SecondRankPawnFlag = 1;
+
+struct PawnInfo {
+    uint32_t check_key;
+    int16_t opening;
+    int16_t endgame;
+    uint8_t side_flags[2];
+    uint8_t passed_files[2];
+    uint8_t single_file_pawn[2]; // board square, 0 when none
+};
+
+struct PawnTable {
+    PawnInfo* table;
+    uint32_t size;
+    uint32_t mask;
+};
+
+void pawn_table_alloc();
+void pawn_table_clear(PawnTable& table);
+void pawn_probe(const Board& board, int thread, PawnInfo& info);

@@ -1,0 +1,16 @@
+// The few operating-system services the engine needs. POSIX version in
+// posix.cpp; another platform adds its own file beside it.
+#pragma once
+
+#include <cstdio>
+
+// Makes standard input and output unbuffered.
+void platform_unbuffer_stdio();
+
+// True when a line (or at least some input, or the end of input) is waiting
+// on standard input; never blocks.
+bool platform_input_available();
+
+// Real time and the process's processor time, in seconds.
+double platform_real_time();
+double platform_cpu_time();

@@ -1,0 +1,229 @@
+// Attack tables indexed by square difference, and the attack tests.
+#include "position/attack.h"
+
+namespace {
+
+const int knight_jumps[8] = {-33, -31, -18, -14, 14, 18, 31, 33};
+const int bishop_steps[4] = {-17, -15, 15, 17};
+const int rook_steps[4] = {-16, -1, 1, 16};
+const int king_steps[8] = {-17, -16, -15, -1, 1, 15, 16, 17};
+
+bool on_board(int sq) { return sq >= 0 && sq < 256 && mailbox_to64[sq] >= 0; }
+
+void zone_offer(int kind, int delta, int offset) {
+    int slot = delta + DeltaOffset;
+    int count = zone_count[kind][slot];
+    for (int i = 0; i < count; i++)
+        if (zone_offsets[kind][slot][i] == offset) return;
+    if (count <= 1) {
+        zone_offsets[kind][slot][count] = offset;
+        zone_count[kind][slot] = count + 1;
+    }
+}
+
+// For each (enemy king K, attacker F): the first two offsets met, in scan
+// order, that bring the attacker onto a square next to K.
+void zone_lists_build() {
+    static const int* slider_lists[3] = {bishop_steps, rook_steps, king_steps};
+    static const int slider_sizes[3] = {4, 4, 8};
+    for (int k64 = 0; k64 < 64; k64++) {
+        int king = mailbox_from64[k64];
+        for (int f64 = 0; f64 < 64; f64++) {
+            int from = mailbox_from64[f64];
+            int delta = king - from;
+            for (int j : knight_jumps) {
+                int to = from + j;
+                if (on_board(to) && square_distance[king - to] == 1) zone_offer(0, delta, j);
+            }
+            for (int kind = 1; kind <= 3; kind++) {
+                for (int d = 0; d < slider_sizes[kind - 1]; d++) {
+                    int step = slider_lists[kind - 1][d];
+                    for (int to = from + step; on_board(to); to += step) {
+                        if (square_distance[king - to] == 1) {
+                            zone_offer(kind, delta, to - from);
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
+void distance_init() {
+    for (int i = 0; i < DeltaSize; i++) square_distance_data[i] = -1;
+    for (int dr = -7; dr <= 7; dr++)
+        for (int df = -7; df <= 7; df++) {
+            int adr = dr < 0 ? -dr : dr, adf = df < 0 ? -df : df;
+            square_distance[16 * dr + df] = adr > adf ? adr : adf;
+        }
+}
+
+void rank_bits_init() {
+    for (int r = 0; r < 16; r++) rank_bit[r] = r >= 4 && r <= 11 ? 1 << (r - 4) : 0;
+    for (int r = 0; r < 16; r++) {
+        ranks_below[r] = ranks_up_to[r] = ranks_above[r] = ranks_from[r] = 0;
+        ranks_next1[r] = ranks_next2[r] = ranks_next3[r] = 0;
+        if (r < 4 || r > 11) continue;
+        ranks_below[r] = rank_bit[r] - 1;
+        ranks_up_to[r] = ranks_below[r] | rank_bit[r];
+        ranks_above[r] = ranks_up_to[r] ^ 0xFF;
+        ranks_from[r] = ranks_above[r] | rank_bit[r];
+        ranks_next1[r] = rank_bit[r + 1];
+        ranks_next2[r] = rank_bit[r + 1] | rank_bit[r + 2];
+        ranks_next3[r] = rank_bit[r + 1] | rank_bit[r + 2] | rank_bit[r + 3];
+    }
+    for (int b = 0; b < 256; b++) {
+        ranks_lowest[b] = 11;
+        ranks_highest[b] = 4;
+        ranks_count[b] = 0;
+        ranks_reversed[b] = 0;
+        for (int i = 0; i < 8; i++) {
+            if ((b & (1 << i)) == 0) continue;
+            if (ranks_count[b] == 0) ranks_lowest[b] = i + 4;
+            ranks_highest[b] = i + 4;
+            ranks_count[b]++;
+            ranks_reversed[b] |= 1 << (7 - i);
+        }
+    }
+}
+
+void attack_tables_init() {
+    for (int i = 0; i < DeltaSize; i++) line_step_data[i] = attack_step_data[i] = attack_kinds_data[i] = 0;
+    for (int i = 0; i < 35; i++) slider_kinds_data[i] = 0;
+
+    attack_kinds[-17] |= BlackPawnFlag;
+    attack_kinds[-15] |= BlackPawnFlag;
+    attack_kinds[15] |= WhitePawnFlag;
+    attack_kinds[17] |= WhitePawnFlag;
+    for (int j : knight_jumps) {
+        attack_kinds[j] |= KnightFlag;
+        attack_step[j] = j;
+    }
+    for (int s : bishop_steps) {
+        slider_kinds[s] |= BishopFlag;
+        for (int k = 1; k <= 7; k++) {
+            attack_kinds[k * s] |= BishopFlag;
+            attack_step[k * s] = s;
+            line_step[k * s] = s;
+        }
+    }
+    for (int s : rook_steps) {
+        slider_kinds[s] |= RookFlag;
+        for (int k = 1; k <= 7; k++) {
+            attack_kinds[k * s] |= RookFlag;
+            attack_step[k * s] = s;
+            line_step[k * s] = s;
+        }
+    }
+    for (int s : king_steps) attack_kinds[s] |= KingFlag;
+
+    for (int code = 0; code < 256; code++) zone_kind[code] = -1;
+    zone_kind[WhiteKnight] = zone_kind[BlackKnight] = 0;
+    zone_kind[WhiteBishop] = zone_kind[BlackBishop] = 1;
+    zone_kind[WhiteRook] = zone_kind[BlackRook] = 2;
+    zone_kind[WhiteQueen] = zone_kind[BlackQueen] = 3;
+    for (int kind = 0; kind < 4; kind++)
+        for (int slot = 0; slot < 256; slot++) zone_count[kind][slot] = 0;
+    zone_lists_build();
+    for (int kind = 0; kind < 4; kind++)
+        for (int slot = 0; slot < 256; slot++) zone_offsets[kind][slot][zone_count[kind][slot]] = 0;
+}
+
+bool square_attacked_by(const Board& board, int target, int colour) {
+    int forward = colour == White ? 16 : -16;
+    int pawn = pawn_of_colour[colour];
+    if (board.squares[target - forward + 1] == pawn || board.squares[target - forward - 1] == pawn)
+        return true;
+    for (const int* p = board.piece_list[colour]; *p != SquareNone; p++) {
+        int from = *p;
+        if ((board.squares[from] & attack_kinds[target - from]) == 0) continue;
+        int step = attack_step[target - from];
+        int sq = from + step;
+        while (sq != target && board.squares[sq] == Empty) sq += step;
+        if (sq == target) return true;
+    }
+    return false;
+}
+
+bool side_in_check(const Board& board) {
+    return square_attacked_by(board, board.piece_list[board.side][0], board.side ^ 1);
+}
+
+bool position_is_legal(const Board& board) {
+    return !square_attacked_by(board, board.piece_list[board.side ^ 1][0], board.side);
+}
+
+bool square_is_pinned(const Board& board, int square, int colour) {
+    int king = board.piece_list[colour][0];
+    int step = line_step[king - square];
+    if (step == 0) return false;
+    int sq = square + step;
+    while (board.squares[sq] == Empty) sq += step;
+    if (sq != king) return false;
+    sq = square - step;
+    while (board.squares[sq] == Empty) sq -= step;
+    int code = board.squares[sq];
+    return (code & colour_flag(colour ^ 1)) != 0 && (code & slider_kinds[step]) != 0;
+}
+
+bool ray_is_clear(const Board& board, int from, int to) {
+    int step = attack_step[to - from];
+    for (int sq = from + step; sq != to; sq += step)
+        if (board.squares[sq] != Empty) return false;
+    return true;
+}
+
+bool piece_attacks_square(const Board& board, int code, int from, int to) {
+    return (code & attack_kinds[to - from]) != 0 && ray_is_clear(board, from, to);
+}
+
+void checkers_find(const Board& board, Checkers& out) {
+    int king = board.piece_list[board.side][0];
+    int them = board.side ^ 1;
+    int forward = them == White ? 16 : -16;
+    int pawn = pawn_of_colour[them];
+    out.count = 0;
+    auto add = [&out](int sq, int step) {
+        if (out.count < 2) { // a legal position has at most two checkers
+            out.square[out.count] = sq;
+            out.step[out.count] = step;
+            out.count++;
+        }
+    };
+    if (board.squares[king - forward + 1] == pawn) add(king - forward + 1, 0);
+    if (board.squares[king - forward - 1] == pawn) add(king - forward - 1, 0);
+    for (const int* p = board.piece_list[them] + 1; *p != SquareNone; p++) {
+        int from = *p;
+        int code = board.squares[from];
+        if ((code & attack_kinds[king - from]) == 0) continue;
+        if (code & (BishopFlag | RookFlag)) {
+            int step = line_step[king - from];
+            int sq = from + step;
+            while (board.squares[sq] == Empty) sq += step;
+            if (sq != king) continue;
+            add(from, -step);
+        } else {
+            add(from, 0);
+        }
+    }
+    out.square[out.count] = SquareNone;
+    out.step[out.count] = 0;
+}
+
+bool piece_attacks_king_zone(const Board& board, int code, int from, int king) {
+    int kind = zone_kind[code];
+    const int* offsets = zone_offsets[kind][king - from + DeltaOffset];
+    for (; *offsets != 0; offsets++) {
+        int to = from + *offsets;
+        if (!on_board(to)) continue;
+        if (kind == 0) return true;
+        int step = line_step[*offsets];
+        int sq = from + step;
+        while (sq != to && board.squares[sq] == Empty) sq += step;
+        if (sq == to) return true;
+    }
+    return false;
+}

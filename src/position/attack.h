@@ -1,0 +1,60 @@
+// Difference-indexed attack tables and the attack tests built on them.
+#pragma once
+
+#include "position/board.h"
+
+// Tables indexed by a square difference (to - from, -119..119) are stored
+// with an offset; the pointers below make table[difference] read directly.
+constexpr int DeltaOffset = 119;
+constexpr int DeltaSize = 239;
+
+inline int line_step_data[DeltaSize];
+inline int attack_step_data[DeltaSize];
+inline int attack_kinds_data[DeltaSize];
+inline int square_distance_data[DeltaSize];
+inline int slider_kinds_data[35];
+
+inline constexpr int* line_step = line_step_data + DeltaOffset;
+inline constexpr int* attack_step = attack_step_data + DeltaOffset;
+inline constexpr int* attack_kinds = attack_kinds_data + DeltaOffset;
+inline constexpr int* square_distance = square_distance_data + DeltaOffset;
+inline constexpr int* slider_kinds = slider_kinds_data + 17;
+
+// King-zone lists: for (attacker kind, king - attacker) up to two offsets
+// from the attacker to a square next to the king, ended by 0.
+inline int zone_kind[256];
+inline int zone_count[4][256];      // [kind][difference + DeltaOffset]
+inline int zone_offsets[4][256][4]; // [kind][difference + DeltaOffset][]
+
+// Rank-bit tables (bit i stands for row 4 + i).
+inline int rank_bit[16];
+inline int ranks_below[16];
+inline int ranks_up_to[16];
+inline int ranks_above[16];
+inline int ranks_from[16];
+inline int ranks_next1[16];
+inline int ranks_next2[16];
+inline int ranks_next3[16];
+inline int ranks_lowest[256];
+inline int ranks_highest[256];
+inline int ranks_count[256];
+inline int ranks_reversed[256];
+
+struct Checkers {
+    int count;
+    int square[3];
+    int step[3]; // from the king toward a sliding checker, 0 for pawn or knight
+};
+
+void attack_tables_init();
+void distance_init();
+void rank_bits_init();
+
+bool square_attacked_by(const Board& board, int target, int colour);
+bool side_in_check(const Board& board);
+bool position_is_legal(const Board& board);
+bool square_is_pinned(const Board& board, int square, int colour);
+bool ray_is_clear(const Board& board, int from, int to);
+bool piece_attacks_square(const Board& board, int code, int from, int to);
+void checkers_find(const Board& board, Checkers& out);
+bool piece_attacks_king_zone(const Board& board, int code, int from, int king);

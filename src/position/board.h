@@ -1,0 +1,125 @@
+// The position record, square numbering, piece codes and the FEN reader.
+#pragma once
+
+#include <cstdint>
+
+using HashKey = uint64_t;
+
+// Squares index a 16 x 16 mailbox: square = row * 16 + column, rows 4..11
+// are ranks 1..8 and columns 4..11 files a..h. Square 0 is never on the
+// board and stands for "no square" everywhere.
+constexpr int SquareNone = 0;
+constexpr int A1 = 0x44, B1 = 0x45, C1 = 0x46, D1 = 0x47, E1 = 0x48, F1 = 0x49, G1 = 0x4A, H1 = 0x4B;
+constexpr int A8 = 0xB4, B8 = 0xB5, C8 = 0xB6, D8 = 0xB7, E8 = 0xB8, F8 = 0xB9, G8 = 0xBA, H8 = 0xBB;
+
+constexpr int square_make(int file, int rank) { return 0x44 + rank * 16 + file; } // file, rank 0..7
+constexpr int square_row(int sq) { return sq >> 4; }
+constexpr int square_column(int sq) { return sq & 15; }
+
+constexpr int White = 0;
+constexpr int Black = 1;
+
+// Piece code bits.
+constexpr int WhiteFlag = 1;
+constexpr int BlackFlag = 2;
+constexpr int WhitePawnFlag = 4;
+constexpr int BlackPawnFlag = 8;
+constexpr int KnightFlag = 16;
+constexpr int BishopFlag = 32;
+constexpr int RookFlag = 64;
+constexpr int KingFlag = 128;
+constexpr int PawnFlags = WhitePawnFlag | BlackPawnFlag;
+
+constexpr int Empty = 0;
+constexpr int Edge = 16; // knight bit without a colour: fails every colour test
+
+constexpr int WhitePawn = 5, BlackPawn = 10;
+constexpr int WhiteKnight = 17, BlackKnight = 18;
+constexpr int WhiteBishop = 33, BlackBishop = 34;
+constexpr int WhiteRook = 65, BlackRook = 66;
+constexpr int WhiteQueen = 97, BlackQueen = 98;
+constexpr int WhiteKing = 129, BlackKing = 130;
+
+constexpr int colour_flag(int colour) { return colour + 1; }
+constexpr bool piece_is_pawn(int code) { return (code & PawnFlags) != 0; }
+// Colour of a man: only meaningful for a piece code.
+constexpr int piece_colour(int code) { return (code & 3) - 1; }
+
+constexpr int CastleWhiteKingside = 1;
+constexpr int CastleWhiteQueenside = 2;
+constexpr int CastleBlackKingside = 4;
+constexpr int CastleBlackQueenside = 8;
+
+// Capacity of key_history: the moves of a game plus the deepest search line.
+constexpr int HistorySize = 4096;
+
+constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+struct Board {
+    int material[2];          // per colour, pieces and pawns without the king
+    int squares[256];         // Empty, Edge or a piece code
+    int list_pos[256];        // index in piece_list / pawn_list, -1 elsewhere
+    int piece_list[2][32];    // king first, then by non-increasing kind; ends with 0
+    int piece_count[2];       // king included
+    int pawn_list[2][16];     // ends with 0
+    int pawn_count[2];
+    int total_count;
+    int piece12_count[12];
+    int pawn_file_bits[2][16]; // [colour][column]: bit r-1 for a pawn on relative rank r
+    int side;
+    int castle_flags;
+    int en_passant_square;
+    int halfmove_clock;
+    int history_count;
+    int capture_square;       // destination of the last move if it captured or promoted
+    int moved_piece;          // code of the man that made the last move
+    int opening_psq;
+    int endgame_psq;
+    HashKey key;
+    HashKey pawn_key;
+    HashKey material_key;
+    HashKey key_history[HistorySize];
+};
+
+// Tables built once at start-up.
+extern const int mailbox_from64[64];
+extern int mailbox_to64[256];
+extern bool back_rank[256];
+extern const int rank_flip[2];
+extern const int code_from_piece12[12];
+extern int piece12_from_code[256];
+extern int piece_kind[256];
+extern const int pawn_of_colour[2];
+extern const int* piece_directions[256]; // 0-terminated step lists, null for pawns and non-pieces
+extern int castle_keep[256];
+
+// Piece kinds as piece_kind gives them.
+constexpr int KindPawn = 0, KindKnight = 1, KindBishop = 2, KindRook = 3, KindQueen = 4, KindKing = 5;
+
+void board_tables_init();
+void piece_tables_init();
+void castle_keep_init();
+
+// Sets the board from a FEN string and rebuilds the derived fields. Every
+// fault is reported; the result is false when anything was reported, and
+// such a board must not be searched or have moves made on it.
+bool board_from_fen(Board& board, const char* fen);
+
+// Rebuilds every derived field from squares, side, castle_flags,
+// en_passant_square and halfmove_clock, and checks the position. Returns
+// false when it reported an illegal position.
+bool board_init_list(Board& board);
+
+// Largest halfmove clock a FEN may set: the rest of key_history is kept for
+// the moves of the game and the search.
+constexpr int HalfmoveClockCap = 1024;
+
+// Keeps key_history clear of overflow while a long move list is played:
+// when fewer than HistoryReserve slots are left, the oldest keys that no
+// repetition test can reach are dropped.
+constexpr int HistoryReserve = 512;
+void board_trim_history(Board& board);
+
+// Full consistency check of the derived fields against the squares (tests
+// and debug builds).
+bool board_is_ok(const Board& board);

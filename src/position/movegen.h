@@ -1,0 +1,36 @@
+// Move lists and the pseudo-legal generators. Moves are appended in a fixed
+// order (piece lists, then direction lists): the search keeps that order
+// among equally rated moves, so it decides which tree is searched.
+#pragma once
+
+#include "position/attack.h"
+#include "position/move.h"
+
+constexpr int MoveListCapacity = 256;
+
+struct MoveList {
+    int size;
+    uint16_t move[MoveListCapacity];
+    int16_t value[MoveListCapacity + 1]; // one spare slot for the sort sentinel
+};
+
+inline void movelist_clear(MoveList& list) { list.size = 0; }
+inline void movelist_add(MoveList& list, Move m) { list.move[list.size++] = uint16_t(m); }
+void movelist_remove(MoveList& list, int pos);
+void movelist_copy(MoveList& dst, const MoveList& src);
+bool movelist_contains(const MoveList& list, Move m);
+void movelist_sort(MoveList& list);
+int move_sort_key(Move m);
+void movelist_set_order_values(MoveList& list);
+void movelist_filter(MoveList& list, Board& board, bool (*test)(Move, Board&), bool keep);
+
+void generate_captures(MoveList& list, const Board& board);
+void generate_quiets(MoveList& list, const Board& board);
+void generate_all(MoveList& list, const Board& board);
+bool generate_evasions(MoveList& list, const Board& board, const Checkers& checkers, bool legal, bool stop);
+void generate_pseudo_evasions(MoveList& list, const Board& board, const Checkers& checkers);
+void generate_legal_evasions(MoveList& list, const Board& board, const Checkers& checkers);
+bool legal_evasion_exists(const Board& board, const Checkers& checkers);
+void generate_castles(MoveList& list, const Board& board);
+void push_pawn_move(MoveList& list, int from, int to);
+void push_promotions(MoveList& list, int from, int to);

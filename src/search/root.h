@@ -1,0 +1,12 @@
+// The root search and the root tables shared by the two threads.
+#pragma once
+
+#include <atomic>
+
+#include "position/movegen.h"
+
+extern std::atomic<int> depth_best[64];
+extern std::atomic<uint8_t> root_started[64][64][64];
+
+void root_tables_reset();
+int search_root(MoveList& list, Board& board, int depth, bool first, int thread);

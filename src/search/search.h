@@ -1,0 +1,94 @@
+// Iterative deepening: search limits, per-thread search records, the
+// driver and the periodic check.
+#pragma once
+
+#include <atomic>
+#include <csetjmp>
+#include <cstdint>
+
+#include "position/movegen.h"
+#include "search/value.h"
+
+constexpr int MaxDepth = 63;
+constexpr int CheckInterval = 10000;
+
+struct SearchLimits {
+    bool infinite;
+    bool depth_limited;
+    int depth_limit;
+    int last_pv_index;
+    bool time_limited;
+    double soft_time; // seconds
+    double hard_time; // seconds
+};
+
+struct Timer {
+    double start_real;
+    double start_cpu;
+    double elapsed_real;
+    double elapsed_cpu;
+    bool running;
+};
+
+void timer_reset(Timer& timer);
+void timer_start(Timer& timer);
+double timer_real(const Timer& timer);
+double timer_cpu(const Timer& timer);
+double timer_cpu_usage(const Timer& timer);
+
+struct SearchInfo {
+    Timer timer;
+    int seldepth;
+    int depth;
+    int pv_index;
+    std::atomic<int64_t> nodes; // read by the main thread for its output
+    double time;
+    std::atomic<double> speed;  // read by the main thread for its output
+    double cpu;
+};
+
+struct RootState {
+    Board board;
+    MoveList moves;
+    int depth;
+    Move move;
+    int move_index;
+    int move_count;
+    int last_value;
+    bool dropped;
+    bool dropped_before;
+    bool fail_high;
+    bool easy_move;
+    bool time_up;
+};
+
+struct ThreadControl {
+    std::jmp_buf abort_point;
+    bool can_stop;
+    std::atomic<bool> stop;     // release on write, acquire on read
+    std::atomic<bool> finished; // release on write, acquire on read
+    int check_countdown;
+    int check_interval;
+    double last_info_time;
+};
+
+// Parameters derived from the options at each search start (each thread
+// keeps its own copy; both hold the same values).
+struct SearchParams {
+    int history_threshold;
+    bool futility_enabled;
+    int futility_margin;
+    int extended_futility_margin;
+};
+
+extern SearchLimits search_limits;
+
+void search_clear();
+void search_start();
+void search_run(int thread);
+void search_update(int thread);
+void search_check(int thread);
+void search_params_read(MoveList& list, Board& board, int thread);
+
+// Total nodes of all search threads.
+int64_t search_total_nodes();

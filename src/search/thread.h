@@ -1,0 +1,36 @@
+// Per-thread search contexts and the second search thread.
+#pragma once
+
+#include <atomic>
+
+#include "eval/material.h"
+#include "eval/pawn.h"
+#include "protocol/output.h"
+#include "search/search.h"
+#include "search/sort.h"
+
+constexpr int ThreadCount = KAVO_THREADS;
+
+struct ThreadContext {
+    ThreadControl control;
+    Board board; // the board the tree search changes
+    SearchInfo info;
+    RootState root;
+    BestLine root_best;
+    BestLine reported_best;
+    HistoryTables tables;
+    int qs_check_limit;
+    SearchParams params;
+    PawnTable pawn_table;
+    MaterialTable material_table;
+};
+
+extern ThreadContext thread_context[ThreadCount];
+
+extern std::atomic<bool> second_thread_quit;
+
+void second_thread_start();
+void second_thread_wake();
+void thread_main(int thread);
+// Sets the second thread's stop until it has finished its search.
+void second_thread_wait();

@@ -1,0 +1,51 @@
+// The transposition table shared by the search threads: clusters of four
+// entries, 4-bit search dates, use counters and relative mate scores.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "position/board.h"
+
+struct TransEntry {
+    uint32_t key_lo;
+    uint32_t key_hi;
+    uint16_t move;
+    uint8_t depth;
+    uint8_t flags;   // bits 0-1 bound, bits 4-7 date
+    int16_t value;
+    uint16_t counter;
+};
+
+// Each slot is held as two 64-bit words read and written atomically: the
+// data word, and the key XORed with the data word, so that a slot torn by
+// two concurrent writers no longer matches any key.
+struct TransSlot {
+    uint64_t check;
+    uint64_t data;
+};
+
+struct TransTable {
+    TransSlot* entries;
+    uint32_t size;
+    uint32_t mask;
+    int date;
+    int age[16];
+    std::atomic<int> used; // stores stamped with the current date (both threads add)
+};
+
+extern TransTable trans_table;
+
+void tt_init();
+void tt_alloc();
+void tt_free();
+void tt_clear();
+void tt_new_search();
+double tt_hashfull();
+bool trans_probe(HashKey key, int& move, int& depth, int& bound, int& value);
+void trans_store(HashKey key, int move, int depth, int bound, int value);
+int value_to_trans(int value, int height);
+int value_from_trans(int value, int height);
+
+// Reads a slot as an entry (tests and tools).
+TransEntry trans_entry_read(uint32_t index);

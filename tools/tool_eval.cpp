@@ -1,0 +1,3 @@
+// Placeholder until this part lands.
+#include "tool.h"
+int tool_eval(int, char**) { return 1; }
