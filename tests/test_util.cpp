@@ -1,0 +1,59 @@
+#include "test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "protocol/uci.h"
+
+void test_engine_setup() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    engine_tables_init();
+    engine_init();
+}
+
+Board test_board(const char* fen) {
+    test_engine_setup();
+    Board board;
+    EXPECT_TRUE(board_from_fen(board, fen)) << fen;
+    return board;
+}
+
+Board test_mirror(const Board& board) {
+    static const char letters[] = "PpNnBbRrQqKk";
+    std::string fen;
+    for (int rank = 0; rank < 8; rank++) { // White's first rank becomes the eighth
+        int empty = 0;
+        for (int file = 0; file < 8; file++) {
+            int p12 = piece12_from_code[board.squares[square_make(file, rank)]];
+            if (p12 < 0) {
+                empty++;
+                continue;
+            }
+            if (empty) fen += char('0' + empty), empty = 0;
+            fen += letters[p12 ^ 1];
+        }
+        if (empty) fen += char('0' + empty);
+        if (rank < 7) fen += '/';
+    }
+    fen += board.side == White ? " b " : " w ";
+    std::string castling;
+    if (board.castle_flags & CastleBlackKingside) castling += 'K';
+    if (board.castle_flags & CastleBlackQueenside) castling += 'Q';
+    if (board.castle_flags & CastleWhiteKingside) castling += 'k';
+    if (board.castle_flags & CastleWhiteQueenside) castling += 'q';
+    fen += castling.empty() ? "-" : castling;
+    if (board.en_passant_square != SquareNone) {
+        int sq = board.en_passant_square;
+        fen += ' ';
+        fen += char('a' + square_column(sq) - 4);
+        fen += char('1' + (7 - (square_row(sq) - 4)));
+    } else {
+        fen += " -";
+    }
+    fen += " " + std::to_string(board.halfmove_clock) + " 1";
+    return test_board(fen.c_str());
+}
