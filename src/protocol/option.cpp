@@ -1,16 +1,118 @@
-// Placeholder until this part lands.
+// The option table: sixteen UCI options kept as text, declared by "uci" and
+// changed by "setoption".
 #include "protocol/option.h"
 
-OptionEntry option_table[] = {{nullptr, false, nullptr, nullptr, nullptr, nullptr}};
-void option_init() {}
-OptionEntry* option_find(const char*) { return nullptr; }
-bool option_set(const char*, const char*) { return false; }
-const char* option_get(const char*) { return ""; }
-int option_get_int(const char*) { return 0; }
-bool option_get_bool(const char*) { return false; }
-bool string_equal(const char*, const char*) { return false; }
-void option_declare_all() {}
-void options_apply() {}
-void book_reopen() {}
-int option_hash_megabytes() { return 16; }
-int option_multipv() { return 1; }
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "book/book.h"
+#include "eval/pst.h"
+#include "protocol/output.h"
+
+OptionEntry option_table[] = {
+    {"Hash", true, "64", "spin", "min 16 max 4096", nullptr},
+    {"Ponder", true, "false", "check", "", nullptr},
+    {"MultiPV", true, "1", "spin", "min 1 max 10", nullptr},
+    {"OwnBook", true, "false", "check", "", nullptr},
+    {"BookFile", true, "performance.bin", "string", "", nullptr},
+    {"History Threshold", true, "70", "spin", "min 0 max 100", nullptr},
+    {"Futility Pruning", true, "true", "check", "", nullptr},
+    {"Futility Margin", true, "100", "spin", "min 35 max 500", nullptr},
+    {"Extended Futility Margin", true, "300", "spin", "min 50 max 999", nullptr},
+    {"Material", true, "100", "spin", "min 0 max 200", nullptr},
+    {"Piece Activity", true, "100", "spin", "min 0 max 200", nullptr},
+    {"Piece Square Tables", true, "100", "spin", "min 0 max 200", nullptr},
+    {"King Safety", true, "100", "spin", "min 0 max 200", nullptr},
+    {"Pawn Structure", true, "100", "spin", "min 0 max 200", nullptr},
+    {"Passed Pawns", true, "100", "spin", "min 0 max 200", nullptr},
+    {"Kavo Exchange Bonus", true, "20", "spin", "min 0 max 100", nullptr},
+    {nullptr, false, nullptr, nullptr, nullptr, nullptr},
+};
+
+namespace {
+
+char* string_copy(const char* text) {
+    size_t size = std::strlen(text) + 1;
+    char* copy = static_cast<char*>(my_malloc(size));
+    if (copy != nullptr) std::memcpy(copy, text, size);
+    return copy;
+}
+
+int clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
+
+} // namespace
+
+void option_init() {
+    for (OptionEntry* option = option_table; option->name != nullptr; option++)
+        option_set(option->name, option->default_value);
+}
+
+bool string_equal(const char* a, const char* b) {
+    for (; *a != '\0' && *b != '\0'; a++, b++)
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+            return false;
+    return *a == *b;
+}
+
+OptionEntry* option_find(const char* name) {
+    for (OptionEntry* option = option_table; option->name != nullptr; option++)
+        if (string_equal(option->name, name)) return option;
+    return nullptr;
+}
+
+bool option_set(const char* name, const char* value) {
+    OptionEntry* option = option_find(name);
+    if (option == nullptr) return false;
+    char* copy = string_copy(value);
+    if (copy == nullptr) return true; // the old value stays when no memory is left
+    std::free(option->current_value);
+    option->current_value = copy;
+    return true;
+}
+
+const char* option_get(const char* name) {
+    OptionEntry* option = option_find(name);
+    if (option == nullptr) {
+        error_report("option_get(): unknown option \"%s\"\n", name);
+        return "";
+    }
+    return option->current_value != nullptr ? option->current_value : "";
+}
+
+int option_get_int(const char* name) { return std::atoi(option_get(name)); }
+
+bool option_get_bool(const char* name) {
+    const char* value = option_get(name);
+    return string_equal(value, "true") || string_equal(value, "yes") || string_equal(value, "1");
+}
+
+void option_declare_all() {
+    for (const OptionEntry* option = option_table; option->name != nullptr; option++) {
+        if (!option->declared) continue;
+        const char* value = option->current_value != nullptr ? option->current_value : "";
+        if (option->range_text[0] != '\0')
+            send("option name %s type %s default %s %s", option->name, option->type_name, value,
+                 option->range_text);
+        else
+            send("option name %s type %s default %s", option->name, option->type_name, value);
+    }
+}
+
+void options_apply() {
+    pawn_weight_read();
+    material_weights_read();
+    book_reopen();
+    pst_build(false, false, false);
+    eval_weights_read();
+}
+
+void book_reopen() {
+    book_close();
+    if (option_get_bool("OwnBook")) book_open(option_get("BookFile"));
+}
+
+// "Hash" and "MultiPV" are stored as given; their users take them within
+// the declared ranges.
+int option_hash_megabytes() { return clamp(option_get_int("Hash"), 16, 4096); }
+int option_multipv() { return clamp(option_get_int("MultiPV"), 1, 10); }
