@@ -1,7 +1,49 @@
-// Placeholder until this part lands.
+// POSIX services: unbuffered standard streams, a non-blocking test for
+// waiting input, and the two clocks.
 #include "platform/platform.h"
 
-void platform_unbuffer_stdio() {}
-bool platform_input_available() { return false; }
-double platform_real_time() { return 0.0; }
-double platform_cpu_time() { return 0.0; }
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+
+void platform_unbuffer_stdio() {
+    std::setvbuf(stdin, nullptr, _IONBF, 0);
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+}
+
+namespace {
+
+// Characters the standard-input stream has read from the descriptor but not
+// yet handed out. Unbuffered, it holds none; the test stays for safety.
+bool stdin_has_buffered_input() {
+#if defined(__GLIBC__)
+    return stdin->_IO_read_ptr < stdin->_IO_read_end;
+#else
+    return false;
+#endif
+}
+
+} // namespace
+
+bool platform_input_available() {
+    if (stdin_has_buffered_input()) return true;
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    int ready = poll(&fd, 1, 0);
+    // A failed poll or a closed descriptor counts as waiting input, so that
+    // the next read meets the end of input and the program ends.
+    if (ready < 0) return true;
+    return ready > 0 && (fd.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+double platform_real_time() {
+    auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration<double>(now).count();
+}
+
+double platform_cpu_time() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
