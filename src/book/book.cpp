@@ -35,7 +35,9 @@ int castle_as_king_step(int book, const Board& board) {
 
 // One draw of 0..32767 whatever the library's RAND_MAX (a power of two minus
 // one, at least 32767): the weighted choice is built on that range.
-int64_t rand_15bit() { return std::rand() & 0x7FFF; }
+int64_t rand_15bit() {
+    return std::rand() & 0x7FFF;
+}
 
 } // namespace
 
@@ -65,7 +67,9 @@ void book_close() {
     book_entries = 0;
 }
 
-bool book_is_open() { return book_file != nullptr; }
+bool book_is_open() {
+    return book_file != nullptr;
+}
 
 // Fills the entry from the index-th record. With no book open every field
 // is all one bits, as after a failed read.

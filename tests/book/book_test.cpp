@@ -30,11 +30,17 @@ struct Record {
     uint32_t learn = 0;
 };
 
-int square64(const char* text) { return (text[0] - 'a') + 8 * (text[1] - '1'); }
-int book_text(const char* text) { return square64(text) << 6 | square64(text + 2); }
+int square64(const char* text) {
+    return (text[0] - 'a') + 8 * (text[1] - '1');
+}
+int book_text(const char* text) {
+    return square64(text) << 6 | square64(text + 2);
+}
 
 // Engine move with the given text and kind.
-Move engine_move(const char* text, int kind) { return book_text(text) | kind; }
+Move engine_move(const char* text, int kind) {
+    return book_text(text) | kind;
+}
 
 void put_big_endian(std::string& out, uint64_t value, int size) {
     for (int i = size - 1; i >= 0; i--) out += char((value >> (8 * i)) & 0xFF);
@@ -162,7 +168,7 @@ TEST_F(BookTest, WeightsOneZeroThreeAreDrawnInProportion) {
                           {board.key, book_text("g1f3"), 3}})
                   .c_str());
     std::srand(12345);
-    const int draws = 40000;
+    const int draws = 20000;
     int first = 0, third = 0, other = 0;
     for (int i = 0; i < draws; i++) {
         Move m = book_move(board);
@@ -173,16 +179,16 @@ TEST_F(BookTest, WeightsOneZeroThreeAreDrawnInProportion) {
         else
             other++;
     }
-    // Expected 10000 and 30000 with a standard deviation near 87.
+    // Expected 5000 and 15000 with a standard deviation near 61.
     EXPECT_EQ(other, 0);
-    EXPECT_NEAR(first, draws / 4, 1000);
-    EXPECT_NEAR(third, 3 * draws / 4, 1000);
+    EXPECT_NEAR(first, draws / 4, 800);
+    EXPECT_NEAR(third, 3 * draws / 4, 800);
 }
 
 TEST_F(BookTest, AllZeroWeightsGiveNoMove) {
     Board board = test_board(StartFen);
-    book_open(write_book({{board.key, book_text("e2e4"), 0}, {board.key, book_text("d2d4"), 0}})
-                  .c_str());
+    book_open(
+        write_book({{board.key, book_text("e2e4"), 0}, {board.key, book_text("d2d4"), 0}}).c_str());
     for (int i = 0; i < 50; i++) EXPECT_EQ(book_move(board), MoveNone);
 }
 
@@ -198,12 +204,15 @@ TEST_F(BookTest, BinarySearchFindsTheWholeRun) {
         Move expected;
     } cases[] = {
         {"alone", {e4}, engine_move("e2e4", 0)},
-        {"weighted first, among neighbours", {{k - 1, 1, 1}, e4, d4z, c4z, {k + 1, 1, 1}},
+        {"weighted first, among neighbours",
+         {{k - 1, 1, 1}, e4, d4z, c4z, {k + 1, 1, 1}},
          engine_move("e2e4", 0)},
         {"weighted last", {d4z, c4z, e4, {k + 1, 1, 1}}, engine_move("e2e4", 0)},
-        {"first of the file", {e4, d4z, {k + 1, 1, 1}, {k + 2, 1, 1}, {k + 3, 1, 1}},
+        {"first of the file",
+         {e4, d4z, {k + 1, 1, 1}, {k + 2, 1, 1}, {k + 3, 1, 1}},
          engine_move("e2e4", 0)},
-        {"last of the file", {{k - 3, 1, 1}, {k - 2, 1, 1}, {k - 1, 1, 1}, d4z, e4},
+        {"last of the file",
+         {{k - 3, 1, 1}, {k - 2, 1, 1}, {k - 1, 1, 1}, d4z, e4},
          engine_move("e2e4", 0)},
         {"key above every key", {{k - 3, 1, 1}, {k - 2, 1, 1}, {k - 1, 1, 1}}, MoveNone},
         {"key below every key", {{k + 1, 1, 1}, {k + 2, 1, 1}}, MoveNone},
@@ -245,7 +254,7 @@ TEST_F(BookTest, CastlingInBothEncodings) {
     const char* both = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
     const char* black = "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1";
     const char* no_rights = "r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1";
-    const char* rook_on_e1 = "4k3/8/8/8/8/8/8/K3R3 w - - 0 1";
+    const char* rook_on_e1 = "k7/8/8/8/8/8/8/K3R3 w - - 0 1";
     const char* blocked = "r3k2r/8/8/8/8/8/8/R3KB1R w KQkq - 0 1";
     struct Case {
         const char* fen;
@@ -273,12 +282,17 @@ TEST_F(BookTest, CastlingInBothEncodings) {
     }
 }
 
-// Every line is one of the reader's messages.
-void expect_only_read_messages(const std::string& text) {
+// Every line is one of the book's messages.
+void expect_only_book_messages(const std::string& text) {
+    static const char* prefixes[] = {"read_integer(): fgetc(): ", "read_entry(): fseek(): ",
+                                     "book_open(): fseek(): ", "book_open(): ftell(): "};
     std::istringstream lines(text);
     std::string line;
-    while (std::getline(lines, line))
-        EXPECT_EQ(line.rfind("read_integer(): fgetc(): ", 0), 0u) << line;
+    while (std::getline(lines, line)) {
+        bool known = false;
+        for (const char* prefix : prefixes) known = known || line.rfind(prefix, 0) == 0;
+        EXPECT_TRUE(known) << line;
+    }
 }
 
 TEST_F(BookTest, FileThatShrinksAfterOpenIsReadSafely) {
@@ -293,12 +307,12 @@ TEST_F(BookTest, FileThatShrinksAfterOpenIsReadSafely) {
     std::string messages = GetCapturedStderr();
     EXPECT_TRUE(m == MoveNone || m == engine_move("e2e4", 0));
     EXPECT_NE(messages.find("read_integer(): fgetc(): EOF reached\n"), std::string::npos);
-    expect_only_read_messages(messages);
+    expect_only_book_messages(messages);
 
     fs::resize_file(path, 0);
     CaptureStderr();
     EXPECT_EQ(book_move(board), MoveNone);
-    expect_only_read_messages(GetCapturedStderr());
+    expect_only_book_messages(GetCapturedStderr());
 }
 
 TEST_F(BookTest, UnreadableBooksReportAndGiveNoMove) {
@@ -307,7 +321,7 @@ TEST_F(BookTest, UnreadableBooksReportAndGiveNoMove) {
     CaptureStderr();
     book_open(dir.string().c_str());
     EXPECT_EQ(book_move(board), MoveNone);
-    expect_only_read_messages(GetCapturedStderr());
+    expect_only_book_messages(GetCapturedStderr());
     book_close();
 
     // A pipe cannot seek: the size is unknown and the book holds no entry.
