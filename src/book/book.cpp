@@ -3,6 +3,7 @@
 #include "book/book.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -78,7 +79,9 @@ void read_entry(BookEntry& entry, int64_t index) {
         std::memset(&entry, 0xFF, sizeof entry);
         return;
     }
-    if (std::fseek(book_file, long(index * EntrySize), SEEK_SET) != 0)
+    // An index outside the file's range fails the seek like a negative one.
+    bool in_range = index >= 0 && index <= LONG_MAX / EntrySize;
+    if (std::fseek(book_file, in_range ? long(index * EntrySize) : -1L, SEEK_SET) != 0)
         error_report("read_entry(): fseek(): %s\n", std::strerror(errno));
     uint64_t key = read_integer(book_file, 8);
     entry.key_hi = uint32_t(key >> 32);

@@ -351,6 +351,9 @@ TEST_F(BookTest, FailedEntrySeekReadsOnFromTheCurrentPosition) {
               std::string("read_entry(): fseek(): ") + std::strerror(EINVAL) + "\n");
     EXPECT_EQ(entry.key_hi, 0x44444444u);
     EXPECT_EQ(entry.move, 0x0555);
+    CaptureStderr();
+    read_entry(entry, INT64_MAX);
+    EXPECT_EQ(GetCapturedStderr().rfind("read_entry(): fseek(): ", 0), 0u);
 }
 
 } // namespace
