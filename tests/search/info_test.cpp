@@ -1,0 +1,201 @@
+// The search reports: mate distances, the principal-variation lines and the
+// MultiPV table, the reported answer and "bestmove".
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "protocol/option.h"
+#include "protocol/output.h"
+#include "search/search.h"
+#include "search/thread.h"
+#include "test_util.h"
+
+namespace {
+
+// A fresh search state whose main-thread clock reads the given seconds.
+void reports_setup(double seconds, int multipv) {
+    test_engine_setup();
+    search_clear();
+    pv_lines_clear(MultiPvMax);
+    search_limits.last_pv_index = multipv - 1;
+    ThreadContext& tc = thread_context[0];
+    timer_reset(tc.info.timer);
+    tc.info.timer.elapsed_real = seconds;
+    tc.info.pv_index = 0;
+}
+
+Move text_move(const char* text) {
+    static Board board = test_board(StartFen);
+    return move_from_text(text, board);
+}
+
+// root_best of the main thread: the given moves as its variation.
+void root_best_set(int value, int flags, int depth, const char* m1, const char* m2 = nullptr) {
+    BestLine& best = thread_context[0].root_best;
+    best.move = text_move(m1);
+    best.value = value;
+    best.flags = flags;
+    best.depth = depth;
+    best.pv[0] = uint16_t(best.move);
+    best.pv[1] = m2 ? uint16_t(text_move(m2)) : uint16_t(0);
+    best.pv[2] = 0;
+}
+
+std::string report(int pass) {
+    thread_context[0].info.pv_index = pass;
+    testing::internal::CaptureStdout();
+    pv_report(0);
+    return testing::internal::GetCapturedStdout();
+}
+
+} // namespace
+
+TEST(Info, MateDistance) {
+    const struct {
+        int value, moves;
+    } cases[] = {{29999, 1}, {29997, 2}, {29990, 5}, {29745, 128}, {29744, 0}, {0, 0},
+                 {-29744, 0}, {-29745, -127}, {-29991, -4}, {-29998, -1}, {-30000, 0}};
+    for (const auto& c : cases) EXPECT_EQ(mate_distance(c.value), c.moves) << c.value;
+}
+
+// Every bound and score kind in its exact text.
+TEST(Info, PrincipalVariationFormats) {
+    const struct {
+        int value, flags;
+        const char* expected;
+    } cases[] = {
+        {25, BoundExact, "info multipv 1 depth 3 seldepth 0 score cp 25 time 2500 nodes 0 pv e2e4 e7e5\n"},
+        {25, BoundLower, "info multipv 1 depth 3 seldepth 0 score cp 25 lowerbound time 2500 nodes 0 pv e2e4 e7e5\n"},
+        {-7, BoundUpper, "info multipv 1 depth 3 seldepth 0 score cp -7 upperbound time 2500 nodes 0 pv e2e4 e7e5\n"},
+        {29990, BoundExact, "info multipv 1 depth 3 seldepth 0 score mate 5 time 2500 nodes 0 pv e2e4 e7e5\n"},
+        {29990, BoundLower, "info multipv 1 depth 3 seldepth 0 score mate 5 lowerbound time 2500 nodes 0 pv e2e4 e7e5\n"},
+        {-29991, BoundUpper, "info multipv 1 depth 3 seldepth 0 score mate -4 upperbound time 2500 nodes 0 pv e2e4 e7e5\n"},
+        {29744, BoundExact, "info multipv 1 depth 3 seldepth 0 score cp 29744 time 2500 nodes 0 pv e2e4 e7e5\n"},
+        {25, 0, ""}, // an empty bound sends nothing
+    };
+    for (const auto& c : cases) {
+        reports_setup(2.5, 1);
+        root_best_set(c.value, c.flags, 3, "e2e4", "e7e5");
+        EXPECT_EQ(report(0), c.expected);
+    }
+}
+
+// With one line, any elapsed time lets it out; with three, only after two
+// seconds.
+TEST(Info, LinesWaitForTheMultiPvTime) {
+    reports_setup(0.0, 1);
+    root_best_set(10, BoundExact, 1, "d2d4");
+    EXPECT_EQ(report(0), "");
+    reports_setup(0.001, 1);
+    root_best_set(10, BoundExact, 1, "d2d4");
+    EXPECT_EQ(report(0), "info multipv 1 depth 1 seldepth 0 score cp 10 time 1 nodes 0 pv d2d4\n");
+    reports_setup(2.0, 3);
+    root_best_set(10, BoundExact, 1, "d2d4");
+    EXPECT_EQ(report(0), "");
+}
+
+// Pass i prints lines 1 .. i+1; a better line of the same pass takes its
+// place by value and the lines below move down.
+TEST(Info, MultiPvTable) {
+    reports_setup(5.0, 3);
+    root_best_set(50, BoundExact, 2, "e2e4");
+    report(0);
+    root_best_set(30, BoundExact, 2, "d2d4");
+    std::string first = report(1);
+    EXPECT_NE(first.find("info multipv 1 depth 2 seldepth 0 score cp 50"), std::string::npos);
+    EXPECT_NE(first.find("info multipv 2 depth 2 seldepth 0 score cp 30 time 5000 nodes 0 pv d2d4"),
+              std::string::npos);
+    root_best_set(40, BoundExact, 2, "c2c4");
+    std::string second = report(1);
+    EXPECT_NE(second.find("info multipv 2 depth 2 seldepth 0 score cp 40 time 5000 nodes 0 pv c2c4"),
+              std::string::npos);
+    EXPECT_EQ(second.find("multipv 3"), std::string::npos);
+    EXPECT_EQ(pv_lines[2].value, 30);
+    EXPECT_EQ(multipv_best_moves[0], text_move("e2e4"));
+    EXPECT_EQ(multipv_best_moves[1], text_move("c2c4"));
+}
+
+// The answer changes for a deeper line, or a better one of the same depth.
+TEST(Info, ReportedBestKeepsTheDeepestBest) {
+    reports_setup(0.0, 1);
+    const BestLine& reported = thread_context[0].reported_best;
+    root_best_set(20, BoundExact, 3, "e2e4");
+    report(0);
+    root_best_set(10, BoundExact, 3, "d2d4");
+    report(0);
+    EXPECT_EQ(reported.move, text_move("e2e4"));
+    root_best_set(30, BoundExact, 3, "d2d4", "d7d5");
+    report(0);
+    EXPECT_EQ(reported.move, text_move("d2d4"));
+    EXPECT_EQ(reported.pv[1], text_move("d7d5"));
+    root_best_set(-100, BoundExact, 4, "c2c4");
+    report(0);
+    EXPECT_EQ(reported.move, text_move("c2c4"));
+    EXPECT_EQ(reported.value, -100);
+    EXPECT_EQ(reported.pv[1], 0);
+}
+
+// A fall of 50 or more against the previous pass marks the drop and
+// cancels an easy move and a fired stop rule; a smaller one clears it.
+TEST(Info, ValueDrop) {
+    reports_setup(0.0, 1);
+    RootState& root = thread_context[0].root;
+    root.last_value = 40;
+    root.easy_move = root.time_up = true;
+    root_best_set(-10, BoundExact, 2, "e2e4");
+    report(0);
+    EXPECT_TRUE(root.dropped);
+    EXPECT_FALSE(root.easy_move);
+    EXPECT_FALSE(root.time_up);
+    root_best_set(-9, BoundExact, 3, "e2e4");
+    report(0);
+    EXPECT_FALSE(root.dropped);
+    // depth 1 results never count as a drop
+    reports_setup(0.0, 1);
+    root.last_value = 40;
+    root_best_set(-500, BoundExact, 1, "e2e4");
+    report(0);
+    EXPECT_FALSE(root.dropped);
+}
+
+TEST(Info, BestMove) {
+    const struct {
+        const char* m1;
+        const char* m2;
+        const char* expected;
+    } cases[] = {
+        {"e2e4", "e7e5", "bestmove e2e4 ponder e7e5\n"},
+        {"e2e4", nullptr, "bestmove e2e4\n"},
+        {nullptr, nullptr, "bestmove 0000\n"}, // no legal move at the root
+    };
+    for (const auto& c : cases) {
+        reports_setup(0.0, 1);
+        if (c.m1) {
+            root_best_set(5, BoundExact, 2, c.m1, c.m2);
+            report(0);
+        }
+        testing::internal::CaptureStdout();
+        send_best_move();
+        std::string out = testing::internal::GetCapturedStdout();
+        // the progress line, the table fill line, the answer
+        std::string progress = "info time 0 nodes 0 nps 0 cpuload 0\ninfo hashfull ";
+        EXPECT_EQ(out.substr(0, progress.size()), progress);
+        size_t answer = out.find('\n', progress.size()) + 1;
+        EXPECT_EQ(out.substr(answer), c.expected);
+    }
+}
+
+TEST(Info, CurrentMoveAfterOneSecond) {
+    reports_setup(0.5, 1);
+    RootState& root = thread_context[0].root;
+    root.move = text_move("g1f3");
+    root.move_index = 4;
+    testing::internal::CaptureStdout();
+    currmove_report(0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    thread_context[0].info.timer.elapsed_real = 1.0;
+    testing::internal::CaptureStdout();
+    currmove_report(0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "info currmove g1f3 currmovenumber 5\n");
+}
