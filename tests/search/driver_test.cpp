@@ -1,0 +1,354 @@
+// Whole searches through search_start: output formats, legal answers and
+// variations, mates, the depth and stop rules, MultiPV passes, and the
+// periodic check.
+#include <gtest/gtest.h>
+
+#include <csetjmp>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "position/legal.h"
+#include "position/make.h"
+#include "protocol/option.h"
+#include "protocol/output.h"
+#include "protocol/uci.h"
+#include "search/search.h"
+#include "search/thread.h"
+#include "search/trans.h"
+#include "test_util.h"
+
+namespace {
+
+struct Limits {
+    int depth = 0; // 0: none
+    int multipv = 1;
+    bool stop_first = false; // "stop" already waiting when the search starts
+    double soft_time = -1.0; // below 0: no time limit
+};
+
+// Runs one search on a cleared table and returns every line it sent,
+// "bestmove" included.
+std::vector<std::string> run_search(const char* fen, const Limits& limits) {
+    test_engine_setup();
+    EXPECT_TRUE(board_from_fen(game_board, fen)) << fen;
+    game_board_ok = true;
+    option_set("MultiPV", std::to_string(limits.multipv).c_str());
+    tt_clear();
+    search_clear();
+    if (limits.depth > 0) {
+        search_limits.depth_limited = true;
+        search_limits.depth_limit = limits.depth;
+    }
+    if (limits.soft_time >= 0.0) {
+        search_limits.time_limited = true;
+        search_limits.soft_time = limits.soft_time;
+        search_limits.hard_time = 1000.0;
+    }
+    if (limits.stop_first) thread_context[0].control.stop.store(true);
+    testing::internal::CaptureStdout();
+    search_start();
+    search_update(0);
+    send_best_move();
+    std::string out = testing::internal::GetCapturedStdout();
+    option_set("MultiPV", "1");
+    std::vector<std::string> lines;
+    std::istringstream stream(out);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
+
+bool is_legal(const Board& position, Move m) {
+    Board board = position;
+    MoveList list;
+    generate_legal(list, board);
+    return m != MoveNone && movelist_contains(list, m);
+}
+
+// Plays a variation given as text; false at the first move that is not
+// legal.
+bool variation_is_legal(const Board& start, const std::string& text) {
+    Board board = start;
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+        Move m = move_from_text(word.c_str(), board);
+        if (!is_legal(board, m)) return false;
+        UndoInfo undo;
+        move_make(board, m, undo);
+    }
+    return true;
+}
+
+const std::regex depth_line("info depth (\\d+)");
+const std::regex summary_line("info depth (\\d+) seldepth \\d+ time \\d+ nodes \\d+ nps \\d+");
+const std::regex currmove_line("info currmove [a-h][1-8][a-h][1-8][nbrq]? currmovenumber \\d+");
+const std::regex pv_line("info multipv \\d+ depth \\d+ seldepth \\d+ score (cp|mate) -?\\d+"
+                         "( lowerbound| upperbound)? time \\d+ nodes \\d+ pv (.*)");
+const std::regex progress_line("info time \\d+ nodes \\d+ nps \\d+ cpuload \\d+");
+const std::regex hashfull_line("info hashfull \\d+");
+const std::regex bestmove_line("bestmove ([a-h][1-8][a-h][1-8][nbrq]?|0000)( ponder (\\S+))?");
+
+// Every line in one of the exact formats, every variation and the answer
+// legal; returns the depths of the iteration summaries in order.
+std::vector<int> check_output(const char* fen, const std::vector<std::string>& lines) {
+    Board root = test_board(fen);
+    std::vector<int> summaries;
+    EXPECT_FALSE(lines.empty());
+    std::smatch match;
+    for (size_t i = 0; i < lines.size(); i++) {
+        const std::string& line = lines[i];
+        if (std::regex_match(line, match, summary_line)) {
+            summaries.push_back(std::stoi(match[1]));
+        } else if (std::regex_match(line, match, pv_line)) {
+            EXPECT_TRUE(variation_is_legal(root, match[3])) << line;
+        } else if (std::regex_match(line, match, bestmove_line)) {
+            EXPECT_EQ(i, lines.size() - 1) << "bestmove is the last line";
+            if (match[1] != "0000") {
+                EXPECT_TRUE(variation_is_legal(root, match[1].str() + " " + match[3].str())) << line;
+            }
+        } else {
+            EXPECT_TRUE(std::regex_match(line, depth_line) || std::regex_match(line, currmove_line) ||
+                        std::regex_match(line, progress_line) || std::regex_match(line, hashfull_line))
+                << "unexpected line: " << line;
+        }
+    }
+    return summaries;
+}
+
+std::string last_score(const std::vector<std::string>& lines) {
+    std::string score;
+    std::smatch match;
+    const std::regex scored("info multipv 1 .* score ((cp|mate) -?\\d+).*");
+    for (const std::string& line : lines)
+        if (std::regex_match(line, match, scored)) score = match[1];
+    return score;
+}
+
+const std::vector<int> depths_1_to(int n) {
+    std::vector<int> depths;
+    for (int d = 1; d <= n; d++) depths.push_back(d);
+    return depths;
+}
+
+} // namespace
+
+// Every iteration is announced and summed up once, the search ends after the
+// depth limit, and everything it prints is well formed and legal.
+TEST(SearchDriver, GoDepthIsLegalAndWellFormed) {
+    const char* const fens[] = {
+        StartFen,
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "r1bqkbnr/pppp1ppp/2n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+    };
+    for (const char* fen : fens) {
+        std::vector<std::string> lines = run_search(fen, {.depth = 5});
+        EXPECT_EQ(check_output(fen, lines), depths_1_to(5)) << fen;
+        EXPECT_EQ(lines[0], "info depth 1");
+        EXPECT_NE(lines.back(), "bestmove 0000");
+    }
+}
+
+TEST(SearchDriver, FindsMates) {
+    const struct {
+        const char* fen;
+        const char* score;
+    } cases[] = {
+        {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "mate 1"},
+        {"k7/8/2K5/8/8/8/8/6Q1 w - - 0 1", "mate 2"},
+        {"r1bqkbnr/pppp1ppp/2n5/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 2 3", "mate 1"},
+        {"k7/8/1K6/8/8/8/8/7R b - - 0 1", "mate -1"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> lines = run_search(c.fen, {.depth = 5});
+        check_output(c.fen, lines);
+        EXPECT_EQ(last_score(lines), c.score) << c.fen;
+    }
+    std::vector<std::string> lines = run_search(cases[0].fen, {.depth = 3});
+    EXPECT_EQ(lines.back(), "bestmove d1d8");
+}
+
+// A single legal move is searched to depth 4 and played.
+TEST(SearchDriver, OneLegalMoveSearchesToDepthFour) {
+    const char* fen = "k7/8/8/8/8/8/1q6/K7 w - - 0 1";
+    std::vector<std::string> lines = run_search(fen, {});
+    EXPECT_EQ(check_output(fen, lines), depths_1_to(4));
+    EXPECT_EQ(lines.back(), "bestmove a1b2");
+}
+
+// Stalemate and checkmate at the root: no iteration has a pass, and the
+// answer is the null move.
+TEST(SearchDriver, NoLegalMoveAnswersNullMove) {
+    for (const char* fen : {"8/8/8/8/8/4k3/4p3/4K3 w - - 0 1",
+                            "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3"}) {
+        std::vector<std::string> lines = run_search(fen, {.depth = 3});
+        EXPECT_TRUE(check_output(fen, lines).empty());
+        EXPECT_EQ(lines.back(), "bestmove 0000");
+    }
+}
+
+// With fewer moves than lines, each iteration runs one pass per move, sums
+// up after the last one, and the depth limit still ends the search.
+TEST(SearchDriver, MultiPvWithFewerMovesThanLines) {
+    const char* fen = "k7/8/8/8/8/8/8/K6r w - - 0 1";
+    std::vector<std::string> lines = run_search(fen, {.depth = 3, .multipv = 3});
+    EXPECT_EQ(check_output(fen, lines), depths_1_to(3));
+    Board board = test_board(fen);
+    EXPECT_TRUE(is_legal(board, multipv_best_moves[0]));
+    EXPECT_TRUE(is_legal(board, multipv_best_moves[1]));
+    EXPECT_NE(multipv_best_moves[0], multipv_best_moves[1]);
+    EXPECT_EQ(multipv_best_moves[2], MoveNone);
+}
+
+// Later passes skip the moves of earlier ones: distinct first moves, values
+// in order, variations beginning with their move.
+TEST(SearchDriver, MultiPvPassesChooseDistinctMoves) {
+    std::vector<std::string> lines = run_search(StartFen, {.depth = 4, .multipv = 3});
+    EXPECT_EQ(check_output(StartFen, lines), depths_1_to(4));
+    char text[8];
+    for (int k = 0; k < 3; k++) {
+        EXPECT_NE(multipv_best_moves[k], MoveNone);
+        for (int j = 0; j < k; j++) EXPECT_NE(multipv_best_moves[k], multipv_best_moves[j]);
+        if (k > 0) {
+            EXPECT_GE(pv_lines[k - 1].value, pv_lines[k].value);
+        }
+        move_to_text(multipv_best_moves[k], text, sizeof text);
+        EXPECT_EQ(std::string(pv_lines[k].pv).substr(0, 4), text);
+    }
+}
+
+// The first iteration gives every root move an exact value and sorts by it.
+TEST(SearchDriver, FirstIterationSortsTheRootList) {
+    run_search(StartFen, {.depth = 1});
+    const MoveList& moves = thread_context[0].root.moves;
+    ASSERT_EQ(moves.size, 20);
+    for (int i = 0; i < moves.size; i++) {
+        EXPECT_GT(moves.value[i], -ValueMate);
+        if (i > 0) {
+            EXPECT_GE(moves.value[i - 1], moves.value[i]);
+        }
+    }
+}
+
+// A "stop" that arrives during the first pass of depth 1 takes effect when
+// the pass ends: the search answers with that pass's move.
+TEST(SearchDriver, StopDuringFirstPassEndsAfterIt) {
+    std::vector<std::string> lines = run_search(StartFen, {.multipv = 2, .stop_first = true});
+    EXPECT_TRUE(check_output(StartFen, lines).empty()); // the second pass never ran
+    EXPECT_EQ(multipv_best_moves[1], MoveNone);
+    EXPECT_NE(thread_context[0].reported_best.move, MoveNone);
+    EXPECT_NE(lines.back(), "bestmove 0000");
+}
+
+// A soft time that is already over ends the search after depth 1.
+TEST(SearchDriver, SoftTimeEndsAfterAnIteration) {
+    std::vector<std::string> lines = run_search(StartFen, {.soft_time = 0.0});
+    EXPECT_EQ(check_output(StartFen, lines), depths_1_to(1));
+}
+
+// The same search on a cleared table walks the same tree.
+TEST(SearchDriver, Deterministic) {
+    const char* fen = "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10";
+    run_search(fen, {.depth = 6});
+    int64_t nodes = search_total_nodes();
+    Move best = thread_context[0].reported_best.move;
+    run_search(fen, {.depth = 6});
+    EXPECT_EQ(search_total_nodes(), nodes);
+    EXPECT_EQ(thread_context[0].reported_best.move, best);
+}
+
+namespace {
+
+struct CheckCase {
+    bool can_stop, stop, time_up, infinite;
+    int root_depth, depth_limit; // depth_limit 0: none
+    double elapsed, soft, hard;  // soft below 0: no time limit
+    int move_index;
+    bool dropped;
+    bool jumps;
+};
+
+bool check_jumps(const CheckCase& c) {
+    test_engine_setup();
+    search_clear();
+    ThreadContext& tc = thread_context[0];
+    tc.control.can_stop = c.can_stop;
+    tc.control.stop.store(c.stop);
+    tc.control.last_info_time = 1e9; // no progress line
+    tc.root.time_up = c.time_up;
+    tc.root.depth = c.root_depth;
+    tc.root.move_index = c.move_index;
+    tc.root.dropped = c.dropped;
+    search_limits.infinite = c.infinite;
+    search_limits.depth_limited = c.depth_limit > 0;
+    search_limits.depth_limit = c.depth_limit;
+    search_limits.time_limited = c.soft >= 0.0;
+    search_limits.soft_time = c.soft;
+    search_limits.hard_time = c.hard;
+    timer_reset(tc.info.timer);
+    tc.info.timer.elapsed_real = c.elapsed;
+    if (setjmp(tc.control.abort_point) == 0) {
+        search_check(0);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(SearchCheck, AbandonRules) {
+    const CheckCase cases[] = {
+        // can_stop stop time_up infinite depth limit elapsed soft hard index dropped jumps
+        {false, true, true, false, 1, 0, 0.0, -1, 0, 0, false, false}, // first pass of depth 1
+        {true, true, false, false, 1, 0, 0.0, -1, 0, 0, false, true},
+        {true, false, true, false, 1, 0, 0.0, -1, 0, 0, false, true},
+        {true, false, true, true, 1, 0, 0.0, -1, 0, 0, false, false}, // infinite goes on
+        {true, true, true, true, 1, 0, 0.0, -1, 0, 0, false, true},   // but stops on "stop"
+        {true, false, false, false, 4, 3, 0.0, -1, 0, 0, false, true}, // past the depth limit
+        {true, false, false, false, 3, 3, 0.0, -1, 0, 0, false, false},
+        {true, false, false, false, 3, 0, 2.0, 10, 1.5, 3, true, true}, // hard time
+        {true, false, false, false, 3, 0, 2.0, 1.5, 10, 0, false, true}, // soft time, first move
+        {true, false, false, false, 3, 0, 2.0, 1.5, 10, 1, false, false},
+        {true, false, false, false, 3, 0, 2.0, 1.5, 10, 0, true, false},
+        {true, false, false, false, 3, 0, 1.0, 1.5, 10, 0, false, false},
+    };
+    for (size_t i = 0; i < std::size(cases); i++) EXPECT_EQ(check_jumps(cases[i]), cases[i].jumps) << i;
+}
+
+// The progress line, once a second, each followed by the table fill.
+TEST(SearchCheck, ProgressLineOncePerSecond) {
+    test_engine_setup();
+    search_clear();
+    ThreadContext& tc = thread_context[0];
+    timer_reset(tc.info.timer);
+    tc.info.timer.elapsed_real = 2.5;
+    tc.info.nodes.store(5000);
+    testing::internal::CaptureStdout();
+    search_check(0);
+    search_check(0);
+    tc.info.timer.elapsed_real = 3.5;
+    search_check(0);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(std::regex_match(out, std::regex("info time 2500 nodes 5000 nps 2000 cpuload 0\n"
+                                                 "info hashfull \\d+\n"
+                                                 "info time 3500 nodes 5000 nps 1429 cpuload 0\n"
+                                                 "info hashfull \\d+\n")))
+        << out;
+}
+
+TEST(SearchTimer, AccumulatesAndClampsUsage) {
+    Timer timer;
+    timer_reset(timer);
+    EXPECT_EQ(timer_real(timer), 0.0);
+    EXPECT_EQ(timer_cpu_usage(timer), 0.0);
+    timer.elapsed_real = 2.0;
+    timer.elapsed_cpu = 3.0;
+    EXPECT_EQ(timer_cpu_usage(timer), 1.0);
+    timer.elapsed_cpu = 1.0;
+    EXPECT_EQ(timer_cpu_usage(timer), 0.5);
+    timer_start(timer);
+    EXPECT_GE(timer_real(timer), 2.0);
+    EXPECT_GE(timer_cpu(timer), 1.0);
+}
