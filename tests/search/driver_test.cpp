@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <csetjmp>
-#include <regex>
+#include <cctype>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -80,14 +81,48 @@ bool variation_is_legal(const Board& start, const std::string& text) {
     return true;
 }
 
-const std::regex depth_line("info depth (\\d+)");
-const std::regex summary_line("info depth (\\d+) seldepth \\d+ time \\d+ nodes \\d+ nps \\d+");
-const std::regex currmove_line("info currmove [a-h][1-8][a-h][1-8][nbrq]? currmovenumber \\d+");
-const std::regex pv_line("info multipv \\d+ depth \\d+ seldepth \\d+ score (cp|mate) -?\\d+"
-                         "( lowerbound| upperbound)? time \\d+ nodes \\d+ pv (.*)");
-const std::regex progress_line("info time \\d+ nodes \\d+ nps \\d+ cpuload \\d+");
-const std::regex hashfull_line("info hashfull \\d+");
-const std::regex bestmove_line("bestmove ([a-h][1-8][a-h][1-8][nbrq]?|0000)( ponder (\\S+))?");
+// Matches a whole line against a pattern: '#' is an integer (sign allowed),
+// '@' a move in coordinate text, '*' the rest of the line; every one of them
+// is captured.
+bool line_matches(const std::string& line, const char* pattern,
+                  std::vector<std::string>* captures = nullptr) {
+    size_t i = 0;
+    for (const char* p = pattern; *p != '\0'; p++) {
+        size_t start = i;
+        if (*p == '*') {
+            if (captures) captures->push_back(line.substr(i));
+            return true;
+        }
+        if (*p == '#') {
+            if (i < line.size() && line[i] == '-') i++;
+            size_t digits = i;
+            while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) i++;
+            if (i == digits) return false;
+        } else if (*p == '@') {
+            if (line.size() < i + 4 || line[i] < 'a' || line[i] > 'h' || line[i + 1] < '1' ||
+                line[i + 1] > '8' || line[i + 2] < 'a' || line[i + 2] > 'h' || line[i + 3] < '1' ||
+                line[i + 3] > '8')
+                return false;
+            i += 4;
+            if (i < line.size() && std::strchr("nbrq", line[i]) != nullptr) i++;
+        } else {
+            if (i >= line.size() || line[i] != *p) return false;
+            i++;
+            continue;
+        }
+        if (captures) captures->push_back(line.substr(start, i - start));
+    }
+    return i == line.size();
+}
+
+const char* const pv_formats[] = {
+    "info multipv # depth # seldepth # score cp # time # nodes # pv *",
+    "info multipv # depth # seldepth # score cp # lowerbound time # nodes # pv *",
+    "info multipv # depth # seldepth # score cp # upperbound time # nodes # pv *",
+    "info multipv # depth # seldepth # score mate # time # nodes # pv *",
+    "info multipv # depth # seldepth # score mate # lowerbound time # nodes # pv *",
+    "info multipv # depth # seldepth # score mate # upperbound time # nodes # pv *",
+};
 
 // Every line in one of the exact formats, every variation and the answer
 // legal; returns the depths of the iteration summaries in order.
@@ -95,33 +130,53 @@ std::vector<int> check_output(const char* fen, const std::vector<std::string>& l
     Board root = test_board(fen);
     std::vector<int> summaries;
     EXPECT_FALSE(lines.empty());
-    std::smatch match;
     for (size_t i = 0; i < lines.size(); i++) {
         const std::string& line = lines[i];
-        if (std::regex_match(line, match, summary_line)) {
-            summaries.push_back(std::stoi(match[1]));
-        } else if (std::regex_match(line, match, pv_line)) {
-            EXPECT_TRUE(variation_is_legal(root, match[3])) << line;
-        } else if (std::regex_match(line, match, bestmove_line)) {
+        std::vector<std::string> parts;
+        bool pv = false;
+        for (const char* format : pv_formats) {
+            parts.clear();
+            if (line_matches(line, format, &parts)) {
+                pv = true;
+                EXPECT_TRUE(variation_is_legal(root, parts.back())) << line;
+                break;
+            }
+        }
+        if (pv) continue;
+        parts.clear();
+        if (line_matches(line, "info depth # seldepth # time # nodes # nps #", &parts)) {
+            summaries.push_back(std::stoi(parts[0]));
+        } else if (line.rfind("bestmove ", 0) == 0) {
             EXPECT_EQ(i, lines.size() - 1) << "bestmove is the last line";
-            if (match[1] != "0000") {
-                EXPECT_TRUE(variation_is_legal(root, match[1].str() + " " + match[3].str())) << line;
+            if (line != "bestmove 0000") {
+                bool plain = line_matches(line, "bestmove @", &parts);
+                if (!plain) parts.clear();
+                EXPECT_TRUE(plain || line_matches(line, "bestmove @ ponder @", &parts))
+                    << line;
+                std::string variation;
+                for (const std::string& move : parts) variation += move + " ";
+                EXPECT_TRUE(variation_is_legal(root, variation)) << line;
             }
         } else {
-            EXPECT_TRUE(std::regex_match(line, depth_line) || std::regex_match(line, currmove_line) ||
-                        std::regex_match(line, progress_line) || std::regex_match(line, hashfull_line))
+            EXPECT_TRUE(line_matches(line, "info depth #") ||
+                        line_matches(line, "info currmove @ currmovenumber #") ||
+                        line_matches(line, "info time # nodes # nps # cpuload #") ||
+                        line_matches(line, "info hashfull #"))
                 << "unexpected line: " << line;
         }
     }
     return summaries;
 }
 
+// The score of the last first-line report.
 std::string last_score(const std::vector<std::string>& lines) {
     std::string score;
-    std::smatch match;
-    const std::regex scored("info multipv 1 .* score ((cp|mate) -?\\d+).*");
-    for (const std::string& line : lines)
-        if (std::regex_match(line, match, scored)) score = match[1];
+    for (const std::string& line : lines) {
+        size_t at = line.find(" score ");
+        if (line.rfind("info multipv 1 ", 0) != 0 || at == std::string::npos) continue;
+        size_t end = line.find(' ', line.find(' ', at + 7) + 1);
+        score = line.substr(at + 7, end - at - 7);
+    }
     return score;
 }
 
@@ -331,11 +386,14 @@ TEST(SearchCheck, ProgressLineOncePerSecond) {
     tc.info.timer.elapsed_real = 3.5;
     search_check(0);
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(std::regex_match(out, std::regex("info time 2500 nodes 5000 nps 2000 cpuload 0\n"
-                                                 "info hashfull \\d+\n"
-                                                 "info time 3500 nodes 5000 nps 1429 cpuload 0\n"
-                                                 "info hashfull \\d+\n")))
-        << out;
+    std::vector<std::string> lines;
+    std::istringstream stream(out);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u) << out;
+    EXPECT_EQ(lines[0], "info time 2500 nodes 5000 nps 2000 cpuload 0");
+    EXPECT_TRUE(line_matches(lines[1], "info hashfull #"));
+    EXPECT_EQ(lines[2], "info time 3500 nodes 5000 nps 1429 cpuload 0");
+    EXPECT_TRUE(line_matches(lines[3], "info hashfull #"));
 }
 
 TEST(SearchTimer, AccumulatesAndClampsUsage) {

@@ -30,12 +30,18 @@ void node_setup(Board& board) {
     thread_context[0].qs_check_limit = 0;
 }
 
-int qs_value(Board board, int alpha = -ValueMate, int beta = ValueMate, int height = 1) {
+// The searches run on the thread's working board, as in a real search (the
+// ordering statistics read it).
+int qs_value(const Board& position, int alpha = -ValueMate, int beta = ValueMate, int height = 1) {
+    Board& board = thread_context[0].board;
+    board = position;
     node_setup(board);
     return search_qs(board, alpha, beta, 0, height, 0);
 }
 
-int full_value(Board board, int depth, int height = 1) {
+int full_value(const Board& position, int depth, int height = 1) {
+    Board& board = thread_context[0].board;
+    board = position;
     node_setup(board);
     uint16_t pv[MaxHeight];
     return search_full(board, -ValueMate, ValueMate, depth, height, pv, NodePV, 0, 0);
@@ -86,6 +92,8 @@ TEST(SearchDraw, RepetitionDistances) {
                  {10, 3, false}, {10, 5, false}, {5, 6, false}, {4, 4, true}};
     for (const auto& c : cases) {
         Board board = test_board(("4k1n1/8/8/8/8/8/8/QN2K3 w - - " + std::to_string(c.clock) + " 1").c_str());
+        board.history_count = 12; // more history than the clock covers
+        for (int i = 0; i < 12; i++) board.key_history[i] = 0;
         board.key_history[board.history_count - c.back] = board.key;
         EXPECT_EQ(qs_value(board) == 0, c.draw) << c.clock << " " << c.back;
         EXPECT_EQ(full_value(board, 2) == 0, c.draw) << c.clock << " " << c.back;
@@ -136,7 +144,8 @@ TEST(Quiescence, LoneKingInCorner) {
 }
 
 TEST(Quiescence, QuietPositionStandsPat) {
-    Board board = test_board("4k3/pppppppp/8/8/8/8/PPPPPPPP/4K3 w - - 0 1");
+    Board& board = thread_context[0].board;
+    board = test_board("4k3/pppppppp/8/8/8/8/PPPPPPPP/4K3 w - - 0 1");
     node_setup(board);
     int e = evaluate(board, -ValueMate, ValueMate, 0);
     int64_t before = thread_context[0].info.nodes.load();
