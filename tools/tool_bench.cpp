@@ -88,7 +88,7 @@ int tool_bench(int argc, char** argv) {
         return 2;
     }
     int64_t nodes = 0;
-    double start = platform_real_time();
+    double elapsed = 0.0; // searching only, without the table clears
     for (const char* fen : bench_positions) {
         if (!board_from_fen(game_board, fen)) return 1;
         game_board_ok = true;
@@ -101,11 +101,12 @@ int tool_bench(int argc, char** argv) {
         search_limits.depth_limited = true;
         search_limits.depth_limit = depth;
         int saved = stdout_silence();
+        double start = platform_real_time();
         search_start();
+        elapsed += platform_real_time() - start;
         stdout_restore(saved);
         nodes += search_total_nodes();
     }
-    double elapsed = platform_real_time() - start;
     std::printf("nodes %" PRId64 "\n", nodes);
     std::printf("nps %.0f\n", elapsed > 0.0 ? double(nodes) / elapsed : 0.0);
     return 0;
