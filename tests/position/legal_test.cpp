@@ -18,12 +18,13 @@ bool legal(const char* fen, const char* move) {
 
 TEST(Legal, PinnedMenStayOnTheLine) {
     const char* bishop = "k3r3/8/8/8/8/8/4B3/4K3 w - - 0 1";
-    for (const char* m : {"e2d3", "e2f3", "e2d1", "e2f1", "e2a6"}) EXPECT_FALSE(legal(bishop, m)) << m;
+    for (const char* m : {"e2d3", "e2f3", "e2d1", "e2f1", "e2a6"})
+        EXPECT_FALSE(legal(bishop, m)) << m;
     const char* rook = "k3r3/8/8/8/8/8/4R3/4K3 w - - 0 1";
     EXPECT_TRUE(legal(rook, "e2e5"));
     EXPECT_TRUE(legal(rook, "e2e8"));
     EXPECT_FALSE(legal(rook, "e2d2"));
-    EXPECT_TRUE(legal("k7/8/8/8/8/8/4R3/4K3 w - - 0 1", "e2d2")); // nothing behind it
+    EXPECT_TRUE(legal("k7/8/8/8/8/8/4R3/4K3 w - - 0 1", "e2d2"));     // nothing behind it
     EXPECT_TRUE(legal("k3q3/8/8/8/8/4N3/4R3/4K3 w - - 0 1", "e2d2")); // shielded
 }
 
@@ -41,7 +42,7 @@ TEST(Legal, KingMovesAndCastlingArrival) {
     EXPECT_FALSE(legal(fen, "e1g1")); // generated, but g1 is attacked
     EXPECT_TRUE(legal(fen, "e1c1"));
     const char* pawns = "4k3/8/8/8/8/4p3/3p4/4K3 w - - 0 1"; // in check by d2
-    EXPECT_FALSE(legal(pawns, "e1d2")); // defended by e3
+    EXPECT_FALSE(legal(pawns, "e1d2"));                      // defended by e3
     EXPECT_FALSE(legal(pawns, "e1f2"));
     EXPECT_TRUE(legal(pawns, "e1f1"));
 }

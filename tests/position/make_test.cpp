@@ -14,7 +14,7 @@ namespace {
 // Fills the piece-square table with arbitrary values for the test, so that
 // the incremental sums are checked against non-zero entries.
 class Make : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         test_engine_setup();
         std::memcpy(saved_, piece_square_table, sizeof saved_);
@@ -36,7 +36,7 @@ protected:
         ASSERT_TRUE(board_is_ok(board)) << text;
     }
 
-private:
+  private:
     PieceSquareTable saved_;
 };
 
@@ -65,7 +65,8 @@ TEST_F(Make, EnPassantSquareOnlyBesideAnEnemyPawn) {
     make(board, "e2e4", undo1);
     EXPECT_EQ(board.en_passant_square, square_make(4, 2));
     EXPECT_EQ(board.key ^ undo1.key, zobrist_random[780] ^ key_piece(WhitePawn, square_make(4, 1)) ^
-                                         key_piece(WhitePawn, square_make(4, 3)) ^ zobrist_random[776]);
+                                         key_piece(WhitePawn, square_make(4, 3)) ^
+                                         zobrist_random[776]);
     Board with_ep = board;
     null_move_make(board, undo2);
     EXPECT_EQ(board.en_passant_square, SquareNone);
@@ -178,8 +179,10 @@ TEST_F(Make, EveryMoveOfATreeIsUndoneExactly) {
             MoveList list;
             Checkers checkers;
             checkers_find(b, checkers);
-            if (checkers.count > 0) generate_pseudo_evasions(list, b, checkers);
-            else generate_all(list, b);
+            if (checkers.count > 0)
+                generate_pseudo_evasions(list, b, checkers);
+            else
+                generate_all(list, b);
             for (int i = 0; i < list.size; i++) {
                 Move m = list.move[i];
                 UndoInfo undo;

@@ -9,7 +9,9 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-Texts words(const char* text) { return split_words(text); }
+Texts words(const char* text) {
+    return split_words(text);
+}
 
 TEST(Movegen, InitialPositionOrder) {
     Board board = test_board(StartFen);
@@ -89,8 +91,10 @@ TEST(Movegen, CastlingConditions) {
         MoveList list;
         generate_quiets(list, board);
         int rank = board.side == White ? 0 : 7;
-        Move short_castle = move_make_squares(square_make(4, rank), square_make(6, rank), MoveCastle);
-        Move long_castle = move_make_squares(square_make(4, rank), square_make(2, rank), MoveCastle);
+        Move short_castle =
+            move_make_squares(square_make(4, rank), square_make(6, rank), MoveCastle);
+        Move long_castle =
+            move_make_squares(square_make(4, rank), square_make(2, rank), MoveCastle);
         EXPECT_EQ(movelist_contains(list, short_castle), c.kingside) << c.fen;
         EXPECT_EQ(movelist_contains(list, long_castle), c.queenside) << c.fen;
         if (c.kingside && c.queenside) { // king side first, at the end of the list
@@ -199,10 +203,13 @@ TEST(MoveList, SortIsStableAndNonIncreasing) {
     EXPECT_EQ(move_text(list.move[list.size - 1]), "b7b8q");
 }
 
-bool is_capture(Move m, Board& board) { return move_captures(m, board); }
+bool is_capture(Move m, Board& board) {
+    return move_captures(m, board);
+}
 
 TEST(MoveList, RemoveCopyFilter) {
-    Board board = test_board("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    Board board =
+        test_board("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
     MoveList all, copy;
     generate_all(all, board);
     for (int i = 0; i < all.size; i++) all.value[i] = int16_t(i);

@@ -11,8 +11,7 @@
 
 // Calls visit(board) at every node of the legal move tree down to depth
 // plies (the root included), making and unmaking the moves on board.
-template <class Visit>
-void walk_tree(Board& board, int depth, Visit&& visit) {
+template <class Visit> void walk_tree(Board& board, int depth, Visit&& visit) {
     visit(board);
     if (depth == 0) return;
     MoveList list;
