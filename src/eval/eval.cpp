@@ -1,4 +1,200 @@
-// Placeholder until this part lands.
+// Static evaluation: cached material and pawn knowledge, the board's
+// piece-square sums, draw patterns, fixed patterns and the term groups,
+// mixed by the game phase and scaled toward a draw where material says so.
 #include "eval/eval.h"
 
-int evaluate(const Board&, int, int, int) { return 0; }
+#include "eval/material.h"
+#include "eval/pawn.h"
+#include "eval/pst.h"
+#include "eval/terms.h"
+#include "position/attack.h"
+
+namespace {
+
+constexpr int TempoOpening = 20;
+constexpr int TempoEndgame = 10;
+constexpr int LazyMargin1 = 359;
+constexpr int LazyMargin2 = 124;
+
+constexpr int sq(int file, int rank) { return square_make(file, rank); }
+constexpr int parity(int square) { return (square_row(square) + square_column(square)) & 1; }
+inline int relative_row(int square, int colour) { return square_row(square) ^ rank_flip[colour]; }
+
+// True when one of colour's pieces after the king is a bishop (not a
+// queen) on a square of the given parity.
+bool has_bishop_on(const Board& board, int colour, int square_parity) {
+    int bishop = colour == White ? WhiteBishop : BlackBishop;
+    for (const int* p = board.piece_list[colour] + 1; *p != SquareNone; p++)
+        if (board.squares[*p] == bishop && parity(*p) == square_parity) return true;
+    return false;
+}
+
+// Pawn endings with a lone pawn file that the defending king holds: the
+// working scale of me drops to 0 or 1.
+void draw_patterns(const Board& board, const MaterialInfo& mat, const PawnInfo& pawn, int me,
+                   int scale[2]) {
+    int flags = mat.side_flags[me];
+    int opp_king = board.piece_list[me ^ 1][0];
+    int single = pawn.single_file_pawn[me];
+    if ((flags & RookPawnDrawFlag) && single != SquareNone &&
+        (square_column(single) == 4 || square_column(single) == 11)) {
+        int promotion = me == White ? single | 0xB0 : (single & 0x0F) | 0x40;
+        if (square_distance[promotion - opp_king] <= 1 && !has_bishop_on(board, me, parity(promotion)))
+            scale[me] = 0;
+    }
+    if ((flags & BishopPawnDrawFlag) && single != SquareNone) {
+        if (square_column(opp_king) == square_column(single) &&
+            relative_row(opp_king, me) > relative_row(single, me) &&
+            !has_bishop_on(board, me, parity(opp_king)))
+            scale[me] = 1;
+    }
+    if (flags & KnightPawnDrawFlag) {
+        int first = board.pawn_list[me][0];
+        if (square_column(opp_king) == square_column(first) &&
+            relative_row(opp_king, me) > relative_row(first, me) && relative_row(first, me) <= 9)
+            scale[me] = 1;
+    }
+}
+
+// Phase mix, White's point of view.
+int phase_mix(int op, int eg, int phase) { return (op * (256 - phase) + eg * phase) / 256; }
+
+int side_value(const Board& board, int v) { return board.side == White ? v : -v; }
+
+} // namespace
+
+// A bishop that has taken the rook pawn and is shut in by the pawn in
+// front of it, and the blocked centre pawns and cornered rooks.
+void eval_patterns(const Board& board, int& op, int& eg) {
+    const int* b = board.squares;
+    auto at = [b](int file, int rank, int code) { return b[sq(file, rank)] == code; };
+    int trapped = 0;
+    if ((at(0, 6, WhiteBishop) && at(1, 5, BlackPawn)) || (at(1, 7, WhiteBishop) && at(2, 6, BlackPawn)))
+        trapped -= 100;
+    if ((at(7, 6, WhiteBishop) && at(6, 5, BlackPawn)) || (at(6, 7, WhiteBishop) && at(5, 6, BlackPawn)))
+        trapped -= 100;
+    if ((at(0, 1, BlackBishop) && at(1, 2, WhitePawn)) || (at(1, 0, BlackBishop) && at(2, 1, WhitePawn)))
+        trapped += 100;
+    if ((at(7, 1, BlackBishop) && at(6, 2, WhitePawn)) || (at(6, 0, BlackBishop) && at(5, 1, WhitePawn)))
+        trapped += 100;
+    if (at(0, 5, WhiteBishop) && at(1, 4, BlackPawn)) trapped -= 50;
+    if (at(7, 5, WhiteBishop) && at(6, 4, BlackPawn)) trapped -= 50;
+    if (at(0, 2, BlackBishop) && at(1, 3, WhitePawn)) trapped += 50;
+    if (at(7, 2, BlackBishop) && at(6, 3, WhitePawn)) trapped += 50;
+    op += trapped;
+    eg += trapped;
+
+    if (at(3, 1, WhitePawn) && b[D1 + 32] != Empty && at(2, 0, WhiteBishop)) op -= 50;
+    if (at(4, 1, WhitePawn) && b[E1 + 32] != Empty && at(5, 0, WhiteBishop)) op -= 50;
+    if (at(3, 6, BlackPawn) && b[D8 - 32] != Empty && at(2, 7, BlackBishop)) op += 50;
+    if (at(4, 6, BlackPawn) && b[E8 - 32] != Empty && at(5, 7, BlackBishop)) op += 50;
+
+    if ((at(2, 0, WhiteKing) || at(1, 0, WhiteKing)) &&
+        (at(0, 0, WhiteRook) || at(0, 1, WhiteRook) || at(1, 0, WhiteRook)))
+        op -= 50;
+    if ((at(5, 0, WhiteKing) || at(6, 0, WhiteKing)) &&
+        (at(7, 0, WhiteRook) || at(7, 1, WhiteRook) || at(6, 0, WhiteRook)))
+        op -= 50;
+    if ((at(2, 7, BlackKing) || at(1, 7, BlackKing)) &&
+        (at(0, 7, BlackRook) || at(0, 6, BlackRook) || at(1, 7, BlackRook)))
+        op += 50;
+    if ((at(5, 7, BlackKing) || at(6, 7, BlackKing)) &&
+        (at(7, 7, BlackRook) || at(7, 6, BlackRook) || at(6, 7, BlackRook)))
+        op += 50;
+}
+
+void eval_draw_scales(const Board& board, const MaterialInfo& mat, const PawnInfo& pawn, int scale[2]) {
+    scale[White] = mat.draw_scale[White];
+    scale[Black] = mat.draw_scale[Black];
+    // Draw patterns of the lone pawn file.
+    if (mat.side_flags[White] & (RookPawnDrawFlag | BishopPawnDrawFlag | KnightPawnDrawFlag))
+        draw_patterns(board, mat, pawn, White, scale);
+    if (mat.side_flags[Black] & (RookPawnDrawFlag | BishopPawnDrawFlag | KnightPawnDrawFlag))
+        draw_patterns(board, mat, pawn, Black, scale);
+    // Special endings known to be drawn.
+    if (mat.recogniser != RecNone && material_recogniser_draw(board, mat.recogniser))
+        scale[White] = scale[Black] = 1;
+    // The material scales cap the working ones.
+    for (int colour = White; colour <= Black; colour++)
+        if (scale[colour] > mat.draw_scale[colour]) scale[colour] = mat.draw_scale[colour];
+}
+
+// The static value of the position for the side to move. alpha and beta
+// serve only the two early exits, which skip the costly term groups when
+// the score is far outside the window; thread picks the caches.
+int evaluate(const Board& board, int alpha, int beta, int thread) {
+    // 1. Material and the board's piece-square sums.
+    MaterialInfo mat;
+    material_probe(board, thread, mat);
+    int op = mat.opening + board.opening_psq;
+    int eg = mat.endgame + board.endgame_psq;
+
+    // 2. Pawn structure.
+    PawnInfo pawn;
+    pawn_probe(board, thread, pawn);
+    op += pawn.opening;
+    eg += pawn.endgame;
+
+    // 3 to 5. Working draw scales: lone-file patterns, recognisers, the
+    // material scales as a cap.
+    int scale[2];
+    eval_draw_scales(board, mat, pawn, scale);
+    if (scale[White] == 0 && scale[Black] == 0) return 0;
+
+    // 6. Tempo.
+    if (board.side == White) op += TempoOpening, eg += TempoEndgame;
+    else op -= TempoOpening, eg -= TempoEndgame;
+
+    // 7. Fixed patterns.
+    eval_patterns(board, op, eg);
+
+    // 8. Early exit far outside the window, while both sides keep pieces.
+    bool lazy = board.piece_count[White] >= 4 && board.piece_count[Black] >= 4;
+    if (lazy) {
+        int v = side_value(board, phase_mix(op, eg, mat.phase));
+        if (v - LazyMargin1 > beta || v + LazyMargin1 < alpha) return v;
+    }
+
+    // 9. King shelter.
+    int shelter = shelter_penalty(board, mat, Black) - shelter_penalty(board, mat, White);
+    op += shelter * weight_king_safety / 256;
+
+    // 10. Passed pawns.
+    int pass_op[2], pass_eg[2];
+    passed_eval(board, pawn, pass_op, pass_eg);
+    op += (pass_op[White] - pass_op[Black]) * weight_passed_pawns / 256;
+    eg += (pass_eg[White] - pass_eg[Black]) * weight_passed_pawns / 256;
+
+    // 11. King attack.
+    int attack = king_attack_sum(board, mat, White) - king_attack_sum(board, mat, Black);
+    op += attack * weight_king_safety / 256;
+
+    // 12. Second early exit, with a narrower margin.
+    if (lazy) {
+        int v = side_value(board, phase_mix(op, eg, mat.phase));
+        if (v - LazyMargin2 > beta || v + LazyMargin2 < alpha) return v;
+    }
+
+    // 13. Piece activity.
+    int act_op[2], act_eg[2];
+    activity_eval(board, mat, pawn, act_op, act_eg);
+    op += (act_op[White] - act_op[Black]) * weight_piece_activity / 256;
+    eg += (act_eg[White] - act_eg[Black]) * weight_piece_activity / 256;
+
+    // 14. Phase mix.
+    int v = phase_mix(op, eg, mat.phase);
+
+    // 15. Opposite-coloured bishops alone halve an unscaled side.
+    if ((mat.flags & DrawishBishopsFlag) &&
+        parity(board.piece_list[White][1]) != parity(board.piece_list[Black][1])) {
+        for (int colour = White; colour <= Black; colour++)
+            if (scale[colour] == 16) scale[colour] = 8;
+    }
+
+    // 16. Draw scaling of the side that is ahead.
+    if (scale[White] <= 15 && v > 0) v = v * scale[White] / 16;
+    if (scale[Black] <= 15 && v < 0) v = -((-v) * scale[Black] / 16);
+
+    // 17. Side to move's point of view.
+    return side_value(board, v);
+}

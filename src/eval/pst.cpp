@@ -1,5 +1,14 @@
-// Placeholder until this part lands.
+// Option weights, the piece-square table and the evaluation's constant
+// lookup tables. Everything here is written only while no search runs.
 #include "eval/pst.h"
+
+#include <cstring>
+
+#include "eval/material.h"
+#include "eval/pawn.h"
+#include "position/make.h"
+#include "protocol/option.h"
+#include "search/thread.h"
 
 int weight_material = 256;
 int exchange_bonus = 20;
@@ -12,12 +21,203 @@ PieceSquareTable piece_square_table;
 int mobility_square_value[2][256];
 int king_attacker_weight[256];
 int passed_rank_bonus[16];
-void material_weights_read() {}
-void material_setup() {}
-void eval_weights_read() {}
-void eval_setup() {}
-void pawn_weight_read() {}
-void pawn_setup() {}
-void pst_weights_read() {}
-void pst_build(bool, bool, bool) {}
-void pst_kbnk_setup(Board&) {}
+
+namespace {
+
+// The pawn rows of the piece-square table keep their own copy of the
+// pawn-structure weight; both copies are read from the same option.
+int pst_pawn_weight = 256;
+
+const int pawn_file[8] = {-3, -1, 0, 1, 1, 0, -1, -3};
+const int knight_line[8] = {-4, -2, 0, 1, 1, 0, -2, -4};
+const int knight_rank[8] = {-2, -1, 0, 1, 2, 3, 2, 1};
+const int bishop_line[8] = {-3, -1, 0, 1, 1, 0, -1, -3};
+const int rook_file[8] = {-2, -1, 0, 1, 1, 0, -1, -2};
+const int queen_line[8] = {-3, -1, 0, 1, 1, 0, -1, -3};
+const int king_line[8] = {-3, -1, 0, 1, 1, 0, -1, -3};
+const int king_file[8] = {3, 4, 2, 0, 0, 2, 4, 3};
+const int king_rank[8] = {1, 0, -2, -3, -4, -5, -6, -7};
+
+// Lone-king table for a bishop on dark squares: 0 on the a8-h1 diagonal,
+// 13 in the dark corners a1 and h8. Rank 1 first.
+const int dark_corner[64] = {
+    13, 9, 6, 4, 3, 2, 1, 0,  9, 6, 4, 3, 2, 1, 0, 1,  6, 4, 3, 2, 1, 0, 1, 2,
+    4,  3, 2, 1, 0, 1, 2, 3,  3, 2, 1, 0, 1, 2, 3, 4,  2, 1, 0, 1, 2, 3, 4, 6,
+    1,  0, 1, 2, 3, 4, 6, 9,  0, 1, 2, 3, 4, 6, 9, 13,
+};
+
+int percent_weight(const char* option) { return (option_get_int(option) * 256 + 50) / 100; }
+
+constexpr int sq64(int file, int rank) { return rank * 8 + file; }
+
+void row_scale(PieceSquareEntry* row, int weight) {
+    for (int s = 0; s < 64; s++) {
+        row[s].opening = int16_t(row[s].opening * weight / 256);
+        row[s].endgame = int16_t(row[s].endgame * weight / 256);
+    }
+}
+
+void add(PieceSquareEntry& entry, int opening, int endgame) {
+    entry.opening = int16_t(entry.opening + opening);
+    entry.endgame = int16_t(entry.endgame + endgame);
+}
+
+void pawn_row_build(PieceSquareEntry* row) {
+    for (int s = 0; s < 64; s++) add(row[s], 5 * pawn_file[s % 8], 0);
+    for (int file = 3; file <= 4; file++) {
+        add(row[sq64(file, 2)], 10, 0);
+        add(row[sq64(file, 3)], 20, 0);
+        add(row[sq64(file, 4)], 10, 0);
+    }
+    row_scale(row, pst_pawn_weight);
+}
+
+void knight_row_build(PieceSquareEntry* row) {
+    for (int s = 0; s < 64; s++) {
+        int f = s % 8, r = s / 8;
+        int centre = 5 * knight_line[f] + 5 * knight_line[r];
+        add(row[s], centre + 5 * knight_rank[r], centre);
+    }
+    add(row[sq64(0, 7)], -100, 0);
+    add(row[sq64(7, 7)], -100, 0);
+    row_scale(row, weight_piece_square);
+}
+
+void bishop_row_build(PieceSquareEntry* row) {
+    for (int s = 0; s < 64; s++) {
+        int f = s % 8, r = s / 8;
+        add(row[s], 2 * bishop_line[f] + 2 * bishop_line[r], 3 * bishop_line[f] + 3 * bishop_line[r]);
+        if (r == 0) add(row[s], -10, 0);
+        if (f == r) add(row[s], 4, 0);
+        if (f + r == 7) add(row[s], 4, 0);
+    }
+    row_scale(row, weight_piece_square);
+}
+
+void rook_row_build(PieceSquareEntry* row) {
+    for (int s = 0; s < 64; s++) add(row[s], 3 * rook_file[s % 8], 0);
+    row_scale(row, weight_piece_square);
+}
+
+void queen_row_build(PieceSquareEntry* row) {
+    for (int s = 0; s < 64; s++) {
+        int f = s % 8, r = s / 8;
+        add(row[s], r == 0 ? -5 : 0, 4 * queen_line[f] + 4 * queen_line[r]);
+    }
+    row_scale(row, weight_piece_square);
+}
+
+void king_row_build(PieceSquareEntry* row) {
+    for (int s = 0; s < 64; s++) {
+        int f = s % 8, r = s / 8;
+        add(row[s], 10 * king_file[f] + 10 * king_rank[r], 12 * king_line[f] + 12 * king_line[r]);
+    }
+    row_scale(row, weight_piece_square);
+}
+
+// The defending king's endgame row is replaced, unweighted, so that the
+// attacker gains 12 per step as the lone king nears a corner the bishop
+// can cover.
+void corner_override(bool bishop_on_dark, bool attacker_is_white) {
+    PieceSquareEntry* row = piece_square_table[attacker_is_white ? 11 : 10];
+    for (int s = 0; s < 64; s++) {
+        int mirrored = s ^ 7; // light-corner table: files mirrored
+        int step = dark_corner[bishop_on_dark ? s : mirrored];
+        row[s].endgame = int16_t(attacker_is_white ? 12 * step : -12 * step);
+    }
+}
+
+bool square_is_dark(int sq) { return ((square_row(sq) + square_column(sq)) & 1) == 0; }
+
+void board_psq_recompute(Board& board) {
+    board.opening_psq = opening_psq_compute(board);
+    board.endgame_psq = endgame_psq_compute(board);
+}
+
+} // namespace
+
+void material_weights_read() {
+    weight_material = percent_weight("Material");
+    exchange_bonus = option_get_int("Kavo Exchange Bonus");
+}
+
+void material_setup() {
+    material_weights_read();
+    for (int t = 0; t < ThreadCount; t++) thread_context[t].material_table = MaterialTable{nullptr, 0, 0};
+}
+
+void eval_weights_read() {
+    weight_piece_activity = percent_weight("Piece Activity");
+    weight_king_safety = percent_weight("King Safety");
+    weight_passed_pawns = percent_weight("Passed Pawns");
+}
+
+void eval_setup() {
+    eval_weights_read();
+    std::memset(mobility_square_value, 0, sizeof mobility_square_value);
+    std::memset(king_attacker_weight, 0, sizeof king_attacker_weight);
+    for (int colour = White; colour <= Black; colour++) {
+        mobility_square_value[colour][Empty] = 1;
+        for (int p12 = colour ^ 1; p12 < 12; p12 += 2) mobility_square_value[colour][code_from_piece12[p12]] = 1;
+    }
+    king_attacker_weight[WhiteKnight] = king_attacker_weight[BlackKnight] = 1;
+    king_attacker_weight[WhiteBishop] = king_attacker_weight[BlackBishop] = 1;
+    king_attacker_weight[WhiteRook] = king_attacker_weight[BlackRook] = 2;
+    king_attacker_weight[WhiteQueen] = king_attacker_weight[BlackQueen] = 4;
+}
+
+void pawn_weight_read() { weight_pawn_structure = percent_weight("Pawn Structure"); }
+
+void pawn_setup() {
+    pawn_weight_read();
+    std::memset(passed_rank_bonus, 0, sizeof passed_rank_bonus);
+    passed_rank_bonus[7] = 26; // rank 4
+    passed_rank_bonus[8] = 77;
+    passed_rank_bonus[9] = 154;
+    passed_rank_bonus[10] = 256; // rank 7
+    for (int t = 0; t < ThreadCount; t++) thread_context[t].pawn_table = PawnTable{nullptr, 0, 0};
+}
+
+void pst_weights_read() {
+    weight_piece_square = percent_weight("Piece Square Tables");
+    pst_pawn_weight = percent_weight("Pawn Structure");
+}
+
+void pst_build(bool kbnk, bool bishop_on_dark, bool attacker_is_white) {
+    pst_weights_read();
+    std::memset(piece_square_table, 0, sizeof piece_square_table);
+    pawn_row_build(piece_square_table[0]);
+    knight_row_build(piece_square_table[2]);
+    bishop_row_build(piece_square_table[4]);
+    rook_row_build(piece_square_table[6]);
+    queen_row_build(piece_square_table[8]);
+    king_row_build(piece_square_table[10]);
+    for (int p = 0; p < 12; p += 2)
+        for (int s = 0; s < 64; s++) {
+            const PieceSquareEntry& white = piece_square_table[p][s ^ 56];
+            piece_square_table[p + 1][s] = {int16_t(-white.opening), int16_t(-white.endgame)};
+        }
+    if (kbnk) corner_override(bishop_on_dark, attacker_is_white);
+}
+
+// King, bishop and knight against the lone king: the defending king's
+// endgame row drives it toward a corner of the bishop's colour. With one
+// bishop and one knight on the board in all, White's bishop is tested only
+// when the sides differ in size, Black's always.
+void pst_kbnk_setup(Board& board) {
+    const int* count = board.piece12_count;
+    for (int p12 : {0, 1, 6, 7, 8, 9})
+        if (count[p12] != 0) return;
+    if (count[2] + count[3] != 1 || count[4] + count[5] != 1) return;
+    int white_second = board.piece_list[White][1];
+    if (board.piece_count[White] != board.piece_count[Black] &&
+        (board.squares[white_second] & 96) == BishopFlag) {
+        pst_build(true, square_is_dark(white_second), true);
+        board_psq_recompute(board);
+    }
+    int black_second = board.piece_list[Black][1];
+    if ((board.squares[black_second] & 96) == BishopFlag) {
+        pst_build(true, square_is_dark(black_second), false);
+        board_psq_recompute(board);
+    }
+}
