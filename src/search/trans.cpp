@@ -58,7 +58,9 @@ inline TransSlot* cluster_of(HashKey key) {
     return trans_table.entries + (uint32_t(key) & trans_table.mask);
 }
 
-inline int entry_date(const EntryData& e) { return e.flags >> 4; }
+inline int entry_date(const EntryData& e) {
+    return e.flags >> 4;
+}
 
 // The int16 field cannot hold every shifted score at a great height: keep the
 // sign and size instead of letting it wrap.
@@ -237,6 +239,6 @@ TransEntry trans_entry_read(uint32_t index) {
     uint64_t data = slot_load(slot.data);
     HashKey key = slot_load(slot.check) ^ data;
     EntryData e = data_unpack(data);
-    return {uint32_t(key), uint32_t(key >> 32), uint16_t(e.move), uint8_t(e.depth),
-            uint8_t(e.flags), int16_t(e.value), uint16_t(e.counter)};
+    return {uint32_t(key),    uint32_t(key >> 32), uint16_t(e.move),   uint8_t(e.depth),
+            uint8_t(e.flags), int16_t(e.value),    uint16_t(e.counter)};
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "search/sort.h"
 #include "search/thread.h"
 #include "test_util.h"
@@ -27,7 +30,9 @@ Board& node_board(const char* fen) {
     return board;
 }
 
-HistoryTables& tables() { return thread_context[0].tables; }
+HistoryTables& tables() {
+    return thread_context[0].tables;
+}
 
 const char* const OrderFen = "r3k3/1P6/4p3/3pP3/2Q5/8/8/4K2R w K d6 0 1";
 
@@ -60,10 +65,11 @@ TEST(Sort, CaptureIsGood) {
         const char* move;
         bool good;
     } cases[] = {
-        {"b7a8q", true},  {"b7a8r", false}, {"b7b8q", false}, {"e5d6", true},
-        {"c4d5", false},  {"c4e6", true},   {"b7b8n", false},
+        {"b7a8q", true}, {"b7a8r", false}, {"b7b8q", false}, {"e5d6", true},
+        {"c4d5", false}, {"c4e6", true},   {"b7b8n", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(capture_is_good(text_move(board, c.move), board), c.good) << c.move;
+    for (const auto& c : cases)
+        EXPECT_EQ(capture_is_good(text_move(board, c.move), board), c.good) << c.move;
     Board& safe = node_board("4k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
     EXPECT_TRUE(capture_is_good(text_move(safe, "b7b8q"), safe));
     EXPECT_FALSE(capture_is_good(text_move(safe, "b7b8n"), safe));
@@ -122,4 +128,124 @@ TEST(Sort, HistoryHalving) {
     history_update(b, 1, 0, played, true, 0);
     EXPECT_EQ(tables().history_hit[ib], 51);
     EXPECT_EQ(tables().history_total[ib], 8192);
+}
+
+namespace {
+
+const char* const StageFen = "r3k3/1P6/4n3/8/3p4/2P5/8/3Q3K w - - 0 1";
+
+struct Picked {
+    Move move;
+    int ratio;
+};
+
+// Every move the picker offers, with the ratio it reported.
+std::vector<Picked> pick_all(SortState& state) {
+    std::vector<Picked> out;
+    while (Move m = sort_next(state, 0)) out.push_back({m, state.ratio});
+    return out;
+}
+
+std::vector<Move> moves_of(const std::vector<Picked>& picked) {
+    std::vector<Move> out;
+    for (const Picked& p : picked) out.push_back(p.move);
+    return out;
+}
+
+std::vector<Move> texts(const Board& board, std::initializer_list<const char*> moves) {
+    std::vector<Move> out;
+    for (const char* text : moves) out.push_back(text_move(board, text));
+    return out;
+}
+
+} // namespace
+
+// TT move, good captures, killers, quiet moves by history (ties in generation
+// order), then the bad captures and under-promotions in the order met.
+TEST(SortPicker, StageOrder) {
+    Board& board = node_board(StageFen);
+    Checkers checkers;
+    checkers_find(board, checkers);
+    tables().killers[3][0] = uint16_t(text_move(board, "h1g1"));
+    tables().killers[3][1] = uint16_t(text_move(board, "g2g3")); // no man on g2
+    Move push = text_move(board, "c3c4"), slide = text_move(board, "d1h5");
+    tables().history[history_index(push, board)] = 50;
+    tables().history[history_index(slide, board)] = 20;
+    tables().history_total[history_index(push, board)] = 2;
+    tables().history_total[history_index(text_move(board, "h1g1"), board)] = 2;
+
+    SortState state;
+    Move tt = text_move(board, "d1d3");
+    sort_init(state, board, checkers, 4, 3, tt, 0);
+    std::vector<Picked> picked = pick_all(state);
+
+    std::vector<Move> expected = texts(board, {"d1d3", "b7a8q", "c3d4", "h1g1", "c3c4", "d1h5"});
+    MoveList quiets;
+    generate_quiets(quiets, board);
+    for (int i = 0; i < quiets.size; i++) {
+        Move m = quiets.move[i];
+        if (m != tt && m != push && m != slide && m != text_move(board, "h1g1"))
+            expected.push_back(m);
+    }
+    for (Move m :
+         texts(board, {"b7a8n", "b7a8r", "b7a8b", "d1d4", "b7b8q", "b7b8r", "b7b8b", "b7b8n"}))
+        expected.push_back(m);
+    EXPECT_EQ(moves_of(picked), expected);
+
+    MoveList legal;
+    generate_legal(legal, board);
+    EXPECT_EQ(int(picked.size()), legal.size);
+    for (const Picked& p : picked) EXPECT_EQ(p.ratio, p.move == push ? 8192 : HistoryMax) << p.move;
+}
+
+// A capture as TT move comes first and only once; a TT move that is not a
+// move of the position is dropped.
+TEST(SortPicker, TransMoveChecked) {
+    Board& board = node_board(StageFen);
+    Checkers checkers;
+    checkers_find(board, checkers);
+    SortState state;
+    sort_init(state, board, checkers, 4, 3, text_move(board, "c3d4"), 0);
+    std::vector<Move> picked = moves_of(pick_all(state));
+    ASSERT_GE(picked.size(), 3u);
+    EXPECT_EQ(picked[0], text_move(board, "c3d4"));
+    EXPECT_EQ(picked[1], text_move(board, "b7a8q"));
+    EXPECT_EQ(std::count(picked.begin(), picked.end(), text_move(board, "c3d4")), 1);
+
+    for (const char* bad : {"e2e4", "d1d5", "a8a7"}) {
+        sort_init(state, board, checkers, 4, 3, text_move(board, bad), 0);
+        EXPECT_EQ(sort_next(state, 0), text_move(board, "b7a8q")) << bad;
+    }
+}
+
+// In check every legal evasion is listed at once, by its ordering value.
+TEST(SortPicker, EvasionOrder) {
+    Board& board = node_board("4k3/8/3p4/4r3/2N5/8/7Q/4K3 w - - 0 1");
+    Checkers checkers;
+    checkers_find(board, checkers);
+    tables().killers[2][0] = uint16_t(text_move(board, "c4e3"));
+    tables().killers[2][1] = uint16_t(text_move(board, "e1d1"));
+    tables().history[history_index(text_move(board, "e1d2"), board)] = 100;
+    SortState state;
+    sort_init(state, board, checkers, 4, 2, text_move(board, "e1f2"), 0);
+    EXPECT_EQ(moves_of(pick_all(state)),
+              texts(board, {"e1f2", "c4e5", "c4e3", "e1d1", "e1d2", "e1f1", "h2e2", "h2e5"}));
+}
+
+TEST(SortPicker, QuiescenceStages) {
+    Board& board = node_board(StageFen);
+    Checkers checkers;
+    checkers_find(board, checkers);
+    SortState state;
+    sort_init_qs(state, board, checkers, true);
+    // Qa4+ loses the queen to the rook, Qh5+ is safe
+    EXPECT_EQ(moves_of(pick_all(state)), texts(board, {"b7a8q", "c3d4", "d1h5"}));
+    sort_init_qs(state, board, checkers, false);
+    EXPECT_EQ(moves_of(pick_all(state)), texts(board, {"b7a8q", "c3d4"}));
+
+    Board& check = node_board("4k3/8/3p4/4r3/2N5/8/7Q/4K3 w - - 0 1");
+    checkers_find(check, checkers);
+    sort_init_qs(state, check, checkers, true);
+    EXPECT_EQ(moves_of(pick_all(state)),
+              texts(check, {"c4e5", "h2e5", "e1d1", "e1f1", "e1d2", "e1f2", "h2e2", "c4e3"}));
 }
