@@ -9,6 +9,7 @@
 // no key and is never taken for a hit.
 #include "search/trans.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "protocol/option.h"
@@ -93,7 +94,8 @@ void tt_alloc() {
     uint64_t size = ClusterSize;
     while (size < wanted) size *= 2;
     uint64_t bytes = size * sizeof(TransSlot) + 63; // room to align to a cache line
-    void* memory = size_t(bytes) == bytes ? my_malloc(size_t(bytes)) : nullptr;
+    // a request beyond the address space fails in my_malloc, which reports it
+    void* memory = my_malloc(bytes > SIZE_MAX ? SIZE_MAX : size_t(bytes));
     if (memory == nullptr) return;
     trans_table.memory = memory;
     trans_table.entries = reinterpret_cast<TransSlot*>((uintptr_t(memory) + 63) & ~uintptr_t(63));
