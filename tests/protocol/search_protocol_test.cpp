@@ -97,6 +97,36 @@ TEST(SearchProtocol, GoDepthAnswersWithALegalMove) {
     }
 }
 
+// Depth, mate, move time and clock limits end the search by themselves;
+// depth and mate limits stop after the summary of the last depth.
+TEST(SearchProtocol, LimitsEndTheSearchByThemselves) {
+    struct Case {
+        const char* go;
+        int last_depth; // 0: not checked
+    };
+    const Case cases[] = {
+        {"go depth 0", 1}, {"go depth 2", 2},          {"go mate 2", 3},
+        {"go movetime 30", 0}, {"go wtime 400 btime 400", 0}, {"go nodes 1000 depth 1", 1},
+    };
+    Engine engine(KAVO1_PATH);
+    const std::string position = "startpos moves d2d4";
+    engine.send("position " + position);
+    for (const Case& c : cases) {
+        engine.send(c.go);
+        std::vector<std::string> lines;
+        std::optional<std::string> best = engine.process.read_until("bestmove", EngineTimeoutMs,
+                                                                    &lines);
+        ASSERT_TRUE(best) << c.go;
+        EXPECT_TRUE(bestmove_is_legal(*best, position)) << c.go << ": " << *best;
+        if (c.last_depth == 0) continue;
+        std::string depth = "info depth " + std::to_string(c.last_depth);
+        EXPECT_TRUE(contains_prefix(lines, depth + " seldepth ")) << c.go;
+        EXPECT_FALSE(contains_prefix(lines, "info depth " + std::to_string(c.last_depth + 1)))
+            << c.go;
+    }
+    EXPECT_EQ(engine.quit(), 0);
+}
+
 // "go infinite" holds its answer: "isready" and "uci" are answered during
 // the search, "go", "position" and "setoption" are ignored, and "stop"
 // brings the best move.
