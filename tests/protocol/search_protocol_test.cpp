@@ -83,8 +83,8 @@ TEST(SearchProtocol, GoDepthAnswersWithALegalMove) {
         engine.send("position " + position);
         engine.send("go depth 3");
         std::vector<std::string> lines;
-        std::optional<std::string> best = engine.process.read_until("bestmove", EngineTimeoutMs,
-                                                                    &lines);
+        std::optional<std::string> best =
+            engine.process.read_until("bestmove", EngineTimeoutMs, &lines);
         ASSERT_TRUE(best) << path;
         EXPECT_TRUE(bestmove_is_legal(*best, position)) << *best;
         EXPECT_TRUE(contains_prefix(lines, "info depth 3")) << path;
@@ -105,8 +105,12 @@ TEST(SearchProtocol, LimitsEndTheSearchByThemselves) {
         int last_depth; // 0: not checked
     };
     const Case cases[] = {
-        {"go depth 0", 1}, {"go depth 2", 2},          {"go mate 2", 3},
-        {"go movetime 30", 0}, {"go wtime 400 btime 400", 0}, {"go nodes 1000 depth 1", 1},
+        {"go depth 0", 1},
+        {"go depth 2", 2},
+        {"go mate 2", 3},
+        {"go movetime 30", 0},
+        {"go wtime 400 btime 400", 0},
+        {"go nodes 1000 depth 1", 1},
     };
     Engine engine(KAVO1_PATH);
     const std::string position = "startpos moves d2d4";
@@ -114,8 +118,8 @@ TEST(SearchProtocol, LimitsEndTheSearchByThemselves) {
     for (const Case& c : cases) {
         engine.send(c.go);
         std::vector<std::string> lines;
-        std::optional<std::string> best = engine.process.read_until("bestmove", EngineTimeoutMs,
-                                                                    &lines);
+        std::optional<std::string> best =
+            engine.process.read_until("bestmove", EngineTimeoutMs, &lines);
         ASSERT_TRUE(best) << c.go;
         EXPECT_TRUE(bestmove_is_legal(*best, position)) << c.go << ": " << *best;
         if (c.last_depth == 0) continue;
@@ -186,7 +190,8 @@ TEST(SearchProtocol, PonderhitContinuesUnderTheClock) {
 // A search over a mated position ends at once while its answer is held:
 // the holding state ignores "position" and "go" until "stop".
 TEST(SearchProtocol, HeldAnswerIgnoresPositionAndGo) {
-    const char* mated = "position fen rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3";
+    const char* mated =
+        "position fen rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3";
     for (const char* path : program_paths) {
         Engine engine(path);
         engine.send(mated);

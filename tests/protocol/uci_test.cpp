@@ -47,7 +47,7 @@ TEST(UciReadLine, SplitsLinesAndDropsTheTailOfLongOnes) {
 
 // Saves and restores the global state the commands touch.
 class UciState : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         test_engine_setup();
         ASSERT_TRUE(board_from_fen(game_board, StartFen));
