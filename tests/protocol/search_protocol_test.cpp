@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "position/legal.h"
 #include "protocol/engine_process.h"
 #include "protocol/uci.h"
@@ -129,6 +131,35 @@ TEST(SearchProtocol, LimitsEndTheSearchByThemselves) {
             << c.go;
     }
     EXPECT_EQ(engine.quit(), 0);
+}
+
+// A book move answers without a search: the second thread is never woken,
+// so nothing waits for it, and the next search still runs on both threads.
+TEST(SearchProtocol, BookMoveAnswersWithoutASearch) {
+    char path[] = "/tmp/kavo_book_XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    // One entry: the initial position's key, e2e4 (to 28, from 12), weight 1.
+    const unsigned char entry[16] = {0x46, 0x3B, 0x96, 0x18, 0x16, 0x91, 0xFC, 0x9C,
+                                     0x03, 0x1C, 0x00, 0x01, 0,    0,    0,    0};
+    ASSERT_EQ(write(fd, entry, sizeof entry), ssize_t(sizeof entry));
+    close(fd);
+    for (const char* program : program_paths) {
+        Engine engine(program);
+        engine.send("setoption name OwnBook value true");
+        engine.send(std::string("setoption name BookFile value ") + path);
+        engine.send("position startpos");
+        for (const char* go : {"go depth 5", "go wtime 1000 btime 1000"}) {
+            engine.send(go);
+            EXPECT_EQ(engine.bestmove(), "bestmove e2e4") << program << " " << go;
+        }
+        engine.send("position startpos moves e2e4");
+        engine.send("go depth 3");
+        EXPECT_TRUE(bestmove_is_legal(engine.bestmove(), "startpos moves e2e4"));
+        EXPECT_EQ(engine.sync(), std::vector<std::string>{});
+        EXPECT_EQ(engine.quit(), 0) << program;
+    }
+    unlink(path);
 }
 
 // "go infinite" holds its answer: "isready" and "uci" are answered during
