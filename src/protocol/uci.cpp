@@ -258,8 +258,10 @@ void read_line(char* buffer, int size) {
 
 // Reads one line of at most size - 1 characters without its newline. The
 // tail of a longer line is read and dropped, so it never becomes a command
-// of its own. A last line without a newline still counts. Returns false at
-// the end of input and after a read error (reported), which ends the input.
+// of its own. A last line without a newline still counts. A carriage return
+// before the newline is dropped, as a text-mode stream does on platforms with
+// CR LF line ends. Returns false at the end of input and after a read error
+// (reported), which ends the input.
 bool my_file_read_line(FILE* stream, char* buffer, int size) {
     if (size <= 0) return false;
     int length = 0;
@@ -270,6 +272,7 @@ bool my_file_read_line(FILE* stream, char* buffer, int size) {
         if (c == '\n') break;
         if (length < size - 1) buffer[length++] = char(c);
     }
+    if (c == '\n' && length > 0 && buffer[length - 1] == '\r') length--;
     buffer[length] = '\0';
     if (c == EOF && std::ferror(stream)) {
         error_report("my_file_read_line(): fgets(): %s\n", std::strerror(errno));

@@ -38,6 +38,7 @@ TEST(UciReadLine, SplitsLinesAndDropsTheTailOfLongOnes) {
     EXPECT_EQ(lines_read("", 16), Lines{});
     EXPECT_EQ(lines_read("uci\n\nisready\n", 16), (Lines{"uci", "", "isready"}));
     EXPECT_EQ(lines_read("quit", 16), Lines{"quit"}); // no newline at the end
+    EXPECT_EQ(lines_read("uci\r\nisready\r\n", 16), (Lines{"uci", "isready"}));
     // Seven characters fit a buffer of 8; the rest of that line is dropped.
     EXPECT_EQ(lines_read("abcdefghij\nxy\n", 8), (Lines{"abcdefg", "xy"}));
     EXPECT_EQ(lines_read("abcdefg\nxy", 8), (Lines{"abcdefg", "xy"}));
