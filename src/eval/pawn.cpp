@@ -1,6 +1,148 @@
-// Placeholder until this part lands.
+// The pawn-structure cache: one table per search thread, keyed by the pawn
+// key, holding the weighted structure score and what the per-call terms
+// need to know about passed and lonely pawns.
 #include "eval/pawn.h"
 
-void pawn_table_alloc() {}
-void pawn_table_clear(PawnTable&) {}
-void pawn_probe(const Board&, int, PawnInfo& info) { info = PawnInfo{}; }
+#include <cstring>
+
+#include "eval/pst.h"
+#include "position/attack.h"
+#include "protocol/output.h"
+#include "search/thread.h"
+
+namespace {
+
+constexpr uint32_t PawnTableSize = 16384;
+
+// Rows below are relative rows (4 = own first rank .. 11 = own eighth rank),
+// as pawn_file_bits holds them.
+
+// One colour's structure sums; fills its flags, passed files and lone file.
+void pawn_side_eval(const Board& board, int me, PawnInfo& info, int& opening, int& endgame) {
+    const int opp = me ^ 1;
+    const int* own_bits = board.pawn_file_bits[me];
+    const int* opp_bits = board.pawn_file_bits[opp];
+    opening = endgame = 0;
+
+    for (const int* p = board.pawn_list[me]; *p != SquareNone; p++) {
+        const int sq = *p;
+        const int file = square_column(sq);
+        const int row = square_row(sq) ^ rank_flip[me];
+
+        const int mine = own_bits[file];
+        const int neighbours = own_bits[file - 1] | own_bits[file + 1];
+        const int enemy_file = ranks_reversed[opp_bits[file]];
+        const int enemy_sides =
+            ranks_reversed[opp_bits[file - 1]] | ranks_reversed[opp_bits[file + 1]];
+
+        if (row == 5) info.side_flags[me] |= SecondRankPawnFlag;
+
+        if ((mine & ranks_below[row]) != 0) {
+            opening -= 10;
+            endgame -= 20;
+        }
+
+        bool isolated = false;
+        bool backward = false;
+        if (neighbours == 0) {
+            isolated = true;
+        } else if ((neighbours & ranks_up_to[row]) == 0) {
+            // Its neighbours have all gone past it: can it still catch up?
+            const int file_pawns = mine | enemy_file;
+            if ((neighbours & ranks_next1[row]) != 0) {
+                backward =
+                    (enemy_sides & ranks_next2[row]) != 0 || (file_pawns & ranks_next1[row]) != 0;
+            } else if (row == 5 && (neighbours & rank_bit[7]) != 0) {
+                // The double step reaches a neighbour on the fourth rank.
+                backward =
+                    (enemy_sides & ranks_next3[5]) != 0 || (file_pawns & ranks_next2[5]) != 0;
+            } else {
+                backward = true;
+            }
+        }
+
+        const bool open = ((mine | enemy_file) & ranks_above[row]) == 0;
+        bool candidate = false;
+        if (open) {
+            if ((enemy_sides & ranks_above[row]) == 0) {
+                info.passed_files[me] |= 1 << (file - 4);
+            } else {
+                const int helpers = ranks_count[neighbours & ranks_up_to[row]];
+                const int sentries = ranks_count[enemy_sides & ranks_above[row]];
+                const int supporters = ranks_count[neighbours & rank_bit[row - 1]];
+                const int blockers = ranks_count[enemy_sides & rank_bit[row + 1]];
+                candidate = helpers >= sentries && supporters >= blockers;
+            }
+        }
+
+        if (isolated) {
+            opening -= open ? 20 : 10;
+            endgame -= 20;
+        } else if (backward) {
+            opening -= open ? 16 : 8;
+            endgame -= 10;
+        }
+        if (candidate) {
+            opening += rank_interpolate(5, 55, row);
+            endgame += rank_interpolate(10, 110, row);
+        }
+    }
+
+    // All pawns on one file, and no enemy pawn beside them ahead of the last.
+    info.single_file_pawn[me] = 0;
+    if (board.pawn_count[me] == 0) return;
+    const int file = square_column(board.pawn_list[me][0]);
+    for (const int* p = board.pawn_list[me] + 1; *p != SquareNone; p++)
+        if (square_column(*p) != file) return;
+    const int rearmost = ranks_lowest[own_bits[file]];
+    const int enemy_sides = ranks_reversed[opp_bits[file - 1]] | ranks_reversed[opp_bits[file + 1]];
+    if ((enemy_sides & ranks_above[rearmost]) != 0) return;
+    const int front_row = ranks_highest[own_bits[file]] ^ rank_flip[me];
+    info.single_file_pawn[me] = static_cast<uint8_t>(front_row * 16 + file);
+}
+
+// Fills every field but check_key.
+void pawn_compute(const Board& board, PawnInfo& info) {
+    info.side_flags[White] = info.side_flags[Black] = 0;
+    info.passed_files[White] = info.passed_files[Black] = 0;
+    int opening[2], endgame[2];
+    pawn_side_eval(board, White, info, opening[White], endgame[White]);
+    pawn_side_eval(board, Black, info, opening[Black], endgame[Black]);
+    info.opening =
+        static_cast<int16_t>((opening[White] - opening[Black]) * weight_pawn_structure / 256);
+    info.endgame =
+        static_cast<int16_t>((endgame[White] - endgame[Black]) * weight_pawn_structure / 256);
+}
+
+} // namespace
+
+void pawn_table_alloc() {
+    for (int t = 0; t < ThreadCount; t++) {
+        PawnTable& table = thread_context[t].pawn_table;
+        table.table = static_cast<PawnInfo*>(my_malloc(PawnTableSize * sizeof(PawnInfo)));
+        table.size = table.table != nullptr ? PawnTableSize : 0;
+        table.mask = PawnTableSize - 1;
+        pawn_table_clear(table);
+    }
+}
+
+void pawn_table_clear(PawnTable& table) {
+    if (table.table != nullptr) std::memset(table.table, 0, table.size * sizeof(PawnInfo));
+}
+
+// A table whose allocation failed still answers, only without caching.
+void pawn_probe(const Board& board, int thread, PawnInfo& info) {
+    const PawnTable& table = thread_context[thread].pawn_table;
+    const uint32_t check = static_cast<uint32_t>(board.pawn_key >> 32);
+    if (table.table == nullptr) {
+        pawn_compute(board, info);
+        info.check_key = check;
+        return;
+    }
+    PawnInfo& slot = table.table[static_cast<uint32_t>(board.pawn_key) & table.mask];
+    if (slot.check_key != check) {
+        pawn_compute(board, slot);
+        slot.check_key = check;
+    }
+    info = slot;
+}

@@ -1,13 +1,226 @@
-// Placeholder until this part lands.
+// Legality of single moves, checking moves, legal move lists, mate and
+// stalemate.
 #include "position/legal.h"
 
-bool pseudo_move_is_legal(Move, Board&) { return false; }
-bool move_is_pseudo_legal(Move, const Board&) { return false; }
-bool quiet_move_is_pseudo_legal(Move, const Board&) { return false; }
-bool special_move_is_pseudo_legal(Move, const Board&) { return false; }
-bool move_gives_check(Move, Board&) { return false; }
-void push_if_check(MoveList&, Move, Board&) {}
-void generate_quiet_checks(MoveList& list, Board&) { list.size = 0; }
-void generate_legal(MoveList& list, Board&) { list.size = 0; }
-bool side_is_mated(const Board&) { return false; }
-bool side_is_stalemated(Board&) { return false; }
+#include <initializer_list>
+
+#include "position/make.h"
+
+namespace {
+
+inline int forward_step(int side) { return side == White ? 16 : -16; }
+inline int relative_row(int sq, int side) { return square_row(sq) ^ rank_flip[side]; }
+inline bool is_slider(int code) { return (code & (BishopFlag | RookFlag)) != 0; }
+
+inline int walk_empty(const Board& board, int sq, int step) {
+    while (board.squares[sq] == Empty) sq += step;
+    return sq;
+}
+
+// The man on from stands alone between the king of its side (along step t
+// from from) and an enemy slider moving along that line.
+inline bool pinned_along(const Board& board, int from, int king, int t) {
+    if (walk_empty(board, from + t, t) != king) return false;
+    int code = board.squares[walk_empty(board, from - t, -t)];
+    return (code & colour_flag(board.side ^ 1)) != 0 && (code & slider_kinds[t]) != 0;
+}
+
+bool made_move_checks(Move m, Board& board) {
+    UndoInfo undo;
+    move_make(board, m, undo);
+    bool check = side_in_check(board);
+    move_unmake(board, m, undo);
+    return check;
+}
+
+// Steps 2 to 4 of the pseudo-legality test for a normal move; quiet limits
+// it to moves onto an empty square.
+bool normal_move_is_pseudo_legal(Move m, const Board& board, bool quiet) {
+    int from = move_from(m);
+    int to = move_to(m);
+    int own = colour_flag(board.side);
+    int code = board.squares[from];
+    if ((code & own) == 0) return false;
+    int target = board.squares[to];
+    if (target & own) return false;
+    if (quiet && target != Empty) return false;
+    if (piece_is_pawn(code)) {
+        if (back_rank[to]) return false;
+        int u = forward_step(board.side);
+        int d = to - from;
+        if (target != Empty) return d == u - 1 || d == u + 1;
+        return d == u ||
+               (d == 2 * u && relative_row(from, board.side) == 5 && board.squares[from + u] == Empty);
+    }
+    return (code & attack_kinds[to - from]) != 0 && ray_is_clear(board, from, to);
+}
+
+} // namespace
+
+bool pseudo_move_is_legal(Move m, Board& board) {
+    int from = move_from(m);
+    int to = move_to(m);
+    int king = board.piece_list[board.side][0];
+    int enemy = board.side ^ 1;
+    if (move_takes_en_passant(m)) {
+        // Both pawns leave their squares: the rank may open onto the king.
+        UndoInfo undo;
+        move_make(board, m, undo);
+        bool legal = !square_attacked_by(board, king, enemy);
+        move_unmake(board, m, undo);
+        return legal;
+    }
+    if (board.squares[from] & KingFlag) return !square_attacked_by(board, to, enemy);
+    int t = line_step[king - from];
+    if (t == 0 || !pinned_along(board, from, king, t)) return true;
+    return line_step[king - to] == t;
+}
+
+bool move_is_pseudo_legal(Move m, const Board& board) {
+    if (m & MoveKindMask) return special_move_is_pseudo_legal(m, board);
+    return normal_move_is_pseudo_legal(m, board, false);
+}
+
+bool quiet_move_is_pseudo_legal(Move m, const Board& board) {
+    if (move_castles(m)) return special_move_is_pseudo_legal(m, board);
+    if (m & MoveKindMask) return false;
+    return normal_move_is_pseudo_legal(m, board, true);
+}
+
+bool special_move_is_pseudo_legal(Move m, const Board& board) {
+    MoveList scratch;
+    generate_all(scratch, board);
+    return movelist_contains(scratch, m);
+}
+
+bool move_gives_check(Move m, Board& board) {
+    if (m & MoveKindMask) return made_move_checks(m, board);
+    int from = move_from(m);
+    int to = move_to(m);
+    int king = board.piece_list[board.side ^ 1][0];
+    int code = board.squares[from];
+    if ((code & attack_kinds[king - to]) != 0 && ray_is_clear(board, to, king)) return true;
+    // Discovered: the man leaves the line between an own slider and the king.
+    int t = line_step[king - from];
+    if (t == 0 || walk_empty(board, from + t, t) != king) return false;
+    int q = board.squares[walk_empty(board, from - t, -t)];
+    return (q & colour_flag(board.side)) != 0 && (q & slider_kinds[t]) != 0 &&
+           line_step[king - to] != t;
+}
+
+void push_if_check(MoveList& list, Move m, Board& board) {
+    if (made_move_checks(m, board)) movelist_add(list, m);
+}
+
+void generate_quiet_checks(MoveList& list, Board& board) {
+    const int me = board.side;
+    const int own = colour_flag(me);
+    const int u = forward_step(me);
+    const int king = board.piece_list[me ^ 1][0];
+    const int* sq = board.squares;
+    movelist_clear(list);
+
+    // 1. Men that uncover an own slider's line onto the enemy king.
+    int candidates[9];
+    int candidate_count = 0;
+    for (const int* p = board.piece_list[me] + 1; *p != SquareNone; p++) {
+        int s = *p;
+        if ((sq[s] & attack_kinds[king - s]) == 0) continue;
+        int t = line_step[king - s];
+        if (t == 0) continue;
+        int b = walk_empty(board, s + t, t);
+        if ((sq[b] & own) == 0 || walk_empty(board, b + t, t) != king) continue;
+        candidates[candidate_count++] = b;
+    }
+
+    // 2. Discovered checks: every move that leaves the line.
+    for (int i = 0; i < candidate_count; i++) {
+        int b = candidates[i];
+        int code = sq[b];
+        int line = line_step[b - king];
+        if (piece_is_pawn(code)) {
+            int row = relative_row(b, me);
+            if (row == 10 || sq[b + u] != Empty || line == line_step[b + u - king]) continue;
+            movelist_add(list, move_make_squares(b, b + u, MoveNormal));
+            if (row == 5 && sq[b + 2 * u] == Empty)
+                movelist_add(list, move_make_squares(b, b + 2 * u, MoveNormal));
+        } else if (is_slider(code)) {
+            for (const int* s = piece_directions[code]; *s != 0; s++)
+                for (int to = b + *s; sq[to] == Empty; to += *s)
+                    movelist_add(list, move_make_squares(b, to, MoveNormal));
+        } else {
+            for (const int* s = piece_directions[code]; *s != 0; s++) {
+                int to = b + *s;
+                if (sq[to] == Empty && line != line_step[to - king])
+                    movelist_add(list, move_make_squares(b, to, MoveNormal));
+            }
+        }
+    }
+
+    // 3. Direct checks by pieces that are not candidates.
+    for (const int* p = board.piece_list[me] + 1; *p != SquareNone; p++) {
+        int from = *p;
+        bool candidate = false;
+        for (int i = 0; i < candidate_count; i++) candidate |= candidates[i] == from;
+        if (candidate) continue;
+        int code = sq[from];
+        if (is_slider(code)) {
+            for (const int* s = piece_directions[code]; *s != 0; s++)
+                for (int to = from + *s; sq[to] == Empty; to += *s)
+                    if ((code & attack_kinds[king - to]) != 0 && ray_is_clear(board, to, king))
+                        movelist_add(list, move_make_squares(from, to, MoveNormal));
+        } else if (code & KnightFlag) {
+            for (const int* s = piece_directions[code]; *s != 0; s++) {
+                int to = from + *s;
+                if (sq[to] == Empty && (code & attack_kinds[king - to]) != 0)
+                    movelist_add(list, move_make_squares(from, to, MoveNormal));
+            }
+        }
+    }
+
+    // 4. Direct checks by pawn pushes onto the two squares a pawn checks from.
+    int pawn = pawn_of_colour[me];
+    for (int to : {king - u + 1, king - u - 1}) {
+        if (sq[to - u] == pawn) {
+            if (sq[to] == Empty) movelist_add(list, move_make_squares(to - u, to, MoveNormal));
+        } else if (sq[to - 2 * u] == pawn && relative_row(to - 2 * u, me) == 5 && sq[to] == Empty &&
+                   sq[to - u] == Empty) {
+            movelist_add(list, move_make_squares(to - 2 * u, to, MoveNormal));
+        }
+    }
+
+    // 5. Castling that gives check.
+    MoveList castles;
+    movelist_clear(castles);
+    generate_castles(castles, board);
+    for (int i = 0; i < castles.size; i++) push_if_check(list, castles.move[i], board);
+}
+
+void generate_legal(MoveList& list, Board& board) {
+    Checkers checkers;
+    checkers_find(board, checkers);
+    if (checkers.count > 0) {
+        generate_legal_evasions(list, board, checkers);
+        return;
+    }
+    generate_all(list, board);
+    int kept = 0;
+    for (int i = 0; i < list.size; i++)
+        if (pseudo_move_is_legal(list.move[i], board)) list.move[kept++] = list.move[i];
+    list.size = kept;
+}
+
+bool side_is_mated(const Board& board) {
+    Checkers checkers;
+    checkers_find(board, checkers);
+    return checkers.count > 0 && !legal_evasion_exists(board, checkers);
+}
+
+bool side_is_stalemated(Board& board) {
+    if (side_in_check(board)) return false;
+    MoveList list;
+    generate_all(list, board);
+    for (int i = 0; i < list.size; i++)
+        if (pseudo_move_is_legal(list.move[i], board)) return false;
+    return true;
+}

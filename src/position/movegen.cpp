@@ -1,20 +1,338 @@
-// Placeholder until this part lands.
+// Move lists and the pseudo-legal generators. The append order follows the
+// piece lists (king, queens, rooks, bishops, knights; then pawns) and the
+// direction lists, and must not change: it decides the searched tree.
 #include "position/movegen.h"
 
-void movelist_remove(MoveList&, int) {}
-void movelist_copy(MoveList&, const MoveList&) {}
-bool movelist_contains(const MoveList&, Move) { return false; }
-void movelist_sort(MoveList&) {}
-int move_sort_key(Move) { return 0; }
-void movelist_set_order_values(MoveList&) {}
-void movelist_filter(MoveList&, Board&, bool (*)(Move, Board&), bool) {}
-void generate_captures(MoveList& list, const Board&) { list.size = 0; }
-void generate_quiets(MoveList& list, const Board&) { list.size = 0; }
-void generate_all(MoveList& list, const Board&) { list.size = 0; }
-bool generate_evasions(MoveList& list, const Board&, const Checkers&, bool, bool) { list.size = 0; return false; }
-void generate_pseudo_evasions(MoveList& list, const Board&, const Checkers&) { list.size = 0; }
-void generate_legal_evasions(MoveList& list, const Board&, const Checkers&) { list.size = 0; }
-bool legal_evasion_exists(const Board&, const Checkers&) { return false; }
-void generate_castles(MoveList&, const Board&) {}
-void push_pawn_move(MoveList&, int, int) {}
-void push_promotions(MoveList&, int, int) {}
+#include <initializer_list>
+
+namespace {
+
+const int king_steps[] = {-17, -16, -15, -1, 1, 15, 16, 17, 0};
+
+inline int forward_step(int side) { return side == White ? 16 : -16; }
+inline int relative_row(int sq, int side) { return square_row(sq) ^ rank_flip[side]; }
+inline bool is_slider(int code) { return (code & (BishopFlag | RookFlag)) != 0; }
+
+inline void add_move(MoveList& list, int from, int to) {
+    movelist_add(list, move_make_squares(from, to, MoveNormal));
+}
+
+// Captures and promotions of the pieces (not pawns).
+void piece_captures(MoveList& list, const Board& board, int enemy_flag) {
+    for (const int* p = board.piece_list[board.side]; *p != SquareNone; p++) {
+        int from = *p;
+        int code = board.squares[from];
+        const int* steps = piece_directions[code];
+        if (is_slider(code)) {
+            for (; *steps != 0; steps++) {
+                int step = *steps;
+                int to = from + step;
+                while (board.squares[to] == Empty) to += step;
+                if (board.squares[to] & enemy_flag) add_move(list, from, to);
+            }
+        } else {
+            for (; *steps != 0; steps++)
+                if (board.squares[from + *steps] & enemy_flag) add_move(list, from, from + *steps);
+        }
+    }
+}
+
+void pawn_captures(MoveList& list, const Board& board, int enemy_flag) {
+    int u = forward_step(board.side);
+    int seventh = 10;
+    for (const int* p = board.pawn_list[board.side]; *p != SquareNone; p++) {
+        int from = *p;
+        if (board.squares[from + u - 1] & enemy_flag) push_pawn_move(list, from, from + u - 1);
+        if (board.squares[from + u + 1] & enemy_flag) push_pawn_move(list, from, from + u + 1);
+        if (relative_row(from, board.side) == seventh && board.squares[from + u] == Empty)
+            push_promotions(list, from, from + u);
+    }
+}
+
+void en_passant_captures(MoveList& list, const Board& board) {
+    int ep = board.en_passant_square;
+    if (ep == SquareNone) return;
+    int u = forward_step(board.side);
+    int pawn = pawn_of_colour[board.side];
+    if (board.squares[ep - u + 1] == pawn)
+        movelist_add(list, move_make_squares(ep - u + 1, ep, MoveEnPassant));
+    if (board.squares[ep - u - 1] == pawn)
+        movelist_add(list, move_make_squares(ep - u - 1, ep, MoveEnPassant));
+}
+
+void piece_quiets(MoveList& list, const Board& board) {
+    for (const int* p = board.piece_list[board.side]; *p != SquareNone; p++) {
+        int from = *p;
+        int code = board.squares[from];
+        const int* steps = piece_directions[code];
+        if (is_slider(code)) {
+            for (; *steps != 0; steps++)
+                for (int to = from + *steps; board.squares[to] == Empty; to += *steps)
+                    add_move(list, from, to);
+        } else {
+            for (; *steps != 0; steps++)
+                if (board.squares[from + *steps] == Empty) add_move(list, from, from + *steps);
+        }
+    }
+}
+
+void piece_all(MoveList& list, const Board& board, int enemy_flag) {
+    for (const int* p = board.piece_list[board.side]; *p != SquareNone; p++) {
+        int from = *p;
+        int code = board.squares[from];
+        const int* steps = piece_directions[code];
+        if (is_slider(code)) {
+            for (; *steps != 0; steps++) {
+                int step = *steps;
+                int to = from + step;
+                for (; board.squares[to] == Empty; to += step) add_move(list, from, to);
+                if (board.squares[to] & enemy_flag) add_move(list, from, to);
+            }
+        } else {
+            for (; *steps != 0; steps++) {
+                int target = board.squares[from + *steps];
+                if (target == Empty || (target & enemy_flag)) add_move(list, from, from + *steps);
+            }
+        }
+    }
+}
+
+} // namespace
+
+void movelist_remove(MoveList& list, int pos) {
+    for (int i = pos + 1; i < list.size; i++) {
+        list.move[i - 1] = list.move[i];
+        list.value[i - 1] = list.value[i];
+    }
+    list.size--;
+}
+
+void movelist_copy(MoveList& dst, const MoveList& src) {
+    dst.size = src.size;
+    for (int i = 0; i < src.size; i++) {
+        dst.move[i] = src.move[i];
+        dst.value[i] = src.value[i];
+    }
+}
+
+bool movelist_contains(const MoveList& list, Move m) {
+    for (int i = 0; i < list.size; i++)
+        if (list.move[i] == m) return true;
+    return false;
+}
+
+// Stable insertion sort into non-increasing value, working from the end so
+// that the sentinel behind the last entry stops every shift.
+void movelist_sort(MoveList& list) {
+    list.value[list.size] = -32768;
+    for (int i = list.size - 2; i >= 0; i--) {
+        uint16_t move = list.move[i];
+        int16_t value = list.value[i];
+        int j = i;
+        for (; list.value[j + 1] > value; j++) {
+            list.move[j] = list.move[j + 1];
+            list.value[j] = list.value[j + 1];
+        }
+        list.move[j] = move;
+        list.value[j] = value;
+    }
+}
+
+int move_sort_key(Move m) { return ((m & 0xFFF) << 2) | ((m >> 12) & 3); }
+
+void movelist_set_order_values(MoveList& list) {
+    for (int i = 0; i < list.size; i++) list.value[i] = int16_t(-move_sort_key(list.move[i]));
+}
+
+void movelist_filter(MoveList& list, Board& board, bool (*test)(Move, Board&), bool keep) {
+    int kept = 0;
+    for (int i = 0; i < list.size; i++) {
+        if (test(list.move[i], board) != keep) continue;
+        list.move[kept] = list.move[i];
+        list.value[kept] = list.value[i];
+        kept++;
+    }
+    list.size = kept;
+}
+
+void push_promotions(MoveList& list, int from, int to) {
+    Move m = move_make_squares(from, to, MoveNormal);
+    movelist_add(list, m | PromoteQueen);
+    movelist_add(list, m | PromoteKnight);
+    movelist_add(list, m | PromoteRook);
+    movelist_add(list, m | PromoteBishop);
+}
+
+void push_pawn_move(MoveList& list, int from, int to) {
+    if (back_rank[to]) push_promotions(list, from, to);
+    else add_move(list, from, to);
+}
+
+void generate_captures(MoveList& list, const Board& board) {
+    int enemy_flag = colour_flag(board.side ^ 1);
+    movelist_clear(list);
+    piece_captures(list, board, enemy_flag);
+    pawn_captures(list, board, enemy_flag);
+    en_passant_captures(list, board);
+}
+
+void generate_quiets(MoveList& list, const Board& board) {
+    int u = forward_step(board.side);
+    movelist_clear(list);
+    piece_quiets(list, board);
+    for (const int* p = board.pawn_list[board.side]; *p != SquareNone; p++) {
+        int from = *p;
+        int row = relative_row(from, board.side);
+        if (row == 10 || board.squares[from + u] != Empty) continue;
+        add_move(list, from, from + u);
+        if (row == 5 && board.squares[from + 2 * u] == Empty) add_move(list, from, from + 2 * u);
+    }
+    generate_castles(list, board);
+}
+
+void generate_all(MoveList& list, const Board& board) {
+    int enemy_flag = colour_flag(board.side ^ 1);
+    int u = forward_step(board.side);
+    movelist_clear(list);
+    piece_all(list, board, enemy_flag);
+    for (const int* p = board.pawn_list[board.side]; *p != SquareNone; p++) {
+        int from = *p;
+        if (board.squares[from + u - 1] & enemy_flag) push_pawn_move(list, from, from + u - 1);
+        if (board.squares[from + u + 1] & enemy_flag) push_pawn_move(list, from, from + u + 1);
+        if (board.squares[from + u] != Empty) continue;
+        push_pawn_move(list, from, from + u);
+        if (relative_row(from, board.side) == 5 && board.squares[from + 2 * u] == Empty)
+            add_move(list, from, from + 2 * u);
+    }
+    en_passant_captures(list, board);
+    generate_castles(list, board);
+}
+
+// Castling as if the side were not in check: only the passage square is
+// tested here, the arrival square by the legality test.
+void generate_castles(MoveList& list, const Board& board) {
+    const int* sq = board.squares;
+    if (board.side == White) {
+        if ((board.castle_flags & CastleWhiteKingside) && sq[F1] == Empty && sq[G1] == Empty &&
+            !square_attacked_by(board, F1, Black))
+            movelist_add(list, move_make_squares(E1, G1, MoveCastle));
+        if ((board.castle_flags & CastleWhiteQueenside) && sq[D1] == Empty && sq[C1] == Empty &&
+            sq[B1] == Empty && !square_attacked_by(board, D1, Black))
+            movelist_add(list, move_make_squares(E1, C1, MoveCastle));
+    } else {
+        if ((board.castle_flags & CastleBlackKingside) && sq[F8] == Empty && sq[G8] == Empty &&
+            !square_attacked_by(board, F8, White))
+            movelist_add(list, move_make_squares(E8, G8, MoveCastle));
+        if ((board.castle_flags & CastleBlackQueenside) && sq[D8] == Empty && sq[C8] == Empty &&
+            sq[B8] == Empty && !square_attacked_by(board, D8, White))
+            movelist_add(list, move_make_squares(E8, C8, MoveCastle));
+    }
+}
+
+namespace {
+
+// Appends for generate_evasions; with stop set nothing is appended and the
+// first move found ends the generation.
+struct EvasionSink {
+    MoveList& list;
+    bool stop;
+
+    bool add(int from, int to, int flags) {
+        if (stop) return true;
+        movelist_add(list, move_make_squares(from, to, flags));
+        return false;
+    }
+    bool add_pawn(int from, int to) {
+        if (stop) return true;
+        push_pawn_move(list, from, to);
+        return false;
+    }
+};
+
+// En passant captures the checking pawn; that also opens the diagonal
+// behind it, which only a position set up by hand can have loaded with an
+// enemy bishop or queen aimed at the king.
+bool en_passant_opens_line(const Board& board, int king, int checker) {
+    int step = checker - king;
+    int sq = checker + step;
+    while (board.squares[sq] == Empty) sq += step;
+    int code = board.squares[sq];
+    return (code & colour_flag(board.side ^ 1)) != 0 && (code & BishopFlag) != 0;
+}
+
+} // namespace
+
+bool generate_evasions(MoveList& list, const Board& board, const Checkers& checkers, bool legal,
+                       bool stop) {
+    int me = board.side;
+    int enemy = me ^ 1;
+    int enemy_flag = colour_flag(enemy);
+    int king = board.piece_list[me][0];
+    int u = forward_step(me);
+    int pawn = pawn_of_colour[me];
+    EvasionSink sink{list, stop};
+    movelist_clear(list);
+
+    // 1. King steps; the step straight away from a sliding checker stays on
+    // its line, which a test with the king still on its square would miss.
+    for (const int* s = king_steps; *s != 0; s++) {
+        if (*s == -checkers.step[0] || *s == -checkers.step[1]) continue;
+        int to = king + *s;
+        int target = board.squares[to];
+        if (target != Empty && (target & enemy_flag) == 0) continue;
+        if (legal && square_attacked_by(board, to, enemy)) continue;
+        if (sink.add(king, to, MoveNormal)) return true;
+    }
+    if (checkers.count >= 2) return false;
+
+    // 2. Captures of the checker.
+    int checker = checkers.square[0];
+    auto pinned = [&](int from) { return legal && square_is_pinned(board, from, me); };
+    for (int from : {checker - u + 1, checker - u - 1})
+        if (board.squares[from] == pawn && !pinned(from) && sink.add_pawn(from, checker)) return true;
+    int ep = board.en_passant_square;
+    if (ep != SquareNone && checker == (ep ^ 16) &&
+        !(legal && en_passant_opens_line(board, king, checker))) {
+        for (int from : {ep - u + 1, ep - u - 1})
+            if (board.squares[from] == pawn && !pinned(from) && sink.add(from, ep, MoveEnPassant))
+                return true;
+    }
+    for (const int* p = board.piece_list[me] + 1; *p != SquareNone; p++) {
+        int from = *p;
+        if (piece_attacks_square(board, board.squares[from], from, checker) && !pinned(from) &&
+            sink.add(from, checker, MoveNormal))
+            return true;
+    }
+
+    // 3. Interpositions on the line of a sliding checker.
+    int step = checkers.step[0];
+    if (step == 0) return false;
+    for (int to = king + step; to != checker; to += step) {
+        if (board.squares[to - u] == pawn) {
+            if (!pinned(to - u) && sink.add_pawn(to - u, to)) return true;
+        } else if (board.squares[to - u] == Empty && relative_row(to, me) == 7 &&
+                   board.squares[to - 2 * u] == pawn) {
+            if (!pinned(to - 2 * u) && sink.add(to - 2 * u, to, MoveNormal)) return true;
+        }
+        for (const int* p = board.piece_list[me] + 1; *p != SquareNone; p++) {
+            int from = *p;
+            if (piece_attacks_square(board, board.squares[from], from, to) && !pinned(from) &&
+                sink.add(from, to, MoveNormal))
+                return true;
+        }
+    }
+    return false;
+}
+
+void generate_pseudo_evasions(MoveList& list, const Board& board, const Checkers& checkers) {
+    generate_evasions(list, board, checkers, false, false);
+}
+
+void generate_legal_evasions(MoveList& list, const Board& board, const Checkers& checkers) {
+    generate_evasions(list, board, checkers, true, false);
+}
+
+bool legal_evasion_exists(const Board& board, const Checkers& checkers) {
+    MoveList scratch;
+    return generate_evasions(scratch, board, checkers, true, true);
+}

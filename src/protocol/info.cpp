@@ -1,12 +1,162 @@
-// Placeholder until this part lands.
+// The search reports: the MultiPV line table, "info" lines and "bestmove".
+#include <cinttypes>
+#include <cstring>
+
 #include "protocol/output.h"
+#include "search/search.h"
+#include "search/thread.h"
+#include "search/trans.h"
 
 PvLine pv_lines[MultiPvMax];
 Move multipv_best_moves[MultiPvMax];
-void best_line_clear(BestLine&) {}
-void pv_lines_clear(int) {}
-int mate_distance(int) { return 0; }
-void pv_report(int) {}
-void currmove_report(int) {}
-void hashfull_report() {}
-void send_best_move() {}
+
+void best_line_clear(BestLine& line) {
+    line.move = MoveNone;
+    line.value = ValueNone;
+    line.flags = 0;
+    line.depth = 0;
+    line.pv[0] = MoveNone;
+}
+
+void pv_lines_clear(int count) {
+    if (count > MultiPvMax) count = MultiPvMax;
+    for (int k = 0; k < count; k++) {
+        PvLine& line = pv_lines[k];
+        line.mate_distance = 0;
+        line.depth = line.seldepth = 0;
+        line.value = ValueNone;
+        line.time = 0.0;
+        line.nodes = 0;
+        line.pv[0] = '\0';
+    }
+}
+
+// Moves to mate: positive when the side to move mates, negative when it is
+// mated, 0 for an ordinary score.
+int mate_distance(int value) {
+    if (value < -ValueMateBound) return -((value + ValueMate) / 2);
+    if (value > ValueMateBound) return (ValueMate + 1 - value) / 2;
+    return 0;
+}
+
+namespace {
+
+// The table entry a new line of pass i goes to: its own on the first pass
+// or while empty, else the place its value earns among the lines above,
+// the lower ones moving down one place.
+int pv_line_slot(int pass, int value, int count) {
+    if (pass == 0 || pv_lines[pass].value == ValueNone) return pass;
+    for (int k = 0; k < count; k++) {
+        if (pv_lines[k].value > value) continue;
+        for (int j = count - 2; j >= k; j--) pv_lines[j + 1] = pv_lines[j];
+        return k;
+    }
+    return pass;
+}
+
+void pv_line_send(int number, const PvLine& line, int flags) {
+    static const char* const bound_text[4] = {"", " upperbound", " lowerbound", ""};
+    if (flags == 0) return;
+    if (line.mate_distance == 0)
+        send("info multipv %d depth %d seldepth %d score cp %d%s time %.0f nodes %" PRId64 " pv %s",
+             number, line.depth, line.seldepth, line.value, bound_text[flags & 3], line.time,
+             line.nodes, line.pv);
+    else
+        send("info multipv %d depth %d seldepth %d score mate %d%s time %.0f nodes %" PRId64
+             " pv %s",
+             number, line.depth, line.seldepth, line.mate_distance, bound_text[flags & 3],
+             line.time, line.nodes, line.pv);
+}
+
+void pv_lines_report(int pass) {
+    ThreadContext& tc = thread_context[0];
+    const BestLine& best = tc.root_best;
+    const int count = search_limits.last_pv_index + 1;
+    multipv_best_moves[pass] = best.move;
+
+    int p = pv_line_slot(pass, best.value, count);
+    PvLine& line = pv_lines[p];
+    line.mate_distance = mate_distance(best.value);
+    line.depth = best.depth;
+    line.seldepth = tc.info.seldepth;
+    line.value = best.value;
+    line.time = tc.info.time * 1000.0;
+    line.nodes = search_total_nodes();
+    pv_to_text(best.pv, line.pv, PvTextSize);
+
+    if (tc.info.time > double(count - 1))
+        for (int k = 0; k <= pass; k++) pv_line_send(k + 1, pv_lines[k], best.flags);
+}
+
+} // namespace
+
+// After a new best root move of the thread: the reported answer, the
+// MultiPV lines of the main thread, and the value-drop flag.
+void pv_report(int thread) {
+    ThreadContext& tc = thread_context[thread];
+    search_update(thread);
+    BestLine& best = tc.root_best;
+    BestLine& reported = tc.reported_best;
+    if (best.depth > reported.depth || (best.depth == reported.depth && best.value > reported.value)) {
+        reported.move = best.move;
+        reported.value = best.value;
+        reported.flags = best.flags;
+        reported.depth = best.depth;
+        int i = 0;
+        for (; best.pv[i] != MoveNone && i < MaxHeight - 1; i++) reported.pv[i] = best.pv[i];
+        reported.pv[i] = MoveNone;
+    }
+
+    if (thread == 0) {
+        int pass = tc.info.pv_index;
+        if (pass >= 0 && pass < MultiPvMax) pv_lines_report(pass);
+    }
+
+    if (reported.depth > 1) {
+        RootState& root = tc.root;
+        if (root.last_value - 49 > reported.value) {
+            root.dropped = true;
+            root.easy_move = false;
+            root.time_up = false;
+        } else {
+            root.dropped = false;
+        }
+    }
+}
+
+void currmove_report(int thread) {
+    if (thread != 0) return;
+    ThreadContext& tc = thread_context[0];
+    search_update(0);
+    if (tc.info.time < 1.0) return;
+    char text[8];
+    move_to_text(tc.root.move, text, sizeof text);
+    send("info currmove %s currmovenumber %d", text, tc.root.move_index + 1);
+}
+
+void hashfull_report() { send("info hashfull %.0f", tt_hashfull()); }
+
+// The final answer. With no legal move at the root the answer is the null
+// move "0000"; "ponder" follows when the variation has a second move.
+void send_best_move() {
+    const SearchInfo& info = thread_context[0].info;
+    double speed = 0.0;
+    for (const ThreadContext& tc : thread_context) speed += tc.info.speed.load(std::memory_order_relaxed);
+    send("info time %.0f nodes %" PRId64 " nps %.0f cpuload %.0f", info.time * 1000.0,
+         search_total_nodes(), speed, info.cpu * 1000.0);
+    hashfull_report();
+
+    const BestLine& best = thread_context[0].reported_best;
+    if (best.move == MoveNone) {
+        send("bestmove 0000");
+        return;
+    }
+    char move[8], ponder[8];
+    move_to_text(best.move, move, sizeof move);
+    if (best.pv[0] == best.move && best.pv[1] != MoveNone && best.pv[1] != MoveNull) {
+        move_to_text(best.pv[1], ponder, sizeof ponder);
+        send("bestmove %s ponder %s", move, ponder);
+    } else {
+        send("bestmove %s", move);
+    }
+}

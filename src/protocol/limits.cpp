@@ -1,5 +1,166 @@
-// Placeholder until this part lands.
+// Reading "go": the arguments, the depth and mate limits, and the clock
+// turned into a soft and a hard time limit.
 #include "protocol/limits.h"
 
-void parse_go(const char*) {}
-void parse_go_limits(const GoArguments&, int) {}
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "eval/pst.h"
+#include "protocol/option.h"
+#include "protocol/output.h"
+#include "protocol/uci.h"
+#include "search/search.h"
+
+namespace {
+
+// The leading number of a word as atoi reads it, held within the int range.
+int64_t word_to_int64(const char* word) {
+    long long value = std::strtoll(word, nullptr, 10);
+    return int64_t(value);
+}
+
+int word_to_int(const char* word) {
+    int64_t value = word_to_int64(word);
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return int(value);
+}
+
+enum class Keyword { None, Wtime, Btime, Winc, Binc, Movestogo, Movetime, Depth, Mate, Nodes,
+                     Infinite, Ponder, Searchmoves };
+
+struct KeywordEntry {
+    const char* word;
+    Keyword keyword;
+    bool takes_argument;
+};
+
+const KeywordEntry keywords[] = {
+    {"wtime", Keyword::Wtime, true},         {"btime", Keyword::Btime, true},
+    {"winc", Keyword::Winc, true},           {"binc", Keyword::Binc, true},
+    {"movestogo", Keyword::Movestogo, true}, {"movetime", Keyword::Movetime, true},
+    {"depth", Keyword::Depth, true},         {"mate", Keyword::Mate, true},
+    {"nodes", Keyword::Nodes, true},         {"infinite", Keyword::Infinite, false},
+    {"ponder", Keyword::Ponder, false},      {"searchmoves", Keyword::Searchmoves, false},
+};
+
+const KeywordEntry* keyword_find(const char* word) {
+    for (const KeywordEntry& entry : keywords)
+        if (std::strcmp(entry.word, word) == 0) return &entry;
+    return nullptr;
+}
+
+// Cuts the copy of the line into words at spaces; returns the word count.
+int words_split(char* text, char** words, int capacity) {
+    int count = 0;
+    char* p = text;
+    while (*p != '\0' && count < capacity) {
+        while (*p == ' ') *p++ = '\0';
+        if (*p == '\0') break;
+        words[count++] = p;
+        while (*p != ' ' && *p != '\0') p++;
+    }
+    return count;
+}
+
+void argument_store(GoArguments& args, Keyword keyword, const char* word) {
+    switch (keyword) {
+    case Keyword::Wtime: args.wtime = word_to_int(word) * 0.001; break;
+    case Keyword::Btime: args.btime = word_to_int(word) * 0.001; break;
+    case Keyword::Winc: args.winc = word_to_int(word) * 0.001; break;
+    case Keyword::Binc: args.binc = word_to_int(word) * 0.001; break;
+    case Keyword::Movestogo: args.movestogo = word_to_int(word); break;
+    case Keyword::Movetime: args.movetime = word_to_int(word) * 0.001; break;
+    case Keyword::Depth: args.depth = word_to_int(word); break;
+    case Keyword::Mate: args.mate = word_to_int(word); break;
+    case Keyword::Nodes: (void)word_to_int64(word); break; // there is no node limit
+    default: break;
+    }
+}
+
+double min_of(double a, double b) { return a < b ? a : b; }
+double max_of(double a, double b) { return a > b ? a : b; }
+
+// The clock formula: soft and hard limits from the own remaining time and
+// increment, both in seconds.
+void clock_limits(double own_time, double increment, int movestogo) {
+    int mtg = movestogo >= 1 && movestogo <= 29 ? movestogo : 29;
+    double t = own_time > 20.0 ? own_time - 10.0 : own_time * 0.5;
+    if (t < 0.01) t = 0.01;
+    double factor = option_get_bool("Ponder") ? 1.35 : 1.0;
+    double d = increment * (mtg - 1) / mtg;
+    double l1 = min_of(factor * t / mtg + d, t);
+    double s = t + mtg * d;
+    double b = mtg > 4 ? 0.2 * s : s / (mtg + 1);
+    double g = min_of(max_of(b, l1), t);
+    double h = mtg > 3 ? min_of(d + 0.25 * t, g) : min_of(d + t / (mtg + 1), g);
+    search_limits.time_limited = true;
+    search_limits.hard_time = h;
+    search_limits.soft_time = min_of(l1, 0.2 * h);
+}
+
+} // namespace
+
+GoArguments go_arguments_none() {
+    GoArguments args;
+    args.wtime = args.btime = args.winc = args.binc = -1.0;
+    args.movestogo = -1;
+    args.movetime = -1.0;
+    args.depth = args.mate = -1;
+    args.infinite = args.ponder = false;
+    return args;
+}
+
+// Splits the line into words; keywords match exactly and the ones that take
+// an argument consume the next word. Everything else is skipped.
+void parse_go(const char* line) {
+    static char text[LineBufferSize];
+    static char* words[LineBufferSize / 2 + 1];
+    std::strncpy(text, line, sizeof text - 1);
+    text[sizeof text - 1] = '\0';
+    int count = words_split(text, words, int(sizeof words / sizeof words[0]));
+
+    GoArguments args = go_arguments_none();
+    for (int i = 1; i < count; i++) {
+        const KeywordEntry* entry = keyword_find(words[i]);
+        if (entry == nullptr) continue;
+        if (entry->keyword == Keyword::Infinite) args.infinite = true;
+        else if (entry->keyword == Keyword::Ponder) args.ponder = true;
+        if (!entry->takes_argument) continue;
+        if (i + 1 >= count) {
+            // The keyword's limit stays absent.
+            error_report("parse_go(): missing argument\n");
+            break;
+        }
+        argument_store(args, entry->keyword, words[++i]);
+    }
+    parse_go_limits(args, game_board.side);
+}
+
+void parse_go_limits(const GoArguments& args, int side) {
+    search_clear();
+    pst_kbnk_setup(game_board);
+
+    if (args.depth >= 0) {
+        search_limits.depth_limited = true;
+        search_limits.depth_limit = args.depth;
+    } else if (args.mate >= 0) {
+        search_limits.depth_limited = true;
+        search_limits.depth_limit = int(min_of(2.0 * args.mate - 1.0, double(INT_MAX)));
+    }
+
+    double own_time = side == White ? args.wtime : args.btime;
+    double increment = side == White ? args.winc : args.binc;
+    if (increment < 0.0) increment = 0.0;
+    if (args.movetime >= 0.0) {
+        search_limits.time_limited = true;
+        search_limits.soft_time = args.movetime * 1.3333333333333333;
+        search_limits.hard_time = args.movetime * 6.666666666666667;
+    } else if (own_time >= 0.0) {
+        clock_limits(own_time, increment, args.movestogo);
+    }
+
+    if (args.infinite || args.ponder) search_limits.infinite = true;
+}

@@ -12,5 +12,8 @@ struct GoArguments {
     bool infinite, ponder;
 };
 
+// Every argument absent.
+GoArguments go_arguments_none();
+
 // The limits from the arguments for the given side to move.
 void parse_go_limits(const GoArguments& args, int side);

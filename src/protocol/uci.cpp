@@ -1,16 +1,23 @@
-// Placeholder until this part lands.
-#include <cstdlib>
-
+// Start-up, the command loop, its three states (idle, searching, holding a
+// best move) and every UCI command.
 #include "protocol/uci.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 
 #include "book/book.h"
 #include "eval/material.h"
 #include "eval/pawn.h"
 #include "eval/pst.h"
+#include "platform/platform.h"
 #include "position/attack.h"
 #include "position/keys.h"
 #include "position/make.h"
+#include "protocol/limits.h"
 #include "protocol/option.h"
+#include "protocol/output.h"
 #include "search/search.h"
 #include "search/thread.h"
 #include "search/trans.h"
@@ -21,10 +28,186 @@ bool engine_ready = false;
 bool searching = false;
 bool hold_bestmove = false;
 bool bestmove_pending = false;
-void engine_main() { std::exit(0); }
-void uci_loop() { std::exit(0); }
-void uci_step() {}
-void uci_execute(char*) {}
+
+namespace {
+
+// The engine's own banner, printed before the first command is read.
+void banner_print() {
+    std::printf("  Kavo Ember KV2.10 \n\n");
+    std::printf("  by Marrowby\n\n");
+    std::printf("  A UCI engine: alpha-beta with a shared transposition table,\n");
+    std::printf("  null move, futility pruning, reductions and extensions,\n");
+    std::printf("  a tapered evaluation with endgame knowledge,\n");
+    std::printf("  piece-square tables, pawn structure and king safety,\n");
+    std::printf("  and an optional opening book.\n\n");
+    std::printf("                       Threads Used = %d \n\n", ThreadCount);
+    std::fflush(stdout);
+}
+
+// Ends the process with exit code 0. No static destructor runs: the second
+// thread may still be searching through the shared records.
+[[noreturn]] void program_end() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(0);
+}
+
+bool starts_with(const char* line, const char* prefix) {
+    return std::strncmp(line, prefix, std::strlen(prefix)) == 0;
+}
+
+bool is_command(const char* line, const char* word) { return std::strcmp(line, word) == 0; }
+
+// Stops the running search of both threads; the "go" in progress answers.
+void search_stop() {
+    thread_context[0].control.stop.store(true, std::memory_order_release);
+    hold_bestmove = false;
+    if (ThreadCount > 1) thread_context[1].control.stop.store(true, std::memory_order_release);
+}
+
+// The answer held back after "go infinite" or "go ponder".
+void held_bestmove_send() {
+    send_best_move();
+    bestmove_pending = false;
+    second_thread_wait();
+}
+
+void command_go(const char* line) {
+    if (searching || bestmove_pending) return;
+    engine_init();
+    if (!game_board_ok) {
+        // A reported position is never searched.
+        send("bestmove 0000");
+        return;
+    }
+    parse_go(line);
+    hold_bestmove = search_limits.infinite;
+    searching = true;
+    bestmove_pending = false;
+    search_start();
+    search_update(0);
+    searching = false;
+    bestmove_pending = hold_bestmove;
+    if (bestmove_pending) return;
+    send_best_move();
+    second_thread_wait();
+}
+
+void command_isready() {
+    if (!searching && !bestmove_pending) engine_init();
+    send("readyok");
+}
+
+void command_ponderhit() {
+    if (searching) {
+        search_limits.infinite = false;
+        hold_bestmove = false;
+    } else if (bestmove_pending) {
+        held_bestmove_send();
+    }
+}
+
+void command_position(const char* line) {
+    if (searching || bestmove_pending) return;
+    engine_init();
+    game_board_ok = position_from_text(game_board, line + std::strlen("position "));
+}
+
+[[noreturn]] void command_quit() {
+    second_thread_quit.store(true, std::memory_order_release);
+    second_thread_wake();
+    program_end();
+}
+
+// "setoption name N value V": the name ends just before "value ". The
+// consequences run whether or not the line named an option.
+void command_setoption(char* line) {
+    if (searching || bestmove_pending) return;
+    char* name = std::strstr(line, "name ");
+    char* value = std::strstr(line, "value ");
+    if (name != nullptr && value != nullptr && value > name) {
+        name += std::strlen("name ");
+        const char* option_name = name;
+        if (value > name) value[-1] = '\0';
+        else option_name = ""; // "name value ...": the name is empty
+        value += std::strlen("value ");
+        option_set(option_name, value);
+        if (engine_ready && string_equal(option_name, "Hash") && option_get_int("Hash") > 3) {
+            tt_free();
+            tt_alloc();
+        }
+    }
+    options_apply();
+}
+
+void command_stop() {
+    if (searching) search_stop();
+    else if (bestmove_pending) held_bestmove_send();
+}
+
+void command_uci() {
+    send("id name Kavo Ember KV2.10");
+    send("id author Marrowby");
+    option_declare_all();
+    send("uciok");
+}
+
+void command_ucinewgame() {
+    if (searching || bestmove_pending) {
+        // The piece-square tables are shared: the second thread stops first.
+        second_thread_wait();
+    } else if (engine_ready) {
+        tt_clear();
+    }
+    pst_build(false, false, false);
+}
+
+} // namespace
+
+void engine_main() {
+    platform_unbuffer_stdio();
+    std::srand(unsigned(std::time(nullptr)));
+    banner_print();
+    engine_tables_init();
+    uci_loop();
+}
+
+void uci_loop() {
+    engine_ready = false;
+    searching = false;
+    hold_bestmove = false;
+    bestmove_pending = false;
+    search_clear();
+    game_board_ok = board_from_fen(game_board, StartFen);
+    for (;;) uci_step();
+}
+
+// One line buffer per nesting level: a command read by the polling of a
+// running search must not overwrite the line of the "go" that started it.
+void uci_step() {
+    static char lines[2][LineBufferSize];
+    static int depth = 0;
+    if (depth >= 2) return;
+    char* line = lines[depth];
+    depth++;
+    read_line(line, LineBufferSize);
+    uci_execute(line);
+    depth--;
+}
+
+void uci_execute(char* line) {
+    if (starts_with(line, "debug ")) return;
+    if (starts_with(line, "go ")) command_go(line);
+    else if (is_command(line, "isready")) command_isready();
+    else if (is_command(line, "ponderhit")) command_ponderhit();
+    else if (starts_with(line, "position ")) command_position(line);
+    else if (is_command(line, "quit")) command_quit();
+    else if (starts_with(line, "setoption ")) command_setoption(line);
+    else if (is_command(line, "stop")) command_stop();
+    else if (is_command(line, "uci")) command_uci();
+    else if (is_command(line, "ucinewgame")) command_ucinewgame();
+}
+
 void engine_tables_init() {
     option_init();
     board_tables_init();
@@ -53,5 +236,29 @@ void engine_init() {
     second_thread_quit = false;
     second_thread_start();
 }
-void read_line(char*, int) {}
-bool my_file_read_line(FILE*, char*, int) { return false; }
+
+void read_line(char* buffer, int size) {
+    if (!my_file_read_line(stdin, buffer, size)) program_end();
+}
+
+// Reads one line of at most size - 1 characters without its newline. The
+// tail of a longer line is read and dropped, so it never becomes a command
+// of its own. A last line without a newline still counts. Returns false at
+// the end of input and after a read error (reported), which ends the input.
+bool my_file_read_line(FILE* stream, char* buffer, int size) {
+    if (size <= 0) return false;
+    int length = 0;
+    bool any = false;
+    int c;
+    while ((c = std::getc(stream)) != EOF) {
+        any = true;
+        if (c == '\n') break;
+        if (length < size - 1) buffer[length++] = char(c);
+    }
+    buffer[length] = '\0';
+    if (c == EOF && std::ferror(stream)) {
+        error_report("my_file_read_line(): fgets(): %s\n", std::strerror(errno));
+        return false;
+    }
+    return any;
+}

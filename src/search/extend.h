@@ -5,3 +5,8 @@
 
 int search_new_depth(int depth, Move m, Board& board, bool single_reply, bool pv_node,
                      int capture_flag, int& child_capture_flag);
+
+// True when a pawn of the given colour standing on the square would be
+// passed: no pawn of either colour ahead of it on its column and no enemy
+// pawn ahead of it on the columns beside. Read on the board before the move.
+bool pawn_passed_on(const Board& board, int square, int colour);

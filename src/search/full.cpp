@@ -1,5 +1,324 @@
-// Placeholder until this part lands.
+// The principal-variation search below the root: draws, mate distance, the
+// table, razoring, the null move with its verification, internal iterative
+// deepening, futility pruning, late-move reductions and the PV re-searches.
 #include "search/full.h"
 
-int search_full(Board&, int, int, int, int, uint16_t*, int, int, int) { return 0; }
-int futility_gain(Move, const Board&) { return 0; }
+#include "eval/eval.h"
+#include "position/attack.h"
+#include "position/legal.h"
+#include "position/make.h"
+#include "search/extend.h"
+#include "search/node.h"
+#include "search/qs.h"
+#include "search/sort.h"
+#include "search/trans.h"
+
+namespace {
+
+constexpr int tt_futility_margin[6] = {0, 16, 23, 28, 32, 36};
+constexpr int RazorMargin = 300;
+constexpr int FutilityUnset = 30000; // futility base not computed yet
+
+bool move_is_quiet(Move m, const Board& board) {
+    return board.squares[move_to(m)] == Empty && !move_is_special_capture(m);
+}
+
+// pv = m followed by the child's variation, 0 included.
+void pv_cat(uint16_t* pv, Move m, const uint16_t* child) {
+    pv[0] = uint16_t(m);
+    int i = 0;
+    for (; child[i] != MoveNone && i < MaxHeight - 2; i++) pv[i + 1] = child[i];
+    pv[i + 1] = MoveNone;
+}
+
+// Statistics for a quiet best move, then the table store. Returns best.
+int node_finish(Board& board, int best, Move best_move, int depth, int height, int alpha,
+                int beta, const MoveList& played, int thread) {
+    if (best_move != MoveNone && move_is_quiet(best_move, board))
+        history_update(best_move, depth, height, played, best >= beta, thread);
+    int bound = best <= alpha ? BoundUpper : best >= beta ? BoundLower : BoundExact;
+    trans_store(board.key, best_move, depth, bound, value_to_trans(best, height));
+    return best;
+}
+
+// Confirms a null-move fail-high at depth >= 6 with a plain search of every
+// move at depth - 5. Returns the best value (0 with no legal move) and its
+// move; the null move is confirmed when the value reaches beta.
+int null_verify(Board& board, ThreadContext& tc, const Checkers& checkers, int alpha, int beta,
+                int depth, int height, Move tt_move, int capture_flag, Move& best_move,
+                uint16_t* child_pv, int thread) {
+    node_enter(tc, height, thread);
+    SortState sort;
+    sort_init(sort, board, checkers, depth, height, tt_move, thread);
+    int best = ValueNone;
+    best_move = MoveNone;
+    int a = alpha;
+    while (Move m = sort_next(sort, thread)) {
+        int child_flag;
+        int new_depth = search_new_depth(depth, m, board, false, false, capture_flag, child_flag);
+        UndoInfo undo;
+        move_make(board, m, undo);
+        int v = -search_full(board, -beta, -a, new_depth, height + 1, child_pv, NodeNonPV,
+                             child_flag, thread);
+        move_unmake(board, m, undo);
+        if (v > best) {
+            best = v;
+            if (v > a) {
+                best_move = m;
+                if (v >= beta) break;
+                a = v;
+            }
+        }
+    }
+    return best == ValueNone ? 0 : best;
+}
+
+} // namespace
+
+// Positional gain a quiet move may bring, added to the futility base: a man
+// landing near the enemy king, a pawn reaching the sixth or seventh rank, a
+// piece hitting the king zone, a knight forking two heavy pieces.
+int futility_gain(Move m, const Board& board) {
+    int from = move_from(m);
+    int to = move_to(m);
+    int code = board.squares[from];
+    int enemy = board.side ^ 1;
+    int king = board.piece_list[enemy][0];
+    int value = piece_value[code];
+    bool near = square_distance[to - king] <= 2;
+
+    int gain = 0;
+    if (near) gain += value / 4 + 100;
+    if (piece_is_pawn(code)) {
+        int row = square_row(to) ^ rank_flip[board.side];
+        if (row > 8) gain += 120 * row - 960;
+    } else if ((code & KingFlag) == 0 && piece_attacks_king_zone(board, code, to, king)) {
+        gain += value / 4 + 100;
+    }
+    if (piece_kind[code] == KindKnight) {
+        int heavy = RookFlag | colour_flag(enemy);
+        int hits = 0;
+        for (const int* step = piece_directions[code]; *step != 0; step++)
+            if ((board.squares[to + *step] & heavy) == heavy) hits++;
+        if (hits >= 2) gain += 175;
+    }
+    if (near) gain += value / 16;
+    return gain;
+}
+
+// Fail-soft value of the position for the side to move within (alpha,
+// beta). At a PV node pv receives the principal variation, ended by 0.
+int search_full(Board& board, int alpha, int beta, int depth, int height, uint16_t* pv,
+                int node_type, int capture_flag, int thread) {
+    ThreadContext& tc = thread_context[thread];
+    const bool pv_node = node_type == NodePV;
+
+    // 1. Horizon.
+    if (depth <= 0) {
+        pv[0] = MoveNone;
+        tc.qs_check_limit = pv_node ? -1 : 0;
+        return search_qs(board, alpha, beta, 0, height, thread);
+    }
+
+    // 2. Node entry.
+    pv[0] = MoveNone;
+    node_enter(tc, height, thread);
+
+    // 3. Draws.
+    if (node_is_draw(board, thread)) return 0;
+
+    // 4. Mate distance.
+    if (alpha < height - 29998) {
+        if (side_is_mated(board)) return height - ValueMate;
+        if (beta <= height - 29998) return height - 29998;
+        alpha = height - 29998;
+    }
+    if (beta > 29999 - height) {
+        beta = 29999 - height;
+        if (alpha >= beta) return beta;
+    }
+    const int node_alpha = alpha;
+
+    // 5. Transposition table. Bounds are compared with the stored value.
+    int tt_move = MoveNone, tt_depth = 0, tt_bound = 0, tt_value = ValueNone;
+    const bool tt_hit = trans_probe(board.key, tt_move, tt_depth, tt_bound, tt_value);
+    if (tt_hit) {
+        int v = value_from_trans(tt_value, height);
+        if (!pv_node) {
+            if (tt_depth >= depth) {
+                if (tt_bound == BoundExact || ((tt_bound & BoundLower) && tt_value >= beta) ||
+                    ((tt_bound & BoundUpper) && tt_value <= alpha))
+                    return v;
+            } else if ((tt_value < -ValueMateBound && (tt_bound & BoundUpper) && tt_value <= alpha) ||
+                       (tt_value > ValueMateBound && (tt_bound & BoundLower) && tt_value >= beta)) {
+                return v; // a mate bound holds at any depth
+            }
+        } else if (thread == 1 && tt_depth > depth && tt_bound == BoundExact) {
+            return v; // only the helper thread cuts at PV nodes
+        }
+    } else {
+        tt_move = MoveNone;
+        tt_value = ValueNone;
+    }
+
+    // 6. Height limit.
+    if (height > 254) return evaluate(board, alpha, beta, thread);
+
+    // 7. Check.
+    Checkers checkers;
+    checkers_find(board, checkers);
+    const bool in_check = checkers.count > 0;
+
+    uint16_t child_pv[MaxHeight];
+    MoveList played;
+    played.size = 0;
+    bool reductions_allowed = false;
+
+    if (depth == 1) {
+        // 8. Razor: a hopeless non-PV node returns its quiescence value.
+        if (!pv_node && !in_check) {
+            int e = evaluate(board, alpha, beta, thread);
+            if (e < beta - RazorMargin) {
+                int v = search_qs(board, alpha, beta, 0, height, thread);
+                if (v < beta) return v;
+            }
+        }
+    } else {
+        // 9.1 Null move with reduction 3; verified at depth 6 and more.
+        if (!pv_node && !in_check && beta >= -ValueMateBound && beta <= ValueMateBound &&
+            board.piece_count[board.side] >= 2) {
+            UndoInfo undo;
+            null_move_make(board, undo);
+            int v = depth - 4 >= 1
+                        ? -search_full(board, -beta, -beta + 1, depth - 4, height + 1, child_pv,
+                                       NodeNonPV, 0, thread)
+                        : -search_qs(board, -beta, -beta + 1, 0, height + 1, thread);
+            null_move_unmake(board, undo);
+            if (v >= beta) {
+                if (depth <= 5) {
+                    int best = v < ValueMateBound ? v : ValueMateBound;
+                    return node_finish(board, best, MoveNone, depth, height, node_alpha, beta,
+                                       played, thread);
+                }
+                Move best_move;
+                int best = null_verify(board, tc, checkers, alpha, beta, depth - 5, height,
+                                       tt_move, capture_flag, best_move, child_pv, thread);
+                if (best >= beta) {
+                    pv[0] = uint16_t(best_move);
+                    pv[1] = MoveNone;
+                    movelist_add(played, best_move);
+                    return node_finish(board, best, best_move, depth, height, node_alpha, beta,
+                                       played, thread);
+                }
+            }
+        }
+
+        // 9.2 Reductions from depth 3 on.
+        reductions_allowed = depth >= 3;
+
+        // 9.3 Internal iterative deepening finds a first move for a PV node.
+        if (pv_node && depth >= 3 && tt_move == MoveNone) {
+            int v = search_full(board, alpha, beta, depth - 2, height, child_pv, NodePV,
+                                capture_flag, thread);
+            if (v <= alpha)
+                search_full(board, -ValueMate, beta, depth - 2, height, child_pv, NodePV,
+                            capture_flag, thread);
+            tt_move = child_pv[0];
+        }
+    }
+
+    // 10. Move loop set-up.
+    SortState sort;
+    sort_init(sort, board, checkers, depth, height, tt_move, thread);
+    const bool single_reply = in_check && sort.list.size == 1;
+    int futility_base = FutilityUnset;
+    if (tt_hit && depth <= 5 &&
+        (tt_bound == BoundExact || ((tt_bound & BoundLower) && tt_value >= beta)))
+        futility_base = tt_value + tt_futility_margin[depth];
+    const SearchParams& params = tc.params;
+    int best = ValueNone;
+    Move best_move = MoveNone;
+    int running_alpha = alpha;
+    bool no_quiet_yet = true;
+
+    // 11. Move loop.
+    while (Move m = sort_next(sort, thread)) {
+        const int ratio = sort.ratio;
+
+        // 11.1 Extension.
+        int child_flag;
+        const int new_depth =
+            search_new_depth(depth, m, board, single_reply, pv_node, capture_flag, child_flag);
+        const bool extended = new_depth >= depth;
+
+        // 11.2 Futility pruning of quiet moves that have failed before.
+        if (!extended && !in_check && params.futility_enabled && depth <= 5 && !pv_node &&
+            ratio < HistoryMax && running_alpha >= -ValueMateBound &&
+            running_alpha <= ValueMateBound) {
+            if (futility_base == FutilityUnset)
+                futility_base = evaluate(board, running_alpha, beta, thread) +
+                                (depth == 1 ? params.futility_margin
+                                            : params.extended_futility_margin);
+            if (futility_base + futility_gain(m, board) <= running_alpha) {
+                if (best == ValueNone) best = futility_base;
+                continue;
+            }
+        }
+
+        // 11.3 Late-move reduction by one ply.
+        bool reduced = false;
+        if (!extended && !in_check && reductions_allowed && played.size >= 3) {
+            const bool tactical = move_captures_or_promotes(m, board);
+            if (no_quiet_yet && tactical) {
+                // tactical moves ahead of every quiet one keep their depth
+            } else if (piece_is_pawn(board.squares[move_from(m)]) &&
+                       pawn_passed_on(board, move_to(m), board.side)) {
+                no_quiet_yet = false;
+            } else if (!pv_node) {
+                reduced = true;
+                no_quiet_yet = false;
+            } else {
+                no_quiet_yet = false;
+                if (played.size > 5) reduced = tactical || ratio < params.history_threshold;
+            }
+        }
+
+        // 11.4 Search: PV re-searches, then full depth for a reduced fail-high.
+        const int d = reduced ? new_depth - 1 : new_depth;
+        UndoInfo undo;
+        move_make(board, m, undo);
+        int v;
+        if (best == ValueNone || !pv_node) {
+            v = -search_full(board, -beta, -running_alpha, d, height + 1, child_pv, node_type,
+                             child_flag, thread);
+        } else {
+            v = -search_full(board, -running_alpha - 1, -running_alpha, d, height + 1, child_pv,
+                             NodeNonPV, child_flag, thread);
+            if (v > running_alpha)
+                v = -search_full(board, -beta, -running_alpha, d, height + 1, child_pv, NodePV,
+                                 child_flag, thread);
+        }
+        if (reduced && v >= beta)
+            v = -search_full(board, -beta, -running_alpha, new_depth, height + 1, child_pv,
+                             node_type, child_flag, thread);
+        move_unmake(board, m, undo);
+        movelist_add(played, m);
+
+        // 11.5 Bookkeeping.
+        if (v > best) {
+            best = v;
+            if (v > running_alpha) {
+                best_move = m;
+                if (pv_node) pv_cat(pv, m, child_pv);
+                if (v >= beta) break; // cut-off
+                running_alpha = v;
+            }
+        }
+    }
+
+    // 12. No move searched or pruned: mate or stalemate.
+    if (best == ValueNone) return in_check ? height - ValueMate : 0;
+
+    // 13, 14. Statistics and store.
+    return node_finish(board, best, best_move, depth, height, node_alpha, beta, played, thread);
+}

@@ -1,7 +1,158 @@
-// Placeholder until this part lands.
+// The root search: every root move once per iteration (and MultiPV pass),
+// the best line kept and reported, the list re-sorted by the values found.
 #include "search/root.h"
+
+#include "position/make.h"
+#include "protocol/output.h"
+#include "search/extend.h"
+#include "search/full.h"
+#include "search/thread.h"
 
 std::atomic<int> depth_best[64];
 std::atomic<uint8_t> root_started[64][64][64];
-void root_tables_reset() {}
-int search_root(MoveList&, Board&, int, bool, int) { return 0; }
+
+void root_tables_reset() {
+    for (auto& best : depth_best) best.store(ValueNone, std::memory_order_relaxed);
+    for (auto& plane : root_started)
+        for (auto& row : plane)
+            for (auto& started : row) started.store(0, std::memory_order_relaxed);
+}
+
+void root_list_sort(MoveList& list) {
+    list.value[list.size] = -32768; // sentinel
+    for (int i = list.size - 2; i >= 0; i--) {
+        uint16_t move = list.move[i];
+        int value = list.value[i];
+        int j = i;
+        for (; list.value[j + 1] > value; j++) {
+            list.move[j] = list.move[j + 1];
+            list.value[j] = list.value[j + 1];
+        }
+        list.move[j] = move;
+        list.value[j] = int16_t(value);
+    }
+}
+
+namespace {
+
+bool chosen_by_earlier_pass(Move m, int pass) {
+    for (int k = 0; k < pass; k++)
+        if (multipv_best_moves[k] == m) return true;
+    return false;
+}
+
+// A move that failed high becomes searchable again by the helper thread at
+// this depth and the next two.
+void unmark_started(int depth, int from, int to) {
+    for (int d = depth; d <= depth + 2 && d <= MaxDepth; d++)
+        root_started[d][from][to].store(0, std::memory_order_relaxed);
+}
+
+void best_line_write(BestLine& line, Move m, int value, int depth, const uint16_t* child) {
+    line.move = m;
+    line.value = value;
+    line.flags = BoundExact;
+    line.depth = depth;
+    line.pv[0] = uint16_t(m);
+    int i = 0;
+    for (; child[i] != MoveNone && i < MaxHeight - 2; i++) line.pv[i + 1] = child[i];
+    line.pv[i + 1] = MoveNone;
+}
+
+} // namespace
+
+// Searches the root list once at the given depth. With first set every move
+// gets the full window and an exact value; otherwise moves after the first
+// are tried with a null window and re-searched when they fail high. Returns
+// the best value, or ValueNone when no move was searched.
+int search_root(MoveList& list, Board& board, int depth, bool first, int thread) {
+    ThreadContext& tc = thread_context[thread];
+    RootState& root = tc.root;
+
+    // 1. The root counts as a node; the countdown is tested below it.
+    tc.info.nodes.store(tc.info.nodes.load(std::memory_order_relaxed) + 1,
+                        std::memory_order_relaxed);
+    tc.control.check_countdown--;
+
+    // 2. A new iteration forgets the values; later passes keep them.
+    const int pass = tc.info.pv_index;
+    if (pass == 0)
+        for (int i = 0; i < list.size; i++) list.value[i] = int16_t(ValueNone);
+
+    // 3.
+    int best = ValueNone;
+    int alpha = -ValueMate;
+    const bool in_check = side_in_check(board);
+    uint16_t child_pv[MaxHeight];
+
+    // 4. Every move once.
+    for (int i = 0; i < list.size; i++) {
+        const Move m = list.move[i];
+        const int from = (m >> 6) & 63;
+        const int to = m & 63;
+
+        // 4.1 Skip the moves of earlier passes; share the moves started.
+        if (thread == 0) {
+            if (pass > 0 && chosen_by_earlier_pass(m, pass)) continue;
+            if (i > 0) root_started[depth][from][to].store(1, std::memory_order_relaxed);
+        } else if (i > 0) {
+            if (root_started[depth][from][to].load(std::memory_order_relaxed) == 1) continue;
+            root_started[depth][from][to].store(1, std::memory_order_relaxed);
+        }
+
+        // 4.2
+        root.depth = depth;
+        root.move_count = list.size;
+        root.move = m;
+        root.move_index = i;
+        currmove_report(thread);
+
+        // 4.3, 4.4
+        const bool single_reply = in_check && list.size == 1;
+        int child_flag;
+        const int new_depth = search_new_depth(depth, m, board, single_reply, true, 0, child_flag);
+
+        // 4.5 - 4.7
+        UndoInfo undo;
+        move_make(board, m, undo);
+        int v;
+        if (first || best == ValueNone) {
+            v = -search_full(board, -ValueMate, -alpha, new_depth, 1, child_pv, NodePV,
+                             child_flag, thread);
+        } else {
+            if (thread == 1) {
+                int shared = depth_best[depth].load(std::memory_order_relaxed);
+                if (shared > alpha) alpha = shared;
+            }
+            v = -search_full(board, -alpha - 1, -alpha, new_depth, 1, child_pv, NodeNonPV,
+                             child_flag, thread);
+            if (v > alpha) {
+                unmark_started(depth, from, to);
+                root.fail_high = true;
+                root.easy_move = false;
+                root.time_up = false;
+                currmove_report(thread);
+                v = -search_full(board, -ValueMate, -alpha, new_depth, 1, child_pv, NodePV,
+                                 child_flag, thread);
+            }
+        }
+        move_unmake(board, m, undo);
+        list.value[i] = int16_t(v <= alpha ? -ValueMate : v);
+
+        // 4.8 A new best line.
+        if (v > best) {
+            best = v;
+            if (v > alpha) {
+                best_line_write(tc.root_best, m, v, depth, child_pv);
+                pv_report(thread);
+                if (!first) alpha = v;
+                int shared = depth_best[depth].load(std::memory_order_relaxed);
+                if (alpha > shared) depth_best[depth].store(alpha, std::memory_order_relaxed);
+            }
+        }
+    }
+
+    // 5, 6.
+    root_list_sort(list);
+    return best;
+}

@@ -5,8 +5,15 @@
 
 #include "position/movegen.h"
 
+// Highest root alpha any thread reached at each depth.
 extern std::atomic<int> depth_best[64];
+// [depth][from][to] (square64): 1 once a thread has started that root move,
+// other than its first, at that depth.
 extern std::atomic<uint8_t> root_started[64][64][64];
 
 void root_tables_reset();
 int search_root(MoveList& list, Board& board, int depth, bool first, int thread);
+
+// Stable insertion sort of a root list by value, highest first; equal values
+// keep their order.
+void root_list_sort(MoveList& list);

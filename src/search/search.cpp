@@ -1,16 +1,329 @@
-// Placeholder until this part lands.
+// The iterative-deepening driver: search limits, timers, the start of a
+// search, each thread's iterations with the stop rules, and the periodic
+// check that reads input and abandons the search.
 #include "search/search.h"
 
+#include <climits>
+#include <csetjmp>
+#include <cinttypes>
+
+#include "book/book.h"
+#include "platform/platform.h"
+#include "position/legal.h"
+#include "protocol/input.h"
+#include "protocol/option.h"
+#include "protocol/output.h"
+#include "protocol/uci.h"
+#include "search/root.h"
+#include "search/sort.h"
+#include "search/thread.h"
+#include "search/trans.h"
+
 SearchLimits search_limits;
-void timer_reset(Timer&) {}
-void timer_start(Timer&) {}
-double timer_real(const Timer&) { return 0.0; }
-double timer_cpu(const Timer&) { return 0.0; }
-double timer_cpu_usage(const Timer&) { return 0.0; }
-void search_clear() {}
-void search_start() {}
-void search_run(int) {}
-void search_update(int) {}
-void search_check(int) {}
-void search_params_read(MoveList&, Board&, int) {}
-int64_t search_total_nodes() { return 0; }
+
+void timer_reset(Timer& timer) {
+    timer.start_real = timer.start_cpu = 0.0;
+    timer.elapsed_real = timer.elapsed_cpu = 0.0;
+    timer.running = false;
+}
+
+void timer_start(Timer& timer) {
+    timer.running = true;
+    timer.start_real = platform_real_time();
+    timer.start_cpu = platform_cpu_time();
+}
+
+double timer_real(const Timer& timer) {
+    double t = timer.elapsed_real;
+    if (timer.running) t += platform_real_time() - timer.start_real;
+    return t > 0.0 ? t : 0.0;
+}
+
+double timer_cpu(const Timer& timer) {
+    double t = timer.elapsed_cpu;
+    if (timer.running) t += platform_cpu_time() - timer.start_cpu;
+    return t > 0.0 ? t : 0.0;
+}
+
+double timer_cpu_usage(const Timer& timer) {
+    double cpu = timer_cpu(timer);
+    double real = timer_real(timer);
+    if (cpu <= 0.0 || real <= 0.0) return 0.0;
+    double usage = cpu / real;
+    return usage < 1.0 ? usage : 1.0;
+}
+
+void search_clear() {
+    SearchLimits& limits = search_limits;
+    limits.infinite = limits.depth_limited = limits.time_limited = false;
+    limits.depth_limit = 0;
+    limits.soft_time = limits.hard_time = 0.0;
+    for (ThreadContext& tc : thread_context) {
+        ThreadControl& control = tc.control;
+        control.can_stop = false;
+        control.stop.store(false, std::memory_order_release);
+        control.finished.store(false, std::memory_order_release);
+        control.check_countdown = control.check_interval = CheckInterval;
+        control.last_info_time = 0.0;
+        best_line_clear(tc.root_best);
+        best_line_clear(tc.reported_best);
+        RootState& root = tc.root;
+        root.depth = root.move = root.move_index = root.move_count = 0;
+        root.last_value = ValueNone;
+        root.dropped = root.dropped_before = root.fail_high = root.easy_move = root.time_up = false;
+        SearchInfo& info = tc.info;
+        info.seldepth = 0;
+        info.nodes.store(0, std::memory_order_relaxed);
+        info.time = 0.0;
+        info.speed.store(0.0, std::memory_order_relaxed);
+        info.cpu = 0.0;
+    }
+}
+
+int64_t search_total_nodes() {
+    int64_t total = 0;
+    for (const ThreadContext& tc : thread_context)
+        total += tc.info.nodes.load(std::memory_order_relaxed);
+    return total;
+}
+
+void search_update(int thread) {
+    SearchInfo& info = thread_context[thread].info;
+    info.time = timer_real(info.timer);
+    double speed = info.time >= 1.0 ? double(info.nodes.load(std::memory_order_relaxed)) / info.time
+                                    : 0.0;
+    info.speed.store(speed, std::memory_order_relaxed);
+    info.cpu = timer_cpu_usage(info.timer);
+}
+
+namespace {
+
+// Options are stored unchecked: keep the margins far from int overflow.
+int clamp_option(int64_t value, int64_t low, int64_t high) {
+    return int(value < low ? low : value > high ? high : value);
+}
+
+// Nodes per second over the main thread's elapsed time, 0 in the first
+// fifth of a second.
+double total_nps(double time) { return time > 0.2 ? double(search_total_nodes()) / time : 0.0; }
+
+[[noreturn]] void search_abort(int thread) {
+    std::longjmp(thread_context[thread].control.abort_point, 1);
+}
+
+// The book move ends the search at once: it becomes the answer with a
+// one-move variation, which the empty root result does not replace.
+bool book_answer() {
+    if (!option_get_bool("OwnBook") || search_limits.infinite) return false;
+    Move m = book_move(game_board);
+    if (m == MoveNone) return false;
+    BestLine& best = thread_context[0].reported_best;
+    best.move = m;
+    best.value = 1;
+    best.flags = BoundExact;
+    best.pv[0] = uint16_t(m);
+    best.pv[1] = MoveNone;
+    pv_report(0);
+    return true;
+}
+
+// The main thread's iterations: MultiPV passes per depth, then the stop
+// rules after every pass.
+void iterate_main() {
+    ThreadContext& tc = thread_context[0];
+    SearchLimits& limits = search_limits;
+    RootState& root = tc.root;
+    MoveList& moves = root.moves;
+    for (int d = 1; d <= MaxDepth; d++) {
+        pv_lines_clear(limits.last_pv_index + 1);
+        for (int k = 0; k <= limits.last_pv_index; k++) multipv_best_moves[k] = MoveNone;
+
+        const int last_pass = limits.last_pv_index < moves.size - 1 ? limits.last_pv_index
+                                                                    : moves.size - 1;
+        for (int i = 0; i <= last_pass; i++) {
+            tc.info.pv_index = i;
+            if (i == 0) send("info depth %d", d);
+            tc.info.depth = d;
+            root.dropped = false;
+            tc.board = game_board;
+            root.fail_high = false;
+            search_root(moves, tc.board, d, d == 1, 0);
+            search_update(0);
+            if (i == last_pass) {
+                double time = tc.info.time;
+                send("info depth %d seldepth %d time %.0f nodes %" PRId64 " nps %.0f", d,
+                     tc.info.seldepth, time * 1000.0, search_total_nodes(), total_nps(time));
+            }
+            tc.control.can_stop = true;
+            if (d == 1) {
+                if (moves.size > 1 && moves.value[0] > moves.value[1] + 149) root.easy_move = true;
+            } else if (i == 0) {
+                root.dropped_before = root.dropped;
+                root.dropped = false;
+            }
+            root.last_value = tc.reported_best.value;
+
+            // The depth limit ends the search after the last pass of its
+            // iteration, even when there are fewer moves than MultiPV lines.
+            if (limits.depth_limited && i == last_pass && d >= limits.depth_limit)
+                root.time_up = true;
+            if (limits.time_limited) {
+                double time = tc.info.time;
+                if (time >= limits.soft_time && !root.dropped_before) root.time_up = true;
+                if (time >= 0.2 * limits.soft_time && root.easy_move) root.time_up = true;
+                if (time >= 0.6 * limits.soft_time && !root.dropped_before && !root.fail_high)
+                    root.time_up = true;
+            }
+            if (tc.control.stop.load(std::memory_order_acquire)) return;
+            if (root.time_up && !limits.infinite) return;
+        }
+    }
+}
+
+#if KAVO_THREADS > 1
+// The helper thread's iterations: no MultiPV passes, no stop rule of its
+// own; it ends after the last depth or when its stop flag is seen.
+void iterate_second(int thread) {
+    ThreadContext& tc = thread_context[thread];
+    for (int d = 1; d <= MaxDepth; d++) {
+        tc.info.depth = d;
+        tc.control.can_stop = true;
+        tc.board = game_board;
+        search_root(tc.root.moves, tc.board, d, d == 1, thread);
+        search_update(thread);
+    }
+}
+#endif
+
+} // namespace
+
+void search_start() {
+    // 1, 2.
+    pv_lines_clear(MultiPvMax);
+    for (Move& m : multipv_best_moves) m = MoveNone;
+    search_limits.last_pv_index = option_multipv() - 1;
+    for (ThreadContext& tc : thread_context) tc.info.pv_index = 0;
+
+    // 3.
+    if (book_answer()) return;
+
+    // 4, 5.
+    MoveList list;
+    generate_legal(list, game_board);
+    if (list.size <= 1) {
+        search_limits.depth_limited = true;
+        search_limits.depth_limit = 4;
+    }
+    for (ThreadContext& tc : thread_context) {
+        tc.root.board = game_board;
+        tc.root.moves.size = list.size;
+        for (int i = 0; i < list.size; i++) {
+            tc.root.moves.move[i] = list.move[i];
+            tc.root.moves.value[i] = 0;
+        }
+    }
+
+    // 6 - 9.
+    tt_new_search();
+#if KAVO_THREADS > 1
+    second_thread_wake();
+#endif
+    search_run(0);
+#if KAVO_THREADS > 1
+    thread_context[1].control.stop.store(true, std::memory_order_release);
+#endif
+}
+
+// The iterations live in their own functions, so that no local of this frame
+// is live across the jump back to the abort point.
+void search_run(int thread) {
+    ThreadContext& tc = thread_context[thread];
+    if (setjmp(tc.control.abort_point) != 0) {
+        search_update(thread);
+        return;
+    }
+    tc.board = tc.root.board;
+    timer_reset(tc.info.timer);
+    timer_start(tc.info.timer);
+    history_clear(thread);
+    search_params_read(tc.root.moves, tc.board, thread);
+#if KAVO_THREADS > 1
+    if (thread != 0) {
+        iterate_second(thread);
+        return;
+    }
+#endif
+    iterate_main();
+}
+
+void search_check(int thread) {
+#if KAVO_THREADS > 1
+    if (thread != 0) {
+        if (thread_context[thread].control.stop.load(std::memory_order_acquire))
+            search_abort(thread);
+        return;
+    }
+#else
+    (void)thread;
+#endif
+    ThreadContext& tc = thread_context[0];
+
+    // 1, 2. The progress line, at most once a second.
+    search_update(0);
+    SearchInfo& info = tc.info;
+    if (info.time >= tc.control.last_info_time + 1.0) {
+        tc.control.last_info_time = info.time;
+        send("info time %.0f nodes %" PRId64 " nps %.0f cpuload %.0f", info.time * 1000.0,
+             search_total_nodes(), total_nps(info.time), info.cpu * 1000.0);
+        hashfull_report();
+    }
+
+    // 3. Commands waiting on standard input.
+    poll_input();
+
+    // 4, 5. Hard limits.
+    const SearchLimits& limits = search_limits;
+    RootState& root = tc.root;
+    if (limits.depth_limited && root.depth > limits.depth_limit) root.time_up = true;
+    if (limits.time_limited) {
+        if (info.time >= limits.hard_time) root.time_up = true;
+        if (info.time >= limits.soft_time && !root.dropped && !root.dropped_before &&
+            root.move_index == 0)
+            root.time_up = true;
+    }
+
+    // 6. Never abandoned before the first pass of depth 1 is over.
+    if (tc.control.can_stop &&
+        (tc.control.stop.load(std::memory_order_acquire) || (root.time_up && !limits.infinite)))
+        search_abort(0);
+}
+
+void search_params_read(MoveList& list, Board& board, int thread) {
+    SearchParams& params = thread_context[thread].params;
+    params.history_threshold =
+        clamp_option((int64_t(option_get_int("History Threshold")) * 16384 + 50) / 100, INT_MIN / 2,
+                     INT_MAX / 2);
+    params.futility_enabled = option_get_bool("Futility Pruning");
+    params.futility_margin = clamp_option(option_get_int("Futility Margin"), -100000, 100000);
+    int extended = clamp_option(option_get_int("Extended Futility Margin"), -100000, 100000);
+    const int* count = board.piece12_count;
+    bool queens = count[8] > 0 || count[9] > 0;
+    bool minors = count[2] + count[3] + count[4] + count[5] > 0;
+    if (extended > 240 && !queens && minors) extended = 240;
+    params.extended_futility_margin = extended;
+
+    // The last thread to start resets the shared root tables.
+    if (thread == ThreadCount - 1) root_tables_reset();
+
+    // Pre-order by from-square, to-square and promotion piece, then by the
+    // ordering values with the table move first.
+    for (int i = 0; i < list.size; i++) {
+        Move m = list.move[i];
+        list.value[i] = int16_t(-(((m & 0xFFF) * 4) + ((m >> 12) & 3)));
+    }
+    root_list_sort(list);
+    int tt_move = MoveNone, depth, bound, value;
+    if (!trans_probe(board.key, tt_move, depth, bound, value)) tt_move = MoveNone;
+    score_all_moves(list, board, 0, tt_move, thread);
+    root_list_sort(list);
+}

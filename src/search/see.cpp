@@ -1,7 +1,104 @@
-// Placeholder until this part lands.
+// Static exchange evaluation: the material a move wins or loses on its
+// destination square when both sides recapture with their least valuable men
+// and either may stop when going on would lose. No move is made: the board is
+// read as it stands and attackers hidden behind a capturing slider are
+// discovered as the exchange goes on.
 #include "search/see.h"
 
-int see_move(Move, const Board&) { return 0; }
-void see_add(SeeLists&, const Board&, int) {}
-void see_attackers(SeeLists&, const Board&, int, int) {}
-int see_exchange(SeeLists&, const Board&, int, int, int) { return 0; }
+#include "position/attack.h"
+#include "position/make.h"
+
+namespace {
+
+constexpr int KingValue = 10000;
+
+// A man leaves square from toward target: the first man behind it on the
+// same line joins the exchange when it slides along that line (either colour).
+inline void see_xray(SeeLists& lists, const Board& board, int from, int target) {
+    int step = line_step[target - from];
+    if (step == 0) return;
+    int sq = from - step;
+    while (board.squares[sq] == Empty) sq -= step;
+    if (board.squares[sq] & slider_kinds[step]) see_add(lists, board, sq);
+}
+
+} // namespace
+
+// Each colour's stack stays ordered by piece code, smallest on top; men of
+// one kind leave in the reverse order of entry.
+void see_add(SeeLists& lists, const Board& board, int square) {
+    int code = board.squares[square];
+    int colour = piece_colour(code);
+    int* stack = lists.square[colour];
+    int i = lists.count[colour];
+    if (i >= 16) return; // more men than one colour can have
+    while (i > 0 && board.squares[stack[i - 1]] < code) {
+        stack[i] = stack[i - 1];
+        i--;
+    }
+    stack[i] = square;
+    lists.count[colour]++;
+}
+
+// Pieces are tested in piece-list order (king first), then the two pawns that
+// could take on the target.
+void see_attackers(SeeLists& lists, const Board& board, int target, int colour) {
+    for (const int* p = board.piece_list[colour]; *p != SquareNone; p++) {
+        int sq = *p;
+        if (piece_attacks_square(board, board.squares[sq], sq, target)) see_add(lists, board, sq);
+    }
+    int behind = target - (colour == White ? 16 : -16);
+    int pawn = pawn_of_colour[colour];
+    if (board.squares[behind + 1] == pawn) see_add(lists, board, behind + 1);
+    if (board.squares[behind - 1] == pawn) see_add(lists, board, behind - 1);
+}
+
+// The best colour can gain by starting to capture on target, where value is
+// the worth of the man standing there; never below 0 since it may decline.
+int see_exchange(SeeLists& lists, const Board& board, int colour, int target, int value) {
+    if (lists.count[colour] == 0) return 0;
+    int from = lists.square[colour][--lists.count[colour]];
+    see_xray(lists, board, from, target);
+    if (value == KingValue) return KingValue; // the previous capture left its king en prise
+    int attacker = piece_value[board.squares[from]];
+    if (attacker == 100 && back_rank[target]) { // the pawn promotes as it takes
+        attacker = 1000;
+        value += 900;
+    }
+    int gain = value - see_exchange(lists, board, colour ^ 1, target, attacker);
+    return gain > 0 ? gain : 0;
+}
+
+// Material outcome of m for the side making it; the first capture is forced.
+int see_move(Move m, const Board& board) {
+    int from = move_from(m), to = move_to(m);
+    int piece = board.squares[from];
+    int me = piece_colour(piece), opp = me ^ 1;
+    int on = move_promotes(m) ? piece_value[move_promotion_code(m)] : piece_value[piece];
+
+    SeeLists lists;
+    lists.count[White] = lists.count[Black] = 0;
+    // The attack tests below see the mover still on from, blocking what stands behind it.
+    see_xray(lists, board, from, to);
+
+    int gain = piece_value[board.squares[to]];
+    if (move_promotes(m)) gain += on - 100;
+    if (move_takes_en_passant(m)) {
+        gain += 100;
+        see_xray(lists, board, to ^ 16, to);
+    }
+
+    see_attackers(lists, board, to, opp);
+    if (lists.count[opp] == 0) return gain;
+
+    see_attackers(lists, board, to, me);
+    int* stack = lists.square[me];
+    int n = lists.count[me];
+    for (int i = 0; i < n; i++) {
+        if (stack[i] != from) continue;
+        for (int j = i + 1; j < n; j++) stack[j - 1] = stack[j];
+        lists.count[me]--;
+        break;
+    }
+    return gain - see_exchange(lists, board, opp, to, on);
+}

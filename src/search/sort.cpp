@@ -1,13 +1,308 @@
-// Placeholder until this part lands.
+// The staged move picker and the per-thread killer and history tables.
+//
+// A node walks a list of stage codes; each stage is generated only when the
+// one before it is used up, so an early cut-off saves the rest of the
+// generation. Each stage's moves pass a filter (the stage code + 1) before
+// they are returned; every move returned is legal.
 #include "search/sort.h"
 
-void history_clear(int) {}
-int history_index(Move, const Board&) { return 0; }
-int history_ratio(Move, const Board&, int) { return HistoryMax; }
-void history_update(Move, int, int, const MoveList&, bool, int) {}
-void sort_init(SortState&, Board&, const Checkers&, int, int, Move, int) {}
-Move sort_next(SortState&, int) { return MoveNone; }
-int capture_value(Move, const Board&) { return 0; }
-void score_captures(MoveList&, const Board&) {}
-void score_all_moves(MoveList&, const Board&, int, Move, int) {}
-bool capture_is_good(Move, const Board&) { return true; }
+#include "position/make.h"
+#include "search/see.h"
+#include "search/thread.h"
+
+const int stage_list[15] = {
+    StageEvasions,   StageEnd,                                                     // in check
+    StageTransMove,  StageGoodCaptures, StageKillers, StageQuiets, StageBadCaptures, StageEnd,
+    StageQsEvasions, StageEnd,                                                     // qs in check
+    StageQsCaptures, StageQsChecks,     StageEnd,                                  // qs with checks
+    StageQsCaptures, StageEnd,                                                     // qs
+};
+
+namespace {
+
+constexpr int FilterEvasions = StageEvasions;
+constexpr int FilterTransMove = StageTransMove + 1;
+constexpr int FilterGoodCaptures = StageGoodCaptures + 1;
+constexpr int FilterBadCaptures = StageBadCaptures + 1;
+constexpr int FilterKillers = StageKillers + 1;
+constexpr int FilterQuiets = StageQuiets + 1;
+constexpr int FilterQsEvasions = StageQsEvasions + 1;
+constexpr int FilterQsCaptures = StageQsCaptures + 1;
+constexpr int FilterQsChecks = StageQsChecks + 1;
+
+constexpr int HistoryLimit = 16383;
+constexpr int QuietBase = -24000; // quiet moves below every capture that does not lose
+constexpr int GoodBase = 4000;
+constexpr int BadBase = -28000;
+
+// Quiet: neither a capture nor a promotion or en passant (castling is quiet).
+inline bool move_is_quiet(Move m, const Board& board) {
+    return !move_is_special_capture(m) && board.squares[move_to(m)] == Empty;
+}
+
+inline HistoryTables& tables_of(int thread) { return thread_context[thread].tables; }
+
+inline void list_single(MoveList& list, Move m) {
+    list.size = 0;
+    if (m != MoveNone) movelist_add(list, m);
+}
+
+void history_halve(uint16_t* table) {
+    for (int i = 0; i < 768; i++) table[i] = uint16_t((table[i] + 1) / 2);
+}
+
+inline void total_count(HistoryTables& t, int index) {
+    if (++t.history_total[index] > HistoryLimit) {
+        t.history_total[index] = uint16_t((t.history_total[index] + 1) / 2);
+        t.history_hit[index] = uint16_t((t.history_hit[index] + 1) / 2);
+    }
+}
+
+// Prepares the next stage of the node's list; false at the end.
+bool stage_prepare(SortState& s, int thread) {
+    int code = stage_list[s.stage_pos++];
+    s.pos = 0;
+    MoveList& list = s.list;
+    const Board& board = *s.board;
+    switch (code) {
+    case StageTransMove:
+        list_single(list, s.tt_move);
+        s.filter = FilterTransMove;
+        return true;
+    case StageGoodCaptures:
+        sort_qs_captures(list, board);
+        s.bad.size = 0;
+        s.filter = FilterGoodCaptures;
+        return true;
+    case StageBadCaptures:
+        for (int i = 0; i < s.bad.size; i++) list.move[i] = s.bad.move[i];
+        list.size = s.bad.size;
+        s.filter = FilterBadCaptures;
+        return true;
+    case StageKillers:
+        list.size = 0;
+        if (s.killer1 != MoveNone) movelist_add(list, s.killer1);
+        if (s.killer2 != MoveNone) movelist_add(list, s.killer2);
+        s.filter = FilterKillers;
+        return true;
+    case StageQuiets: {
+        generate_quiets(list, board);
+        if (list.size >= 2) {
+            const uint16_t* history = tables_of(thread).history;
+            for (int i = 0; i < list.size; i++)
+                list.value[i] = int16_t(history[history_index(list.move[i], board)] + QuietBase);
+        }
+        movelist_sort(list);
+        s.filter = FilterQuiets;
+        return true;
+    }
+    case StageQsEvasions:
+        sort_qs_evasions(list, board, *s.checkers);
+        s.filter = FilterQsEvasions;
+        return true;
+    case StageQsCaptures:
+        sort_qs_captures(list, board);
+        s.filter = FilterQsCaptures;
+        return true;
+    case StageQsChecks:
+        generate_quiet_checks(list, *s.board);
+        s.filter = FilterQsChecks;
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void history_clear(int thread) {
+    HistoryTables& t = tables_of(thread);
+    for (auto& pair : t.killers) pair[0] = pair[1] = MoveNone;
+    for (int i = 0; i < 768; i++) {
+        t.history[i] = 0;
+        t.history_hit[i] = 1;
+        t.history_total[i] = 1;
+    }
+}
+
+// piece12 of the man on the from-square x 64 + square64 of the to-square.
+int history_index(Move m, const Board& board) {
+    return piece12_from_code[board.squares[move_from(m)]] * 64 + (m & 63);
+}
+
+int history_ratio(Move m, const Board& board, int thread) {
+    const HistoryTables& t = tables_of(thread);
+    int i = history_index(m, board);
+    return t.history_hit[i] * HistoryMax / t.history_total[i];
+}
+
+void history_update(Move best_move, int depth, int height, const MoveList& played, bool cut_off,
+                    int thread) {
+    HistoryTables& t = tables_of(thread);
+    const Board& board = thread_context[thread].board;
+    uint16_t* killers = t.killers[height];
+    if (killers[0] != best_move) {
+        killers[1] = killers[0];
+        killers[0] = uint16_t(best_move);
+    }
+
+    int i = history_index(best_move, board);
+    t.history[i] = uint16_t(t.history[i] + depth * depth);
+    if (t.history[i] > HistoryLimit) history_halve(t.history);
+
+    if (!cut_off) return;
+    // every quiet move tried before the cut-off move counts as a failure
+    for (int k = 0; k < played.size - 1; k++) {
+        Move q = played.move[k];
+        if (move_is_quiet(q, board)) total_count(t, history_index(q, board));
+    }
+    t.history_hit[i]++;
+    total_count(t, i);
+}
+
+int capture_value(Move m, const Board& board) {
+    if (move_takes_en_passant(m)) return 5;
+    int captured = board.squares[move_to(m)];
+    if (captured != Empty)
+        return 6 * piece_kind[captured] - piece_kind[board.squares[move_from(m)]] + 5;
+    return ((m >> 12) & 3) + KindKnight - 5; // promotion without capture: knight -4 .. queen -1
+}
+
+void score_captures(MoveList& list, const Board& board) {
+    if (list.size < 2) return;
+    for (int i = 0; i < list.size; i++) list.value[i] = int16_t(capture_value(list.move[i], board));
+}
+
+bool capture_is_good(Move m, const Board& board) {
+    if (move_takes_en_passant(m)) return true;
+    if (move_promotes(m)) {
+        if ((m & 0xF000) != PromoteQueen) return false;
+        return board.squares[move_to(m)] != Empty || see_move(m, board) >= 0;
+    }
+    return piece_value[board.squares[move_to(m)]] >= piece_value[board.squares[move_from(m)]] ||
+           see_move(m, board) >= 0;
+}
+
+// One ordering value for every kind of move (evasions, root moves): TT move,
+// captures that do not lose, killers, quiet moves by history, then the rest.
+void score_all_moves(MoveList& list, const Board& board, int height, Move tt_move, int thread) {
+    if (list.size < 2) return;
+    const HistoryTables& t = tables_of(thread);
+    Move killer1 = t.killers[height][0], killer2 = t.killers[height][1];
+    for (int i = 0; i < list.size; i++) {
+        Move m = list.move[i];
+        int value;
+        if (m == tt_move) {
+            value = 32766;
+        } else if (move_is_quiet(m, board)) {
+            value = m == killer1   ? 4
+                    : m == killer2 ? 2
+                                   : t.history[history_index(m, board)] + QuietBase;
+        } else if (move_takes_en_passant(m)) {
+            value = GoodBase + 5;
+        } else {
+            value = capture_value(m, board) + (capture_is_good(m, board) ? GoodBase : BadBase);
+        }
+        list.value[i] = int16_t(value);
+    }
+}
+
+void sort_qs_evasions(MoveList& list, const Board& board, const Checkers& checkers) {
+    generate_pseudo_evasions(list, board, checkers);
+    for (int i = 0; i < list.size; i++) {
+        Move m = list.move[i];
+        list.value[i] = int16_t(move_is_quiet(m, board) ? QuietBase : capture_value(m, board));
+    }
+    movelist_sort(list);
+}
+
+void sort_qs_captures(MoveList& list, const Board& board) {
+    generate_captures(list, board);
+    score_captures(list, board);
+    movelist_sort(list);
+}
+
+void sort_init(SortState& state, Board& board, const Checkers& checkers, int depth, int height,
+               Move tt_move, int thread) {
+    const HistoryTables& t = tables_of(thread);
+    state.depth = depth;
+    state.height = height;
+    state.tt_move = tt_move;
+    state.killer1 = t.killers[height][0];
+    state.killer2 = t.killers[height][1];
+    state.pos = 0;
+    state.ratio = HistoryMax;
+    state.board = &board;
+    state.checkers = &checkers;
+    if (checkers.count > 0) {
+        generate_legal_evasions(state.list, board, checkers);
+        score_all_moves(state.list, board, height, tt_move, thread);
+        movelist_sort(state.list);
+        state.filter = FilterEvasions;
+        state.stage_pos = StagesInCheck + 1;
+    } else {
+        state.list.size = 0;
+        state.filter = 0;
+        state.stage_pos = StagesFull;
+    }
+}
+
+void sort_init_qs(SortState& state, Board& board, const Checkers& checkers, bool checks) {
+    state.depth = 0;
+    state.height = 0;
+    state.tt_move = state.killer1 = state.killer2 = MoveNone;
+    state.pos = 0;
+    state.ratio = HistoryMax;
+    state.board = &board;
+    state.checkers = &checkers;
+    state.list.size = 0;
+    state.filter = 0;
+    state.stage_pos = checkers.count > 0 ? StagesQsInCheck : checks ? StagesQsWithChecks : StagesQs;
+}
+
+Move sort_next(SortState& state, int thread) {
+    Board& board = *state.board;
+    do {
+        while (state.pos < state.list.size) {
+            Move m = state.list.move[state.pos++];
+            state.ratio = HistoryMax;
+            switch (state.filter) {
+            case FilterEvasions:
+                return m;
+            case FilterTransMove:
+                if (move_is_pseudo_legal(m, board) && pseudo_move_is_legal(m, board)) return m;
+                break;
+            case FilterGoodCaptures:
+                if (m == state.tt_move) break;
+                if (!capture_is_good(m, board)) {
+                    movelist_add(state.bad, m);
+                    break;
+                }
+                if (pseudo_move_is_legal(m, board)) return m;
+                break;
+            case FilterBadCaptures:
+            case FilterQsEvasions:
+                if (pseudo_move_is_legal(m, board)) return m;
+                break;
+            case FilterKillers:
+                if (m == state.tt_move) break;
+                if (quiet_move_is_pseudo_legal(m, board) && pseudo_move_is_legal(m, board)) return m;
+                break;
+            case FilterQuiets:
+                if (m == state.tt_move || m == state.killer1 || m == state.killer2) break;
+                if (pseudo_move_is_legal(m, board)) {
+                    state.ratio = history_ratio(m, board, thread);
+                    return m;
+                }
+                break;
+            case FilterQsCaptures:
+                if (capture_is_good(m, board) && pseudo_move_is_legal(m, board)) return m;
+                break;
+            case FilterQsChecks:
+                if (see_move(m, board) >= 0 && pseudo_move_is_legal(m, board)) return m;
+                break;
+            }
+        }
+    } while (stage_prepare(state, thread));
+    return MoveNone;
+}

@@ -6,6 +6,27 @@
 
 constexpr int HistoryMax = 16384; // history ratio of a move that always cut off
 
+// Stage codes of the picker.
+constexpr int StageEvasions = 1;     // all legal evasions, prepared by sort_init
+constexpr int StageTransMove = 2;
+constexpr int StageGoodCaptures = 3;
+constexpr int StageBadCaptures = 4;
+constexpr int StageKillers = 5;
+constexpr int StageQuiets = 6;
+constexpr int StageQsEvasions = 7;   // pseudo-legal evasions
+constexpr int StageQsCaptures = 8;
+constexpr int StageQsChecks = 9;     // quiet checking moves
+constexpr int StageEnd = 10;
+
+// Entry points into stage_list.
+constexpr int StagesInCheck = 0;
+constexpr int StagesFull = 2;
+constexpr int StagesQsInCheck = 8;
+constexpr int StagesQsWithChecks = 10;
+constexpr int StagesQs = 13;
+
+extern const int stage_list[15];
+
 // Per-thread ordering tables, cleared at every search start.
 struct HistoryTables {
     uint16_t killers[MaxHeight][2];
@@ -33,14 +54,31 @@ struct SortState {
 void history_clear(int thread);
 int history_index(Move m, const Board& board);
 int history_ratio(Move m, const Board& board, int thread);
+// Credits the quiet best move of a node. Reads the thread's working board
+// (thread_context[thread].board), which must stand at the node again.
 void history_update(Move best_move, int depth, int height, const MoveList& played, bool cut_off,
                     int thread);
 
+// A full-search node: all legal evasions at once when in check, else the
+// stages TT move, good captures, killers, quiet moves, bad captures.
 void sort_init(SortState& state, Board& board, const Checkers& checkers, int depth, int height,
                Move tt_move, int thread);
+// A quiescence node: the pseudo-legal evasions when in check, else the
+// captures that do not lose material, followed by the quiet checks that do
+// not lose it when checks is set.
+void sort_init_qs(SortState& state, Board& board, const Checkers& checkers, bool checks);
+// The next legal move of the node, 0 when there is none; leaves the move's
+// history ratio in state.ratio.
 Move sort_next(SortState& state, int thread);
 
 int capture_value(Move m, const Board& board);
 void score_captures(MoveList& list, const Board& board);
 void score_all_moves(MoveList& list, const Board& board, int height, Move tt_move, int thread);
+// The good-capture test: en passant, a queen promotion that captures or does
+// not lose material, an ordinary capture of a man worth as much as the
+// mover or that does not lose material. Under-promotions are never good.
 bool capture_is_good(Move m, const Board& board);
+
+// Quiescence stages prepared one at a time: generated, valued and sorted.
+void sort_qs_evasions(MoveList& list, const Board& board, const Checkers& checkers);
+void sort_qs_captures(MoveList& list, const Board& board);

@@ -1,9 +1,58 @@
-// Placeholder until this part lands.
+// The per-thread search records and the second search thread: created once,
+// parked between searches, woken by a semaphore that remembers every wake.
 #include "search/thread.h"
+
+#include <semaphore>
+#include <thread>
 
 ThreadContext thread_context[ThreadCount];
 std::atomic<bool> second_thread_quit{false};
-void second_thread_start() {}
-void second_thread_wake() {}
-void thread_main(int) {}
-void second_thread_wait() {}
+
+namespace {
+
+// A wake given before the thread parks (right after creation, or while it
+// is still finishing a search) is kept by the count and starts its next
+// search.
+std::counting_semaphore<> second_thread_signal{0};
+
+// Main thread only: a wake is outstanding whose search has not been seen to
+// finish, so the waits have something to wait for.
+bool second_thread_busy = false;
+
+bool second_thread_started = false;
+
+} // namespace
+
+void second_thread_start() {
+    if (ThreadCount < 2 || second_thread_started) return;
+    second_thread_started = true;
+    std::thread(thread_main, 1).detach();
+}
+
+void thread_main(int thread) {
+    ThreadControl& control = thread_context[thread].control;
+    second_thread_signal.acquire();
+    while (!second_thread_quit.load(std::memory_order_acquire)) {
+        search_run(thread);
+        control.finished.store(true, std::memory_order_release);
+        second_thread_signal.acquire();
+    }
+}
+
+void second_thread_wake() {
+    if (ThreadCount < 2) return;
+    if (!second_thread_quit.load(std::memory_order_acquire)) second_thread_busy = true;
+    second_thread_signal.release();
+}
+
+// Sets the second thread's stop again and again until its search has
+// finished. Returns at once when no search was started on it.
+void second_thread_wait() {
+    if (ThreadCount < 2 || !second_thread_busy) return;
+    ThreadControl& control = thread_context[ThreadCount - 1].control;
+    while (!control.finished.load(std::memory_order_acquire)) {
+        control.stop.store(true, std::memory_order_release);
+        std::this_thread::yield();
+    }
+    second_thread_busy = false;
+}

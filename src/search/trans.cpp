@@ -1,15 +1,242 @@
-// Placeholder until this part lands.
+// The transposition table: clusters of four entries chosen by the low half of
+// the key, a 4-bit search date, a use counter per entry and scores stored
+// relative to the node.
+//
+// Both search threads probe and store without a lock. A slot is two 64-bit
+// words, each read and written whole: the packed data, and the key XORed with
+// the data. A probe reads data, then check, and hits only when the two give
+// the key back, so a slot whose words come from two different writers matches
+// no key and is never taken for a hit.
 #include "search/trans.h"
 
+#include <cstdlib>
+
+#include "protocol/option.h"
+#include "protocol/output.h"
+#include "search/value.h"
+
 TransTable trans_table;
-void tt_init() {}
-void tt_alloc() {}
-void tt_free() {}
-void tt_clear() {}
-void tt_new_search() {}
-double tt_hashfull() { return 0.0; }
-bool trans_probe(HashKey, int&, int&, int&, int&) { return false; }
-void trans_store(HashKey, int, int, int, int) {}
-int value_to_trans(int value, int) { return value; }
-int value_from_trans(int value, int) { return value; }
-TransEntry trans_entry_read(uint32_t) { return TransEntry{}; }
+
+namespace {
+
+// Data word layout: bits 0-15 move, 16-23 depth, 24-31 flags (bits 0-1
+// bound, 4-7 date), 32-47 value (int16), 48-63 counter.
+struct EntryData {
+    int move;
+    int depth;
+    int flags;
+    int value;
+    int counter;
+};
+
+constexpr int ClusterSize = 4;
+constexpr int EntriesPerMegabyte = 65536;
+
+inline uint64_t data_pack(const EntryData& e) {
+    return uint64_t(uint16_t(e.move)) | uint64_t(uint8_t(e.depth)) << 16 |
+           uint64_t(uint8_t(e.flags)) << 24 | uint64_t(uint16_t(int16_t(e.value))) << 32 |
+           uint64_t(uint16_t(e.counter)) << 48;
+}
+
+inline EntryData data_unpack(uint64_t data) {
+    return {int(data & 0xFFFF), int((data >> 16) & 0xFF), int((data >> 24) & 0xFF),
+            int(int16_t(uint16_t(data >> 32))), int(data >> 48)};
+}
+
+const uint64_t empty_data = data_pack({MoveNone, 128, 0, ValueNone, 0});
+
+inline uint64_t slot_load(uint64_t& word) {
+    return std::atomic_ref<uint64_t>(word).load(std::memory_order_relaxed);
+}
+
+inline void slot_write(TransSlot& slot, HashKey key, uint64_t data) {
+    std::atomic_ref<uint64_t>(slot.data).store(data, std::memory_order_relaxed);
+    std::atomic_ref<uint64_t>(slot.check).store(key ^ data, std::memory_order_relaxed);
+}
+
+inline TransSlot* cluster_of(HashKey key) {
+    return trans_table.entries + (uint32_t(key) & trans_table.mask);
+}
+
+inline int entry_date(const EntryData& e) { return e.flags >> 4; }
+
+// The int16 field cannot hold every shifted score at a great height: keep the
+// sign and size instead of letting it wrap.
+inline int value_clamp(int value) {
+    return value > 32767 ? 32767 : value < -32767 ? -32767 : value;
+}
+
+void age_set() {
+    for (int d = 0; d < 16; d++) trans_table.age[d] = (trans_table.date - d + 16) % 16;
+}
+
+} // namespace
+
+void tt_init() {
+    trans_table.entries = nullptr;
+    trans_table.memory = nullptr;
+    trans_table.size = 0;
+    trans_table.mask = 0;
+    trans_table.date = 0;
+    age_set();
+    trans_table.used.store(0, std::memory_order_relaxed);
+}
+
+// Sizes the table from "Hash": the smallest power of two of entries that
+// holds the megabytes asked for. Without memory the table stays empty and
+// unused (probes miss, stores do nothing).
+void tt_alloc() {
+    tt_free(); // a second call must not leak the first table
+    uint64_t wanted = uint64_t(option_hash_megabytes()) * EntriesPerMegabyte;
+    uint64_t size = ClusterSize;
+    while (size < wanted) size *= 2;
+    uint64_t bytes = size * sizeof(TransSlot) + 63; // room to align to a cache line
+    void* memory = size_t(bytes) == bytes ? my_malloc(size_t(bytes)) : nullptr;
+    if (memory == nullptr) return;
+    trans_table.memory = memory;
+    trans_table.entries = reinterpret_cast<TransSlot*>((uintptr_t(memory) + 63) & ~uintptr_t(63));
+    trans_table.size = uint32_t(size);
+    trans_table.mask = uint32_t(size - ClusterSize);
+    tt_clear();
+}
+
+void tt_free() {
+    std::free(trans_table.memory);
+    trans_table.memory = nullptr;
+    trans_table.entries = nullptr;
+    trans_table.size = 0;
+    trans_table.mask = 0;
+}
+
+void tt_clear() {
+    trans_table.date = 0;
+    age_set();
+    trans_table.used.store(0, std::memory_order_relaxed);
+    for (uint32_t i = 0; i < trans_table.size; i++) {
+        trans_table.entries[i].data = empty_data;
+        trans_table.entries[i].check = empty_data; // key 0
+    }
+}
+
+void tt_new_search() {
+    trans_table.date = (trans_table.date + 1) % 16;
+    age_set();
+    trans_table.used.store(0, std::memory_order_relaxed);
+}
+
+double tt_hashfull() {
+    if (trans_table.size == 0) return 0.0;
+    return double(trans_table.used.load(std::memory_order_relaxed)) / trans_table.size * 1000.0;
+}
+
+// A hit refreshes the entry: its counter grows within a search and halves
+// when found in a later one, and it takes the current date.
+bool trans_probe(HashKey key, int& move, int& depth, int& bound, int& value) {
+    if (trans_table.entries == nullptr) return false;
+    TransSlot* cluster = cluster_of(key);
+    int date = trans_table.date;
+    for (int i = 0; i < ClusterSize; i++) {
+        uint64_t data = slot_load(cluster[i].data);
+        if ((slot_load(cluster[i].check) ^ data) != key) continue;
+        EntryData e = data_unpack(data);
+        e.counter = entry_date(e) == date ? (e.counter + 1) & 0xFFFF : e.counter >> 1;
+        e.flags = (e.flags & 3) | date << 4;
+        slot_write(cluster[i], key, data_pack(e));
+        move = e.move;
+        depth = e.depth;
+        bound = e.flags & 3;
+        value = e.value;
+        return true;
+    }
+    return false;
+}
+
+// An entry of the same key is updated in place (a deeper one keeps its
+// result); otherwise the cluster's entry that is oldest, then shallowest and
+// least used, is replaced, an exact entry counting one search younger.
+void trans_store(HashKey key, int move, int depth, int bound, int value) {
+    if (trans_table.entries == nullptr) return;
+    TransSlot* cluster = cluster_of(key);
+    int date = trans_table.date;
+    depth &= 0xFF;
+    value = value_clamp(value);
+
+    for (int i = 0; i < ClusterSize; i++) {
+        uint64_t data = slot_load(cluster[i].data);
+        if ((slot_load(cluster[i].check) ^ data) != key) continue;
+        EntryData e = data_unpack(data);
+        if (entry_date(e) == date) {
+            e.counter = (e.counter + 1) & 0xFFFF;
+        } else {
+            e.counter >>= 1;
+            trans_table.used.fetch_add(1, std::memory_order_relaxed);
+        }
+        if (e.depth > depth) {
+            if (e.move == MoveNone) e.move = move;
+            e.flags = (e.flags & 3) | date << 4;
+        } else {
+            if (move != MoveNone) e.move = move;
+            e.depth = depth;
+            e.value = value;
+            e.flags = bound | date << 4;
+        }
+        slot_write(cluster[i], key, data_pack(e));
+        return;
+    }
+
+    int best = 0;
+    int best_score = 0;
+    int best_date = 0;
+    for (int i = 0; i < ClusterSize; i++) {
+        EntryData e = data_unpack(slot_load(cluster[i].data));
+        int score = trans_table.age[entry_date(e)] * 65536 - e.depth - e.counter;
+        if ((e.flags & 3) == BoundExact) score -= 65536;
+        if (i == 0 || score > best_score) {
+            best = i;
+            best_score = score;
+            best_date = entry_date(e);
+        }
+    }
+    slot_write(cluster[best], key, data_pack({move, depth, bound | date << 4, value, 0}));
+    if (best_date != date) trans_table.used.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Mate scores become distances from the stored node; large advantages are
+// shifted by 40 a ply so that the same one found nearer the root counts more.
+// The null move's capped result (ValueMateBound) passes unchanged.
+int value_to_trans(int value, int height) {
+    if (value < -ValueWinBound) {
+        if (value < -ValueMateBound) return value - height;
+        if (value == -ValueMateBound) return value;
+        return value - 40 * height;
+    }
+    if (value > ValueWinBound) {
+        if (value > ValueMateBound) return value + height;
+        if (value == ValueMateBound) return value;
+        return value + 40 * height;
+    }
+    return value;
+}
+
+int value_from_trans(int value, int height) {
+    if (value < -ValueWinBound) {
+        if (value < -ValueMateBound) return value + height;
+        if (value == -ValueMateBound) return value;
+        return value + 40 * height;
+    }
+    if (value > ValueWinBound) {
+        if (value > ValueMateBound) return value - height;
+        if (value == ValueMateBound) return value;
+        return value - 40 * height;
+    }
+    return value;
+}
+
+TransEntry trans_entry_read(uint32_t index) {
+    TransSlot& slot = trans_table.entries[index];
+    uint64_t data = slot_load(slot.data);
+    HashKey key = slot_load(slot.check) ^ data;
+    EntryData e = data_unpack(data);
+    return {uint32_t(key), uint32_t(key >> 32), uint16_t(e.move), uint8_t(e.depth),
+            uint8_t(e.flags), int16_t(e.value), uint16_t(e.counter)};
+}

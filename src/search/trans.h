@@ -26,7 +26,8 @@ struct TransSlot {
 };
 
 struct TransTable {
-    TransSlot* entries;
+    TransSlot* entries; // cache-line aligned inside memory
+    void* memory;       // the block my_malloc returned, released by tt_free
     uint32_t size;
     uint32_t mask;
     int date;

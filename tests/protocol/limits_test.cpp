@@ -1,0 +1,110 @@
+// "go" arguments turned into search limits: the clock formula is checked on
+// the computed soft and hard limits, never by timing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "protocol/limits.h"
+#include "protocol/option.h"
+#include "protocol/uci.h"
+#include "search/search.h"
+#include "test_util.h"
+
+namespace {
+
+constexpr const char* WhiteToMove = StartFen;
+constexpr const char* BlackToMove = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
+
+struct GoCase {
+    const char* line;
+    const char* fen;
+    bool ponder_option;
+    bool infinite;
+    bool depth_limited;
+    int depth_limit;
+    bool time_limited;
+    double soft_time;
+    double hard_time;
+    bool missing_argument;
+};
+
+// clang-format off
+const GoCase go_cases[] = {
+    // Clock alone: 29 moves to go, 10 s kept in reserve above 20 s, half the time below.
+    {"go wtime 60000 btime 60000", WhiteToMove, false, false, false, 0, true, 50.0 / 29, 10.0, false},
+    {"go wtime 60000 btime 60000", WhiteToMove, true, false, false, 0, true, 2.0, 10.0, false},
+    {"go wtime 5000 btime 5000", WhiteToMove, false, false, false, 0, true, 2.5 / 29, 0.5, false},
+    {"go wtime 60000 btime 5000 winc 1000", BlackToMove, false, false, false, 0, true, 2.5 / 29, 0.5, false},
+    // Increment: D = 2 x 28 / 29 is added to the share and to the hard limit.
+    {"go wtime 60000 winc 2000", WhiteToMove, false, false, false, 0, true, 0.2 * (56.0 / 29 + 12.5),
+     56.0 / 29 + 12.5, false},
+    // Few moves to go: the other branches of the base and of the hard limit.
+    {"go wtime 10000 btime 10000 movestogo 1", WhiteToMove, false, false, false, 0, true, 0.5, 2.5, false},
+    {"go wtime 30000 movestogo 3", WhiteToMove, false, false, false, 0, true, 1.0, 5.0, false},
+    {"go wtime 60000 movestogo 30", WhiteToMove, false, false, false, 0, true, 50.0 / 29, 10.0, false},
+    {"go wtime 60000 movestogo 0", WhiteToMove, false, false, false, 0, true, 50.0 / 29, 10.0, false},
+    // A time that is no number is 0 seconds: T is held at 0.01.
+    {"go wtime abc", WhiteToMove, false, false, false, 0, true, 0.01 / 29, 0.002, false},
+    {"go btime 60000", WhiteToMove, false, false, false, 0, false, 0.0, 0.0, false},
+    // A fixed move time overrides the clock.
+    {"go movetime 3000", WhiteToMove, false, false, false, 0, true, 4.0, 20.0, false},
+    {"go wtime 60000 movetime 1500", WhiteToMove, false, false, false, 0, true, 2.0, 10.0, false},
+    // Depth and mate.
+    {"go depth 0", WhiteToMove, false, false, true, 0, false, 0.0, 0.0, false},
+    {"go mate 3", WhiteToMove, false, false, true, 5, false, 0.0, 0.0, false},
+    {"go depth 6 mate 3", WhiteToMove, false, false, true, 6, false, 0.0, 0.0, false},
+    {"go depth -2", WhiteToMove, false, false, false, 0, false, 0.0, 0.0, false},
+    {"go depth 5 depth 7", WhiteToMove, false, false, true, 7, false, 0.0, 0.0, false},
+    {"go   depth    4  ", WhiteToMove, false, false, true, 4, false, 0.0, 0.0, false},
+    // Keywords match exactly; unknown words and search moves are skipped.
+    {"go Depth 5 DEPTH 4 Infinite", WhiteToMove, false, false, false, 0, false, 0.0, 0.0, false},
+    {"go searchmoves e2e4 d2d4 depth 3", WhiteToMove, false, false, true, 3, false, 0.0, 0.0, false},
+    {"go nodes 1000", WhiteToMove, false, false, false, 0, false, 0.0, 0.0, false},
+    {"go nodes 99999999999999999999 depth 2", WhiteToMove, false, false, true, 2, false, 0.0, 0.0, false},
+    // Infinite and ponder: the clock of the pondering position still applies.
+    {"go infinite", WhiteToMove, false, true, false, 0, false, 0.0, 0.0, false},
+    {"go ponder wtime 60000 btime 60000", WhiteToMove, false, true, false, 0, true, 50.0 / 29, 10.0, false},
+    // A keyword without its argument ends the line; what came before stays.
+    {"go depth", WhiteToMove, false, false, false, 0, false, 0.0, 0.0, true},
+    {"go wtime 60000 movestogo", WhiteToMove, false, false, false, 0, true, 50.0 / 29, 10.0, true},
+    {"go infinite nodes", WhiteToMove, false, true, false, 0, false, 0.0, 0.0, true},
+};
+// clang-format on
+
+} // namespace
+
+TEST(GoLimits, ArgumentsGiveTheSearchLimits) {
+    test_engine_setup();
+    for (const GoCase& c : go_cases) {
+        SCOPED_TRACE(std::string(c.line) + (c.ponder_option ? " (Ponder)" : ""));
+        ASSERT_TRUE(board_from_fen(game_board, c.fen));
+        option_set("Ponder", c.ponder_option ? "true" : "false");
+        search_limits = SearchLimits{};
+        testing::internal::CaptureStderr();
+        parse_go(c.line);
+        std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(errors, c.missing_argument ? "parse_go(): missing argument\n" : "");
+        EXPECT_EQ(search_limits.infinite, c.infinite);
+        EXPECT_EQ(search_limits.depth_limited, c.depth_limited);
+        if (c.depth_limited) {
+            EXPECT_EQ(search_limits.depth_limit, c.depth_limit);
+        }
+        EXPECT_EQ(search_limits.time_limited, c.time_limited);
+        if (c.time_limited) {
+            EXPECT_NEAR(search_limits.soft_time, c.soft_time, 1e-9);
+            EXPECT_NEAR(search_limits.hard_time, c.hard_time, 1e-9);
+        }
+    }
+    option_set("Ponder", "false");
+    board_from_fen(game_board, StartFen);
+}
+
+// A huge mate count is held within the int range rather than overflowing.
+TEST(GoLimits, HugeMateCountStaysInRange) {
+    test_engine_setup();
+    board_from_fen(game_board, StartFen);
+    search_limits = SearchLimits{};
+    parse_go("go mate 2000000000");
+    EXPECT_TRUE(search_limits.depth_limited);
+    EXPECT_GT(search_limits.depth_limit, 63);
+}
