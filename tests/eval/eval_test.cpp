@@ -88,6 +88,25 @@ TEST_F(EvalTest, RecogniserDrawKeepsOneSixteenth) {
     EXPECT_EQ(eval("7k/P7/8/8/8/8/8/1N2K3 w - - 0 1"), 445);
 }
 
+// Material 100/100 with tempo: the value is 100 times the working scale.
+TEST_F(EvalTest, LoneFileDrawPatterns) {
+    material_only();
+    struct Case {
+        const char* fen;
+        int value;
+    };
+    const Case cases[] = {
+        {"k7/8/P7/P7/8/8/8/2B1K3 w - - 0 1", 0},    // rook pawns, wrong bishop, king in the corner
+        {"k7/8/P7/P7/8/8/8/2B1K3 b - - 0 1", 0},
+        {"2k5/8/P7/P7/8/8/8/2B1K3 w - - 0 1", 534}, // king too far from a8
+        {"8/3k4/8/3P4/8/8/8/2B1K1n1 w - - 0 1", 100 / 16},     // king in front, bishop of the other colour
+        {"8/3k4/8/3P4/8/8/4B3/4K1n1 w - - 0 1", 100 * 4 / 16}, // bishop of the king's colour
+        {"8/3k4/8/3P4/8/8/8/1N2K1b1 w - - 0 1", 100 / 16},     // knight pawn, king in front
+        {"3k4/3P4/8/8/8/8/8/1N2K1b1 w - - 0 1", 100 * 4 / 16}, // ... not beyond the sixth rank
+    };
+    for (const Case& c : cases) EXPECT_EQ(eval(c.fen), c.value) << c.fen;
+}
+
 // Rook, bishop and knight each, Black a pawn up: v = -73 before the
 // scaling, Black's scale 8 gives -36.
 TEST_F(EvalTest, EarlyExitsReturnTheUnscaledValue) {
