@@ -16,8 +16,8 @@
 
 namespace {
 
-const char* const TermOptions[] = {"Piece Square Tables", "Pawn Structure", "Piece Activity", "King Safety",
-                                   "Passed Pawns"};
+const char* const TermOptions[] = {"Piece Square Tables", "Pawn Structure", "Piece Activity",
+                                   "King Safety", "Passed Pawns"};
 
 void caches_clear() {
     for (int t = 0; t < ThreadCount; t++) {
@@ -27,7 +27,7 @@ void caches_clear() {
 }
 
 class EvalTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         test_engine_setup();
         caches_clear();
@@ -52,10 +52,10 @@ protected:
 
 TEST_F(EvalTest, ExactDrawsAndBareKings) {
     const char* zero[] = {
-        "3qk3/8/8/8/8/8/8/3QK3 w - - 0 1", "3qk3/8/8/8/8/8/8/3QK3 b - - 0 1",
-        "r3k3/8/8/8/8/8/8/R3K3 w - - 0 1", "1n2k3/8/8/8/8/8/8/1N2K3 b - - 0 1",
+        "3qk3/8/8/8/8/8/8/3QK3 w - - 0 1",   "3qk3/8/8/8/8/8/8/3QK3 b - - 0 1",
+        "r3k3/8/8/8/8/8/8/R3K3 w - - 0 1",   "1n2k3/8/8/8/8/8/8/1N2K3 b - - 0 1",
         "2b1k3/8/8/8/8/8/8/2B1K3 w - - 0 1", "4k3/8/8/8/8/8/8/1N2K3 w - - 0 1",
-        "4k3/8/8/8/8/8/8/1N2K3 b - - 0 1",  "1n2k3/8/8/8/8/8/8/4K3 w - - 0 1",
+        "4k3/8/8/8/8/8/8/1N2K3 b - - 0 1",   "1n2k3/8/8/8/8/8/8/4K3 w - - 0 1",
     };
     for (const char* fen : zero) EXPECT_EQ(eval(fen), 0) << fen;
     // Kings alone keep an eighth of the tempo: 10 * 2 / 16.
@@ -96,10 +96,11 @@ TEST_F(EvalTest, LoneFileDrawPatterns) {
         int value;
     };
     const Case cases[] = {
-        {"k7/8/P7/P7/8/8/8/2B1K3 w - - 0 1", 0},    // rook pawns, wrong bishop, king in the corner
+        {"k7/8/P7/P7/8/8/8/2B1K3 w - - 0 1", 0}, // rook pawns, wrong bishop, king in the corner
         {"k7/8/P7/P7/8/8/8/2B1K3 b - - 0 1", 0},
         {"2k5/8/P7/P7/8/8/8/2B1K3 w - - 0 1", 534}, // king too far from a8
-        {"8/3k4/8/3P4/8/8/8/2B1K1n1 w - - 0 1", 100 / 16},     // king in front, bishop of the other colour
+        {"8/3k4/8/3P4/8/8/8/2B1K1n1 w - - 0 1",
+         100 / 16}, // king in front, bishop of the other colour
         {"8/3k4/8/3P4/8/8/4B3/4K1n1 w - - 0 1", 100 * 4 / 16}, // bishop of the king's colour
         {"8/3k4/8/3P4/8/8/8/1N2K1b1 w - - 0 1", 100 / 16},     // knight pawn, king in front
         {"3k4/3P4/8/8/8/8/8/1N2K1b1 w - - 0 1", 100 * 4 / 16}, // ... not beyond the sixth rank
@@ -120,7 +121,8 @@ TEST_F(EvalTest, EarlyExitsReturnTheUnscaledValue) {
         {-30000, -197, -36}, {-30000, -198, -73}, {-30000, -1000, -73},
         {51, 30000, -36},    {52, 30000, -73},    {1000, 30000, -73},
     };
-    for (const Case& c : cases) EXPECT_EQ(eval(fen, c.alpha, c.beta), c.value) << c.alpha << " " << c.beta;
+    for (const Case& c : cases)
+        EXPECT_EQ(eval(fen, c.alpha, c.beta), c.value) << c.alpha << " " << c.beta;
     // Fewer than four pieces a side: never an early exit.
     EXPECT_EQ(eval("2b1k3/8/8/8/8/8/PP6/2B1K3 w - - 0 1", 5000, 5001), 94);
     EXPECT_EQ(eval("2b1k3/8/8/8/8/8/PP6/2B1K3 w - - 0 1", -5001, -5000), 94);
@@ -137,11 +139,11 @@ TEST_F(EvalTest, Patterns) {
         {"4k3/8/8/8/8/1P4P1/b6b/4K3 w - - 0 1", 200, 200},
         {"4k3/8/8/8/1P4P1/b6b/8/4K3 w - - 0 1", 100, 100},
         {"4k3/8/B6B/1p4p1/8/8/8/4K3 w - - 0 1", -100, -100},
-        {"4k3/Q7/1p6/8/8/8/8/4K3 w - - 0 1", 0, 0},          // a queen is no bishop
-        {"4k3/8/8/8/8/3N4/3P4/2B1K3 w - - 0 1", -50, 0},     // blocked c1 bishop
+        {"4k3/Q7/1p6/8/8/8/8/4K3 w - - 0 1", 0, 0},      // a queen is no bishop
+        {"4k3/8/8/8/8/3N4/3P4/2B1K3 w - - 0 1", -50, 0}, // blocked c1 bishop
         {"4k3/8/8/8/8/8/3P4/2B1K3 w - - 0 1", 0, 0},
         {"2b1kb2/3pp3/3nn3/8/8/8/8/4K3 w - - 0 1", 100, 0},
-        {"4k3/8/8/8/8/8/8/R1K5 w - - 0 1", -50, 0},          // cornered rooks
+        {"4k3/8/8/8/8/8/8/R1K5 w - - 0 1", -50, 0}, // cornered rooks
         {"4k3/8/8/8/8/8/7R/5K2 w - - 0 1", -50, 0},
         {"1kr5/8/8/8/8/8/8/4K3 w - - 0 1", 0, 0},
         {"1k6/r7/8/8/8/8/8/4K3 w - - 0 1", 50, 0},
@@ -184,13 +186,13 @@ std::vector<Board> symmetry_positions() {
         }
     }
     const char* endings[] = {
-        "k7/P7/8/8/8/8/8/1N2K3 w - - 0 1",     "8/8/8/3P4/8/b7/8/K3k3 b - - 0 1",
-        "1k5r/8/1P6/8/8/8/8/R3K3 w - - 0 1",   "8/PK6/8/8/8/8/8/q6k w - - 0 1",
-        "7k/8/1PK5/8/8/8/8/7r b - - 0 1",      "8/8/8/1b1P4/8/8/8/2B1K1k1 w - - 0 1",
-        "k7/8/P7/P7/8/8/8/2B1K3 w - - 0 1",    "4k3/8/8/8/8/8/3P4/2B1K3 b - - 0 1",
-        "3k4/8/8/8/8/8/P7/1N2K3 w - - 0 1",    "6k1/8/8/5K2/8/8/2P5/2B5 w - - 0 1",
+        "k7/P7/8/8/8/8/8/1N2K3 w - - 0 1",          "8/8/8/3P4/8/b7/8/K3k3 b - - 0 1",
+        "1k5r/8/1P6/8/8/8/8/R3K3 w - - 0 1",        "8/PK6/8/8/8/8/8/q6k w - - 0 1",
+        "7k/8/1PK5/8/8/8/8/7r b - - 0 1",           "8/8/8/1b1P4/8/8/8/2B1K1k1 w - - 0 1",
+        "k7/8/P7/P7/8/8/8/2B1K3 w - - 0 1",         "4k3/8/8/8/8/8/3P4/2B1K3 b - - 0 1",
+        "3k4/8/8/8/8/8/P7/1N2K3 w - - 0 1",         "6k1/8/8/5K2/8/8/2P5/2B5 w - - 0 1",
         "r1b1k1n1/p7/8/8/8/8/8/R1B1K1N1 w - - 0 1", "1B2k3/B1p5/1p6/8/8/8/8/4K3 b - - 0 1",
-        "8/8/8/4k3/8/8/8/2B1KN2 w - - 0 1",    "2b1k3/8/8/8/8/8/PP6/2B1K3 b - - 0 1",
+        "8/8/8/4k3/8/8/8/2B1KN2 w - - 0 1",         "2b1k3/8/8/8/8/8/PP6/2B1K3 b - - 0 1",
     };
     for (const char* fen : endings) boards.push_back(test_board(fen));
     return boards;

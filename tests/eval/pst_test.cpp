@@ -10,11 +10,13 @@ namespace {
 
 constexpr int P = 0, N = 2, B = 4, R = 6, Q = 8, K = 10; // White rows; Black's is +1
 
-int sq64(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
+int sq64(const char* name) {
+    return (name[1] - '1') * 8 + (name[0] - 'a');
+}
 
 // Leaves the options at their defaults and the table plainly built.
 class PstTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { test_engine_setup(); }
     void TearDown() override {
         option_set("Piece Square Tables", "100");
@@ -32,11 +34,11 @@ TEST_F(PstTest, DefaultValues) {
         int opening, endgame;
     };
     const Case cases[] = {
-        {N, "a8", -135, -40},     {N, "h8", -135, -40},     {N, "e4", 5 + 5 + 5 * 1, 10},
-        {N, "c2", -15, -10},      {P, "d4", 5 + 20, 0},     {P, "a2", -15, 0},
-        {P + 1, "d5", -25, 0},    {B, "a1", -12 - 10 + 4, -18}, {B, "d4", 4 + 4, 6},
-        {R, "d1", 3, 0},          {Q, "a1", -5, -24},       {Q, "d4", 0, 8},
-        {K, "g1", 40 + 10, -48},  {K, "e8", -70, -24},      {K + 1, "g8", -50, 48},
+        {N, "a8", -135, -40},    {N, "h8", -135, -40},         {N, "e4", 5 + 5 + 5 * 1, 10},
+        {N, "c2", -15, -10},     {P, "d4", 5 + 20, 0},         {P, "a2", -15, 0},
+        {P + 1, "d5", -25, 0},   {B, "a1", -12 - 10 + 4, -18}, {B, "d4", 4 + 4, 6},
+        {R, "d1", 3, 0},         {Q, "a1", -5, -24},           {Q, "d4", 0, 8},
+        {K, "g1", 40 + 10, -48}, {K, "e8", -70, -24},          {K + 1, "g8", -50, 48},
     };
     for (const Case& c : cases) {
         const PieceSquareEntry& e = piece_square_table[c.row][sq64(c.square)];
@@ -104,10 +106,11 @@ TEST_F(PstTest, CornerOverrideReplacesDefenderEndgameRow) {
     }
 
     pst_build(true, false, false); // light bishop, Black mates
-    for (const Case& c : {Case{"h1", -156}, Case{"a8", -156}, Case{"a1", 0}, Case{"d4", 0},
-                          Case{"g1", -108}})
+    for (const Case& c :
+         {Case{"h1", -156}, Case{"a8", -156}, Case{"a1", 0}, Case{"d4", 0}, Case{"g1", -108}})
         EXPECT_EQ(piece_square_table[K][sq64(c.square)].endgame, c.endgame) << c.square;
-    for (int s = 0; s < 64; s++) EXPECT_EQ(piece_square_table[K + 1][s].endgame, plain_black_king[s].endgame);
+    for (int s = 0; s < 64; s++)
+        EXPECT_EQ(piece_square_table[K + 1][s].endgame, plain_black_king[s].endgame);
 
     option_set("Piece Square Tables", "50"); // the override is never weighted
     pst_build(true, true, true);
@@ -126,11 +129,11 @@ TEST_F(PstTest, KbnkSetupAtGo) {
         int white_king_a8; // White king row, a8, endgame
     };
     const Case cases[] = {
-        {"8/8/8/3k4/8/8/8/2B1KN2 w - - 0 1", 156, plain_white_a8},  // dark bishop c1
-        {"8/8/8/3k4/8/8/8/3BKN2 w - - 0 1", 0, plain_white_a8},     // light bishop d1
-        {"2b1kn2/8/8/8/3K4/8/8/8 b - - 0 1", plain_a1, -156},      // Black's light bishop c8
+        {"8/8/8/3k4/8/8/8/2B1KN2 w - - 0 1", 156, plain_white_a8},       // dark bishop c1
+        {"8/8/8/3k4/8/8/8/3BKN2 w - - 0 1", 0, plain_white_a8},          // light bishop d1
+        {"2b1kn2/8/8/8/3K4/8/8/8 b - - 0 1", plain_a1, -156},            // Black's light bishop c8
         {"4k3/8/8/8/8/8/8/2B1K1n1 w - - 0 1", plain_a1, plain_white_a8}, // White's B v N: no change
-        {"4kb2/8/8/8/8/8/8/4K1N1 w - - 0 1", plain_a1, 0},         // Black's dark B v N
+        {"4kb2/8/8/8/8/8/8/4K1N1 w - - 0 1", plain_a1, 0},               // Black's dark B v N
         {"4k3/8/8/8/8/8/P7/2B1KN2 w - - 0 1", plain_a1, plain_white_a8}, // a pawn: no change
         {"4k3/8/8/8/8/8/8/2BBKN2 w - - 0 1", plain_a1, plain_white_a8},  // two bishops
     };
@@ -161,7 +164,8 @@ TEST_F(PstTest, UnitTables) {
         EXPECT_EQ(mobility_square_value[Black][code], (p12 & 1) ^ 1) << code;
     }
     const int weights[12] = {0, 0, 1, 1, 1, 1, 2, 2, 4, 4, 0, 0};
-    for (int p12 = 0; p12 < 12; p12++) EXPECT_EQ(king_attacker_weight[code_from_piece12[p12]], weights[p12]);
+    for (int p12 = 0; p12 < 12; p12++)
+        EXPECT_EQ(king_attacker_weight[code_from_piece12[p12]], weights[p12]);
     EXPECT_EQ(king_attacker_weight[Edge], 0);
     const int bonus[16] = {0, 0, 0, 0, 0, 0, 0, 26, 77, 154, 256, 0, 0, 0, 0, 0};
     for (int r = 0; r < 16; r++) EXPECT_EQ(passed_rank_bonus[r], bonus[r]) << r;
@@ -174,7 +178,8 @@ TEST_F(PstTest, WeightsFromOptions) {
         const char* value;
         int weight;
     };
-    for (const Case& c : {Case{"100", 256}, Case{"20", 51}, Case{"0", 0}, Case{"200", 512}, Case{"1", 3}}) {
+    for (const Case& c :
+         {Case{"100", 256}, Case{"20", 51}, Case{"0", 0}, Case{"200", 512}, Case{"1", 3}}) {
         option_set("Material", c.value);
         option_set("Piece Activity", c.value);
         option_set("King Safety", c.value);
@@ -187,7 +192,8 @@ TEST_F(PstTest, WeightsFromOptions) {
         EXPECT_EQ(weight_passed_pawns, c.weight) << c.value;
         EXPECT_EQ(weight_pawn_structure, c.weight) << c.value;
     }
-    for (const char* name : {"Material", "Piece Activity", "King Safety", "Passed Pawns", "Pawn Structure"})
+    for (const char* name :
+         {"Material", "Piece Activity", "King Safety", "Passed Pawns", "Pawn Structure"})
         option_set(name, "100");
     option_set("Kavo Exchange Bonus", "35");
     options_apply();
