@@ -44,7 +44,7 @@ void draw_patterns(const Board& board, const MaterialInfo& mat, const PawnInfo& 
     int single = pawn.single_file_pawn[me];
     if ((flags & RookPawnDrawFlag) && single != SquareNone &&
         (square_column(single) == 4 || square_column(single) == 11)) {
-        int promotion = me == White ? single | 0xB0 : (single & 0x0F) | 0x40;
+        int promotion = (single & 0x0F) | (me == White ? 0xB0 : 0x40);
         if (square_distance[promotion - opp_king] <= 1 &&
             !has_bishop_on(board, me, parity(promotion)))
             scale[me] = 0;

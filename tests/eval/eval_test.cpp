@@ -98,6 +98,7 @@ TEST_F(EvalTest, LoneFileDrawPatterns) {
     const Case cases[] = {
         {"k7/8/P7/P7/8/8/8/2B1K3 w - - 0 1", 0}, // rook pawns, wrong bishop, king in the corner
         {"k7/8/P7/P7/8/8/8/2B1K3 b - - 0 1", 0},
+        {"1k6/8/8/8/P7/P7/8/2B1K3 w - - 0 1", 0},
         {"2k5/8/P7/P7/8/8/8/2B1K3 w - - 0 1", 534}, // king too far from a8
         {"8/3k4/8/3P4/8/8/8/2B1K1n1 w - - 0 1",
          100 / 16}, // king in front, bishop of the other colour
