@@ -193,6 +193,8 @@ std::vector<Board> symmetry_positions() {
         "k7/8/P7/P7/8/8/8/2B1K3 w - - 0 1",         "4k3/8/8/8/8/8/3P4/2B1K3 b - - 0 1",
         "3k4/8/8/8/8/8/P7/1N2K3 w - - 0 1",         "6k1/8/8/5K2/8/8/2P5/2B5 w - - 0 1",
         "r1b1k1n1/p7/8/8/8/8/8/R1B1K1N1 w - - 0 1", "1B2k3/B1p5/1p6/8/8/8/8/4K3 b - - 0 1",
+        "1k6/8/8/8/P7/P7/8/2B1K3 w - - 0 1",        "8/3k4/8/3P4/8/8/8/2B1K1n1 b - - 0 1",
+        "8/3k4/8/3P4/8/8/8/1N2K1b1 w - - 0 1",      "6k1/8/8/8/7P/8/7P/4KB2 w - - 0 1",
         "8/8/8/4k3/8/8/8/2B1KN2 w - - 0 1",         "2b1k3/8/8/8/8/8/PP6/2B1K3 b - - 0 1",
     };
     for (const char* fen : endings) boards.push_back(test_board(fen));
