@@ -56,7 +56,9 @@ bool starts_with(const char* line, const char* prefix) {
     return std::strncmp(line, prefix, std::strlen(prefix)) == 0;
 }
 
-bool is_command(const char* line, const char* word) { return std::strcmp(line, word) == 0; }
+bool is_command(const char* line, const char* word) {
+    return std::strcmp(line, word) == 0;
+}
 
 // Stops the running search of both threads; the "go" in progress answers.
 void search_stop() {
@@ -128,8 +130,10 @@ void command_setoption(char* line) {
     if (name != nullptr && value != nullptr && value > name) {
         name += std::strlen("name ");
         const char* option_name = name;
-        if (value > name) value[-1] = '\0';
-        else option_name = ""; // "name value ...": the name is empty
+        if (value > name)
+            value[-1] = '\0';
+        else
+            option_name = ""; // "name value ...": the name is empty
         value += std::strlen("value ");
         option_set(option_name, value);
         if (engine_ready && string_equal(option_name, "Hash") && option_get_int("Hash") > 3) {
@@ -141,8 +145,10 @@ void command_setoption(char* line) {
 }
 
 void command_stop() {
-    if (searching) search_stop();
-    else if (bestmove_pending) held_bestmove_send();
+    if (searching)
+        search_stop();
+    else if (bestmove_pending)
+        held_bestmove_send();
 }
 
 void command_uci() {
@@ -197,15 +203,24 @@ void uci_step() {
 
 void uci_execute(char* line) {
     if (starts_with(line, "debug ")) return;
-    if (starts_with(line, "go ")) command_go(line);
-    else if (is_command(line, "isready")) command_isready();
-    else if (is_command(line, "ponderhit")) command_ponderhit();
-    else if (starts_with(line, "position ")) command_position(line);
-    else if (is_command(line, "quit")) command_quit();
-    else if (starts_with(line, "setoption ")) command_setoption(line);
-    else if (is_command(line, "stop")) command_stop();
-    else if (is_command(line, "uci")) command_uci();
-    else if (is_command(line, "ucinewgame")) command_ucinewgame();
+    if (starts_with(line, "go "))
+        command_go(line);
+    else if (is_command(line, "isready"))
+        command_isready();
+    else if (is_command(line, "ponderhit"))
+        command_ponderhit();
+    else if (starts_with(line, "position "))
+        command_position(line);
+    else if (is_command(line, "quit"))
+        command_quit();
+    else if (starts_with(line, "setoption "))
+        command_setoption(line);
+    else if (is_command(line, "stop"))
+        command_stop();
+    else if (is_command(line, "uci"))
+        command_uci();
+    else if (is_command(line, "ucinewgame"))
+        command_ucinewgame();
 }
 
 void engine_tables_init() {

@@ -47,7 +47,7 @@ TEST(UciReadLine, SplitsLinesAndDropsTheTailOfLongOnes) {
 
 // Saves and restores the global state the commands touch.
 class UciState : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         test_engine_setup();
         ASSERT_TRUE(board_from_fen(game_board, StartFen));
@@ -155,4 +155,24 @@ TEST_F(UciState, ReportedPositionAnswersGoAtOnce) {
     EXPECT_FALSE(bestmove_pending);
     EXPECT_EQ(run("position startpos"), "");
     EXPECT_TRUE(game_board_ok);
+}
+
+// The game position is rebuilt from its FEN at every "position"; listed
+// moves are played and their keys kept, up to the first move that is not
+// legal.
+TEST_F(UciState, PositionPlaysTheListedMoves) {
+    run("position fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
+    ASSERT_TRUE(game_board_ok);
+    Board by_fen = game_board;
+    EXPECT_EQ(by_fen.history_count, 0);
+    for (const char* line : {"position startpos moves e2e4", "position startpos moves e2e4 e2e4",
+                             "position startpos moves e2e4   "}) {
+        run(line);
+        ASSERT_TRUE(game_board_ok) << line;
+        EXPECT_EQ(game_board.key, by_fen.key) << line;
+        EXPECT_EQ(game_board.side, Black) << line;
+        EXPECT_EQ(game_board.castle_flags, by_fen.castle_flags) << line;
+        EXPECT_EQ(game_board.history_count, 1) << line;
+        EXPECT_EQ(std::memcmp(game_board.squares, by_fen.squares, sizeof by_fen.squares), 0);
+    }
 }
