@@ -25,8 +25,9 @@ const Subcommand subcommands[] = {
 int usage() {
     std::fprintf(stderr, "usage: kavo-tool SUBCOMMAND ...\n");
     for (const Subcommand& s : subcommands) std::fprintf(stderr, "  kavo-tool %s\n", s.usage);
-    std::fprintf(stderr, "A position is a FEN, \"startpos [moves ...]\" or \"fen FEN [moves ...]\";\n"
-                         "without one, positions are read from standard input, one per line.\n");
+    std::fprintf(stderr,
+                 "A position is a FEN, \"startpos [moves ...]\" or \"fen FEN [moves ...]\";\n"
+                 "without one, positions are read from standard input, one per line.\n");
     return 2;
 }
 

@@ -10,7 +10,9 @@
 
 namespace {
 
-void pair_line(const char* name, int op, int eg) { std::printf("%-14s op %6d  eg %6d\n", name, op, eg); }
+void pair_line(const char* name, int op, int eg) {
+    std::printf("%-14s op %6d  eg %6d\n", name, op, eg);
+}
 
 void colour_line(const char* name, const int op[2], const int eg[2]) {
     std::printf("%-14s white op %6d eg %6d  black op %6d eg %6d\n", name, op[White], eg[White],
@@ -68,4 +70,6 @@ void eval_show(Board& board, const char*) {
 
 } // namespace
 
-int tool_eval(int argc, char** argv) { return tool_for_each_position(argc, argv, 2, eval_show); }
+int tool_eval(int argc, char** argv) {
+    return tool_for_each_position(argc, argv, 2, eval_show);
+}

@@ -63,12 +63,12 @@ void divide_visit(Board& board, const char*) {
     std::printf("nodes %llu\n", static_cast<unsigned long long>(total));
 }
 
-// Reads DEPTH from argv[2]: a whole number of at least 1.
-bool read_depth(int argc, char** argv) {
+// Reads DEPTH from argv[2]: a whole number from minimum to 64.
+bool read_depth(int argc, char** argv, int minimum) {
     if (argc < 3) return false;
     char* end = nullptr;
     long depth = std::strtol(argv[2], &end, 10);
-    if (end == argv[2] || *end != '\0' || depth < 1 || depth > 64) return false;
+    if (end == argv[2] || *end != '\0' || depth < minimum || depth > 64) return false;
     perft_depth = int(depth);
     return true;
 }
@@ -76,7 +76,7 @@ bool read_depth(int argc, char** argv) {
 } // namespace
 
 int tool_perft(int argc, char** argv) {
-    if (!read_depth(argc, argv)) {
+    if (!read_depth(argc, argv, 0)) {
         std::fprintf(stderr, "usage: kavo-tool perft DEPTH [position]\n");
         return 2;
     }
@@ -84,7 +84,7 @@ int tool_perft(int argc, char** argv) {
 }
 
 int tool_divide(int argc, char** argv) {
-    if (!read_depth(argc, argv) || argc < 4) {
+    if (!read_depth(argc, argv, 1) || argc < 4) {
         std::fprintf(stderr, "usage: kavo-tool divide DEPTH position\n");
         return 2;
     }

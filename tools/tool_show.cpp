@@ -41,12 +41,16 @@ void show(Board& board, const char*) {
     char ep[3];
     square_name(board.en_passant_square, ep);
     std::printf("side %s\ncastling %s\nen_passant %s\nhalfmove_clock %d\nhistory_count %d\n",
-                board.side == White ? "white" : board.side == Black ? "black" : "none", castling, ep,
-                board.halfmove_clock, board.history_count);
+                board.side == White   ? "white"
+                : board.side == Black ? "black"
+                                      : "none",
+                castling, ep, board.halfmove_clock, board.history_count);
     std::printf("key 0x%016" PRIX64 "\npawn_key 0x%016" PRIX64 "\nmaterial_key 0x%016" PRIX64 "\n",
                 board.key, board.pawn_key, board.material_key);
 }
 
 } // namespace
 
-int tool_show(int argc, char** argv) { return tool_for_each_position(argc, argv, 2, show); }
+int tool_show(int argc, char** argv) {
+    return tool_for_each_position(argc, argv, 2, show);
+}

@@ -16,9 +16,15 @@ constexpr int TempoEndgame = 10;
 constexpr int LazyMargin1 = 359;
 constexpr int LazyMargin2 = 124;
 
-constexpr int sq(int file, int rank) { return square_make(file, rank); }
-constexpr int parity(int square) { return (square_row(square) + square_column(square)) & 1; }
-inline int relative_row(int square, int colour) { return square_row(square) ^ rank_flip[colour]; }
+constexpr int sq(int file, int rank) {
+    return square_make(file, rank);
+}
+constexpr int parity(int square) {
+    return (square_row(square) + square_column(square)) & 1;
+}
+inline int relative_row(int square, int colour) {
+    return square_row(square) ^ rank_flip[colour];
+}
 
 // True when one of colour's pieces after the king is a bishop (not a
 // queen) on a square of the given parity.
@@ -38,8 +44,9 @@ void draw_patterns(const Board& board, const MaterialInfo& mat, const PawnInfo& 
     int single = pawn.single_file_pawn[me];
     if ((flags & RookPawnDrawFlag) && single != SquareNone &&
         (square_column(single) == 4 || square_column(single) == 11)) {
-        int promotion = me == White ? single | 0xB0 : (single & 0x0F) | 0x40;
-        if (square_distance[promotion - opp_king] <= 1 && !has_bishop_on(board, me, parity(promotion)))
+        int promotion = (single & 0x0F) | (me == White ? 0xB0 : 0x40);
+        if (square_distance[promotion - opp_king] <= 1 &&
+            !has_bishop_on(board, me, parity(promotion)))
             scale[me] = 0;
     }
     if ((flags & BishopPawnDrawFlag) && single != SquareNone) {
@@ -57,9 +64,13 @@ void draw_patterns(const Board& board, const MaterialInfo& mat, const PawnInfo& 
 }
 
 // Phase mix, White's point of view.
-int phase_mix(int op, int eg, int phase) { return (op * (256 - phase) + eg * phase) / 256; }
+int phase_mix(int op, int eg, int phase) {
+    return (op * (256 - phase) + eg * phase) / 256;
+}
 
-int side_value(const Board& board, int v) { return board.side == White ? v : -v; }
+int side_value(const Board& board, int v) {
+    return board.side == White ? v : -v;
+}
 
 } // namespace
 
@@ -69,13 +80,17 @@ void eval_patterns(const Board& board, int& op, int& eg) {
     const int* b = board.squares;
     auto at = [b](int file, int rank, int code) { return b[sq(file, rank)] == code; };
     int trapped = 0;
-    if ((at(0, 6, WhiteBishop) && at(1, 5, BlackPawn)) || (at(1, 7, WhiteBishop) && at(2, 6, BlackPawn)))
+    if ((at(0, 6, WhiteBishop) && at(1, 5, BlackPawn)) ||
+        (at(1, 7, WhiteBishop) && at(2, 6, BlackPawn)))
         trapped -= 100;
-    if ((at(7, 6, WhiteBishop) && at(6, 5, BlackPawn)) || (at(6, 7, WhiteBishop) && at(5, 6, BlackPawn)))
+    if ((at(7, 6, WhiteBishop) && at(6, 5, BlackPawn)) ||
+        (at(6, 7, WhiteBishop) && at(5, 6, BlackPawn)))
         trapped -= 100;
-    if ((at(0, 1, BlackBishop) && at(1, 2, WhitePawn)) || (at(1, 0, BlackBishop) && at(2, 1, WhitePawn)))
+    if ((at(0, 1, BlackBishop) && at(1, 2, WhitePawn)) ||
+        (at(1, 0, BlackBishop) && at(2, 1, WhitePawn)))
         trapped += 100;
-    if ((at(7, 1, BlackBishop) && at(6, 2, WhitePawn)) || (at(6, 0, BlackBishop) && at(5, 1, WhitePawn)))
+    if ((at(7, 1, BlackBishop) && at(6, 2, WhitePawn)) ||
+        (at(6, 0, BlackBishop) && at(5, 1, WhitePawn)))
         trapped += 100;
     if (at(0, 5, WhiteBishop) && at(1, 4, BlackPawn)) trapped -= 50;
     if (at(7, 5, WhiteBishop) && at(6, 4, BlackPawn)) trapped -= 50;
@@ -103,7 +118,8 @@ void eval_patterns(const Board& board, int& op, int& eg) {
         op += 50;
 }
 
-void eval_draw_scales(const Board& board, const MaterialInfo& mat, const PawnInfo& pawn, int scale[2]) {
+void eval_draw_scales(const Board& board, const MaterialInfo& mat, const PawnInfo& pawn,
+                      int scale[2]) {
     scale[White] = mat.draw_scale[White];
     scale[Black] = mat.draw_scale[Black];
     // Draw patterns of the lone pawn file.
@@ -142,8 +158,10 @@ int evaluate(const Board& board, int alpha, int beta, int thread) {
     if (scale[White] == 0 && scale[Black] == 0) return 0;
 
     // 6. Tempo.
-    if (board.side == White) op += TempoOpening, eg += TempoEndgame;
-    else op -= TempoOpening, eg -= TempoEndgame;
+    if (board.side == White)
+        op += TempoOpening, eg += TempoEndgame;
+    else
+        op -= TempoOpening, eg -= TempoEndgame;
 
     // 7. Fixed patterns.
     eval_patterns(board, op, eg);

@@ -11,7 +11,8 @@ int evaluate(const Board& board, int alpha, int beta, int thread);
 // Working draw scales of both colours (sixteenths) before the drawish
 // bishops: the material scales, lowered by the lone-file draw patterns
 // and the recognisers' draws.
-void eval_draw_scales(const Board& board, const MaterialInfo& mat, const PawnInfo& pawn, int scale[2]);
+void eval_draw_scales(const Board& board, const MaterialInfo& mat, const PawnInfo& pawn,
+                      int scale[2]);
 // Adds the fixed patterns (trapped bishops, blocked bishops, cornered
 // rooks) to the White-view opening and endgame scores.
 void eval_patterns(const Board& board, int& op, int& eg);

@@ -45,15 +45,15 @@ SideKind side_kind(const SideCount& s) {
 uint8_t recogniser_code(const SideCount& w, const SideCount& b) {
     static const uint8_t codes[9][9] = {
         // Black:   K         B         N         P         Q         R        BP       NP       RP
-        {RecKK, RecKKB, RecKKN, RecKKP, 0, 0, RecKKBP, RecKKNP, 0},       // White K
-        {RecKBK, RecKBKB, 0, RecKBKP, 0, 0, RecKBKBP, 0, 0},              // B
-        {RecKNK, 0, RecKNKN, RecKNKP, 0, 0, 0, 0, 0},                     // N
-        {RecKPK, RecKPKB, RecKPKN, 0, RecKPKQ, RecKPKR, 0, 0, 0},         // P
-        {0, 0, 0, RecKQKP, RecKQKQ, 0, 0, 0, 0},                          // Q
-        {0, 0, 0, RecKRKP, 0, RecKRKR, 0, 0, RecKRKRP},                   // R
-        {RecKBPK, RecKBPKB, 0, 0, 0, 0, 0, 0, 0},                         // BP
-        {RecKNPK, 0, 0, 0, 0, 0, 0, 0, 0},                                // NP
-        {0, 0, 0, 0, 0, RecKRPKR, 0, 0, 0},                               // RP
+        {RecKK, RecKKB, RecKKN, RecKKP, 0, 0, RecKKBP, RecKKNP, 0}, // White K
+        {RecKBK, RecKBKB, 0, RecKBKP, 0, 0, RecKBKBP, 0, 0},        // B
+        {RecKNK, 0, RecKNKN, RecKNKP, 0, 0, 0, 0, 0},               // N
+        {RecKPK, RecKPKB, RecKPKN, 0, RecKPKQ, RecKPKR, 0, 0, 0},   // P
+        {0, 0, 0, RecKQKP, RecKQKQ, 0, 0, 0, 0},                    // Q
+        {0, 0, 0, RecKRKP, 0, RecKRKR, 0, 0, RecKRKRP},             // R
+        {RecKBPK, RecKBPKB, 0, 0, 0, 0, 0, 0, 0},                   // BP
+        {RecKNPK, 0, 0, 0, 0, 0, 0, 0, 0},                          // NP
+        {0, 0, 0, 0, 0, RecKRPKR, 0, 0, 0},                         // RP
     };
     SideKind wk = side_kind(w), bk = side_kind(b);
     if (wk == SideOther || bk == SideOther) return RecNone;
@@ -150,8 +150,10 @@ void material_compute(const Board& board, MaterialInfo& info) {
     if (wm > bm + 150 && w.p < b.p) opening += 10 * (b.p - w.p);
     if (bm > wm + 150 && b.p < w.p) opening -= 10 * (w.p - b.p);
     if (w.r == b.r && w.q == b.q) {
-        if (w.r + w.q > 0 && w.n == 1 && w.b == 1 && b.n == 2 && b.b == 0) opening += 30, endgame += 30;
-        if (b.r + b.q > 0 && b.n == 1 && b.b == 1 && w.n == 2 && w.b == 0) opening -= 30, endgame -= 30;
+        if (w.r + w.q > 0 && w.n == 1 && w.b == 1 && b.n == 2 && b.b == 0)
+            opening += 30, endgame += 30;
+        if (b.r + b.q > 0 && b.n == 1 && b.b == 1 && w.n == 2 && w.b == 0)
+            opening -= 30, endgame -= 30;
     }
     if (rooks_v_queen_due(w, b)) endgame += 30;
     if (queen_v_rooks_due(w, b)) endgame += 30;
@@ -164,14 +166,29 @@ void material_compute(const Board& board, MaterialInfo& info) {
 }
 
 // Squares seen from the pawn side playing up the board on files a..d.
-constexpr int flip_files(int sq) { return sq ^ 0x0F; }
-constexpr int flip_ranks(int sq) { return sq ^ 0xF0; }
-constexpr int rank_of(int sq) { return square_row(sq) - 3; } // 1..8
-constexpr int file_of(int sq) { return square_column(sq) - 4; } // 0..7 for a..h
-constexpr bool same_colour(int a, int b) { return ((a + (a >> 4) + b + (b >> 4)) & 1) == 0; }
-constexpr bool dark_square(int sq) { return ((square_row(sq) + square_column(sq)) & 1) == 0; }
+constexpr int flip_files(int sq) {
+    return sq ^ 0x0F;
+}
+constexpr int flip_ranks(int sq) {
+    return sq ^ 0xF0;
+}
+// Rank 1..8 and file 0..7 (a..h) of a board square.
+constexpr int rank_of(int sq) {
+    return square_row(sq) - 3;
+}
+constexpr int file_of(int sq) {
+    return square_column(sq) - 4;
+}
+constexpr bool same_colour(int a, int b) {
+    return ((a + (a >> 4) + b + (b >> 4)) & 1) == 0;
+}
+constexpr bool dark_square(int sq) {
+    return ((square_row(sq) + square_column(sq)) & 1) == 0;
+}
 
-int distance(int a, int b) { return square_distance[a - b]; }
+int distance(int a, int b) {
+    return square_distance[a - b];
+}
 
 // Up to six squares: the pawn side's pieces (king first), its pawns, then
 // the other side's pieces and pawns, ended by 0 and normalised so that
@@ -179,8 +196,10 @@ int distance(int a, int b) { return square_distance[a - b]; }
 void draw_square_list(const Board& board, int pawn_colour, int list[8]) {
     int n = 0;
     for (int colour : {pawn_colour, pawn_colour ^ 1}) {
-        for (const int* sq = board.piece_list[colour]; *sq != SquareNone && n < 7; sq++) list[n++] = *sq;
-        for (const int* sq = board.pawn_list[colour]; *sq != SquareNone && n < 7; sq++) list[n++] = *sq;
+        for (const int* sq = board.piece_list[colour]; *sq != SquareNone && n < 7; sq++)
+            list[n++] = *sq;
+        for (const int* sq = board.pawn_list[colour]; *sq != SquareNone && n < 7; sq++)
+            list[n++] = *sq;
     }
     list[n] = SquareNone;
     int pawn = board.pawn_list[pawn_colour][0];
@@ -192,9 +211,9 @@ void draw_square_list(const Board& board, int pawn_colour, int list[8]) {
     }
 }
 
-// Whether the bishop on b (its king on k) covers a square in front of the
-// pawn P. Only its own king blocks its lines: the pawn side's men can be
-// driven away or captured.
+// Whether the defending bishop stands on, or has a line to, a square in
+// front of the pawn. Only its own king blocks its lines: the pawn side's
+// men can be driven away or captured.
 bool bishop_blockade(int pawn, int bishop, int king) {
     int promotion = square_make(file_of(pawn), 7);
     for (int sq = pawn + 16; sq <= promotion; sq += 16) {
@@ -209,10 +228,7 @@ bool bishop_blockade(int pawn, int bishop, int king) {
 }
 
 bool knight_jump(int from, int to) {
-    switch (to - from) {
-    case -33: case -31: case -18: case -14: case 14: case 18: case 31: case 33: return true;
-    default: return false;
-    }
+    return (attack_kinds[to - from] & KnightFlag) != 0;
 }
 
 // KQ v KP with the pawn on the seventh: the queen side wins only when its
@@ -301,10 +317,20 @@ bool rook_pawn_v_rook_draw(const int* list) {
 // Which side has the pawn (the extra pawn) in each evaluation recogniser.
 int recogniser_pawn_colour(int code) {
     switch (code) {
-    case RecKPKQ: case RecKPKR: case RecKPKB: case RecKPKN: case RecKNPK: case RecKRPKR:
+    case RecKPKQ:
+    case RecKPKR:
+    case RecKPKB:
+    case RecKPKN:
+    case RecKNPK:
+    case RecKRPKR:
     case RecKBPKB:
         return White;
-    case RecKQKP: case RecKRKP: case RecKBKP: case RecKNKP: case RecKKNP: case RecKRKRP:
+    case RecKQKP:
+    case RecKRKP:
+    case RecKBKP:
+    case RecKNKP:
+    case RecKKNP:
+    case RecKRKRP:
     case RecKBKBP:
         return Black;
     default:
@@ -321,7 +347,8 @@ void material_table_clear(MaterialTable& table) {
 void material_table_alloc() {
     for (int t = 0; t < ThreadCount; t++) {
         MaterialTable& table = thread_context[t].material_table;
-        table.table = static_cast<MaterialInfo*>(my_malloc(MaterialTableSize * sizeof(MaterialInfo)));
+        table.table =
+            static_cast<MaterialInfo*>(my_malloc(MaterialTableSize * sizeof(MaterialInfo)));
         table.size = table.table != nullptr ? MaterialTableSize : 0;
         table.mask = table.table != nullptr ? MaterialTableSize - 1 : 0;
         material_table_clear(table);
@@ -352,15 +379,29 @@ bool material_recogniser_draw(const Board& board, int code) {
     draw_square_list(board, pawn_colour, list);
     bool pawn_to_move = board.side == pawn_colour;
     switch (code) {
-    case RecKPKQ: case RecKQKP: return queen_v_pawn_draw(list, pawn_to_move);
-    case RecKPKR: case RecKRKP: return rook_v_pawn_draw(list, pawn_to_move);
-    case RecKPKB: case RecKBKP: return bishop_blockade(list[1], list[3], list[2]);
-    case RecKPKN: case RecKNKP: return knight_v_pawn_draw(list);
-    case RecKNPK: case RecKKNP: return list[2] == square_make(0, 6) && distance(list[3], A8) <= 1;
-    case RecKRPKR: case RecKRKRP: return rook_pawn_v_rook_draw(list);
-    case RecKBPKB: case RecKBKBP:
+    case RecKPKQ:
+    case RecKQKP:
+        return queen_v_pawn_draw(list, pawn_to_move);
+    case RecKPKR:
+    case RecKRKP:
+        return rook_v_pawn_draw(list, pawn_to_move);
+    case RecKPKB:
+    case RecKBKP:
+        return bishop_blockade(list[1], list[3], list[2]);
+    case RecKPKN:
+    case RecKNKP:
+        return knight_v_pawn_draw(list);
+    case RecKNPK:
+    case RecKKNP:
+        return list[2] == square_make(0, 6) && distance(list[3], A8) <= 1;
+    case RecKRPKR:
+    case RecKRKRP:
+        return rook_pawn_v_rook_draw(list);
+    case RecKBPKB:
+    case RecKBKBP:
         return !same_colour(list[1], list[4]) && bishop_blockade(list[2], list[4], list[3]);
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -382,7 +423,8 @@ bool kpk_draw_test(int pawn, int king, int lone_king, bool white_to_move) {
     if (file_of(pawn) == 0) {
         if (distance(lone_king, A8) <= 1) return true;
         int pawn_rank = rank < 3 ? 3 : rank;
-        if (file_of(king) == 0 && file_of(lone_king) == 2 && rank_of(lone_king) > pawn_rank) return true;
+        if (file_of(king) == 0 && file_of(lone_king) == 2 && rank_of(lone_king) > pawn_rank)
+            return true;
     }
     return false;
 }
@@ -395,25 +437,37 @@ bool draw_recognised(const Board& board, int thread) {
     material_probe(board, thread, info);
     if ((info.flags & DrawNodeFlag) == 0) return false;
     switch (info.recogniser) {
-    case RecKK: case RecKBK: case RecKKB: case RecKNK: case RecKKN: return true;
-    case RecKPK: case RecKKP: {
+    case RecKK:
+    case RecKBK:
+    case RecKKB:
+    case RecKNK:
+    case RecKKN:
+        return true;
+    case RecKPK:
+    case RecKKP: {
         int colour = info.recogniser == RecKPK ? White : Black;
         int pawn = board.pawn_list[colour][0];
         int king = board.piece_list[colour][0], lone = board.piece_list[colour ^ 1][0];
-        if (colour == Black) pawn = flip_ranks(pawn), king = flip_ranks(king), lone = flip_ranks(lone);
-        if (square_column(pawn) >= 8) pawn = flip_files(pawn), king = flip_files(king), lone = flip_files(lone);
+        if (colour == Black)
+            pawn = flip_ranks(pawn), king = flip_ranks(king), lone = flip_ranks(lone);
+        if (square_column(pawn) >= 8)
+            pawn = flip_files(pawn), king = flip_files(king), lone = flip_files(lone);
         return kpk_draw_test(pawn, king, lone, board.side == colour);
     }
-    case RecKBKB: return same_colour(board.piece_list[White][1], board.piece_list[Black][1]);
-    case RecKBPK: case RecKKBP: {
+    case RecKBKB:
+        return same_colour(board.piece_list[White][1], board.piece_list[Black][1]);
+    case RecKBPK:
+    case RecKKBP: {
         int colour = info.recogniser == RecKBPK ? White : Black;
         int pawn = board.pawn_list[colour][0];
         int bishop = board.piece_list[colour][1], lone = board.piece_list[colour ^ 1][0];
-        if (colour == Black) pawn = flip_ranks(pawn), bishop = flip_ranks(bishop), lone = flip_ranks(lone);
+        if (colour == Black)
+            pawn = flip_ranks(pawn), bishop = flip_ranks(bishop), lone = flip_ranks(lone);
         if (square_column(pawn) >= 8)
             pawn = flip_files(pawn), bishop = flip_files(bishop), lone = flip_files(lone);
         return file_of(pawn) == 0 && distance(lone, A8) <= 1 && dark_square(bishop);
     }
-    default: return false;
+    default:
+        return false;
     }
 }

@@ -15,9 +15,34 @@ constexpr int KingSafetyFlag = 8;
 
 // Recogniser codes, White's men first.
 enum Recogniser : uint8_t {
-    RecNone = 0, RecKK, RecKBK, RecKKB, RecKNK, RecKKN, RecKPK, RecKKP, RecKQKQ, RecKQKP,
-    RecKPKQ, RecKRKR, RecKRKP, RecKPKR, RecKBKB, RecKBKP, RecKPKB, RecKBPK, RecKKBP,
-    RecKNKN, RecKNKP, RecKPKN, RecKNPK, RecKKNP, RecKRPKR, RecKRKRP, RecKBPKB, RecKBKBP
+    RecNone = 0,
+    RecKK,
+    RecKBK,
+    RecKKB,
+    RecKNK,
+    RecKKN,
+    RecKPK,
+    RecKKP,
+    RecKQKQ,
+    RecKQKP,
+    RecKPKQ,
+    RecKRKR,
+    RecKRKP,
+    RecKPKR,
+    RecKBKB,
+    RecKBKP,
+    RecKPKB,
+    RecKBPK,
+    RecKKBP,
+    RecKNKN,
+    RecKNKP,
+    RecKPKN,
+    RecKNPK,
+    RecKKNP,
+    RecKRPKR,
+    RecKRKRP,
+    RecKBPKB,
+    RecKBKBP
 };
 
 struct MaterialInfo {

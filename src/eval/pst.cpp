@@ -41,14 +41,18 @@ const int king_rank[8] = {1, 0, -2, -3, -4, -5, -6, -7};
 // Lone-king table for a bishop on dark squares: 0 on the a8-h1 diagonal,
 // 13 in the dark corners a1 and h8. Rank 1 first.
 const int dark_corner[64] = {
-    13, 9, 6, 4, 3, 2, 1, 0,  9, 6, 4, 3, 2, 1, 0, 1,  6, 4, 3, 2, 1, 0, 1, 2,
-    4,  3, 2, 1, 0, 1, 2, 3,  3, 2, 1, 0, 1, 2, 3, 4,  2, 1, 0, 1, 2, 3, 4, 6,
-    1,  0, 1, 2, 3, 4, 6, 9,  0, 1, 2, 3, 4, 6, 9, 13,
+    13, 9, 6, 4, 3, 2, 1, 0, 9, 6, 4, 3, 2, 1, 0, 1, 6, 4, 3, 2,  1, 0,
+    1,  2, 4, 3, 2, 1, 0, 1, 2, 3, 3, 2, 1, 0, 1, 2, 3, 4, 2, 1,  0, 1,
+    2,  3, 4, 6, 1, 0, 1, 2, 3, 4, 6, 9, 0, 1, 2, 3, 4, 6, 9, 13,
 };
 
-int percent_weight(const char* option) { return (option_get_int(option) * 256 + 50) / 100; }
+int percent_weight(const char* option) {
+    return (option_get_int(option) * 256 + 50) / 100;
+}
 
-constexpr int sq64(int file, int rank) { return rank * 8 + file; }
+constexpr int sq64(int file, int rank) {
+    return rank * 8 + file;
+}
 
 void row_scale(PieceSquareEntry* row, int weight) {
     for (int s = 0; s < 64; s++) {
@@ -86,7 +90,8 @@ void knight_row_build(PieceSquareEntry* row) {
 void bishop_row_build(PieceSquareEntry* row) {
     for (int s = 0; s < 64; s++) {
         int f = s % 8, r = s / 8;
-        add(row[s], 2 * bishop_line[f] + 2 * bishop_line[r], 3 * bishop_line[f] + 3 * bishop_line[r]);
+        add(row[s], 2 * bishop_line[f] + 2 * bishop_line[r],
+            3 * bishop_line[f] + 3 * bishop_line[r]);
         if (r == 0) add(row[s], -10, 0);
         if (f == r) add(row[s], 4, 0);
         if (f + r == 7) add(row[s], 4, 0);
@@ -127,7 +132,9 @@ void corner_override(bool bishop_on_dark, bool attacker_is_white) {
     }
 }
 
-bool square_is_dark(int sq) { return ((square_row(sq) + square_column(sq)) & 1) == 0; }
+bool square_is_dark(int sq) {
+    return ((square_row(sq) + square_column(sq)) & 1) == 0;
+}
 
 void board_psq_recompute(Board& board) {
     board.opening_psq = opening_psq_compute(board);
@@ -143,7 +150,8 @@ void material_weights_read() {
 
 void material_setup() {
     material_weights_read();
-    for (int t = 0; t < ThreadCount; t++) thread_context[t].material_table = MaterialTable{nullptr, 0, 0};
+    for (int t = 0; t < ThreadCount; t++)
+        thread_context[t].material_table = MaterialTable{nullptr, 0, 0};
 }
 
 void eval_weights_read() {
@@ -158,7 +166,8 @@ void eval_setup() {
     std::memset(king_attacker_weight, 0, sizeof king_attacker_weight);
     for (int colour = White; colour <= Black; colour++) {
         mobility_square_value[colour][Empty] = 1;
-        for (int p12 = colour ^ 1; p12 < 12; p12 += 2) mobility_square_value[colour][code_from_piece12[p12]] = 1;
+        for (int p12 = colour ^ 1; p12 < 12; p12 += 2)
+            mobility_square_value[colour][code_from_piece12[p12]] = 1;
     }
     king_attacker_weight[WhiteKnight] = king_attacker_weight[BlackKnight] = 1;
     king_attacker_weight[WhiteBishop] = king_attacker_weight[BlackBishop] = 1;
@@ -166,7 +175,9 @@ void eval_setup() {
     king_attacker_weight[WhiteQueen] = king_attacker_weight[BlackQueen] = 4;
 }
 
-void pawn_weight_read() { weight_pawn_structure = percent_weight("Pawn Structure"); }
+void pawn_weight_read() {
+    weight_pawn_structure = percent_weight("Pawn Structure");
+}
 
 void pawn_setup() {
     pawn_weight_read();

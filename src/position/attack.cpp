@@ -8,7 +8,9 @@ const int bishop_steps[4] = {-17, -15, 15, 17};
 const int rook_steps[4] = {-16, -1, 1, 16};
 const int king_steps[8] = {-17, -16, -15, -1, 1, 15, 16, 17};
 
-bool on_board(int sq) { return sq >= 0 && sq < 256 && mailbox_to64[sq] >= 0; }
+bool on_board(int sq) {
+    return sq >= 0 && sq < 256 && mailbox_to64[sq] >= 0;
+}
 
 void zone_offer(int kind, int delta, int offset) {
     int slot = delta + DeltaOffset;
@@ -91,7 +93,8 @@ void rank_bits_init() {
 }
 
 void attack_tables_init() {
-    for (int i = 0; i < DeltaSize; i++) line_step_data[i] = attack_step_data[i] = attack_kinds_data[i] = 0;
+    for (int i = 0; i < DeltaSize; i++)
+        line_step_data[i] = attack_step_data[i] = attack_kinds_data[i] = 0;
     for (int i = 0; i < 35; i++) slider_kinds_data[i] = 0;
 
     attack_kinds[-17] |= BlackPawnFlag;

@@ -18,9 +18,9 @@ const int mailbox_from64[64] = {
 int mailbox_to64[256];
 bool back_rank[256];
 const int rank_flip[2] = {0, 15};
-const int code_from_piece12[12] = {WhitePawn,   BlackPawn, WhiteKnight, BlackKnight,
-                                   WhiteBishop, BlackBishop, WhiteRook, BlackRook,
-                                   WhiteQueen,  BlackQueen,  WhiteKing, BlackKing};
+const int code_from_piece12[12] = {WhitePawn,   BlackPawn,   WhiteKnight, BlackKnight,
+                                   WhiteBishop, BlackBishop, WhiteRook,   BlackRook,
+                                   WhiteQueen,  BlackQueen,  WhiteKing,   BlackKing};
 int piece12_from_code[256];
 int piece_kind[256];
 const int pawn_of_colour[2] = {WhitePawn, BlackPawn};
@@ -37,7 +37,9 @@ const int king_steps[] = {-17, -16, -15, -1, 1, 15, 16, 17, 0};
 
 const char piece_letters[] = "PpNnBbRrQqKk";
 
-bool square_on_board(int sq) { return sq >= 0 && sq < 256 && mailbox_to64[sq] >= 0; }
+bool square_on_board(int sq) {
+    return sq >= 0 && sq < 256 && mailbox_to64[sq] >= 0;
+}
 
 } // namespace
 
@@ -114,8 +116,11 @@ void fen_read_placement(Board& board, FenReader& r) {
                 file += count; // the squares are Empty already
             } else {
                 const char* letter = std::strchr(piece_letters, c);
-                if (letter == nullptr) r.report(r.pos);
-                else board.squares[square_make(file, rank)] = code_from_piece12[letter - piece_letters];
+                if (letter == nullptr)
+                    r.report(r.pos);
+                else
+                    board.squares[square_make(file, rank)] =
+                        code_from_piece12[letter - piece_letters];
                 file++;
             }
             r.pos++;
@@ -145,7 +150,8 @@ void fen_read_castling(Board& board, FenReader& r) {
     };
     for (const Right& right : rights) {
         if (r.at() != right.letter) continue;
-        if (board.squares[right.king_sq] == right.king && board.squares[right.rook_sq] == right.rook)
+        if (board.squares[right.king_sq] == right.king &&
+            board.squares[right.rook_sq] == right.rook)
             board.castle_flags |= right.flag;
         r.pos++;
     }
@@ -184,9 +190,12 @@ void fen_read_en_passant(Board& board, FenReader& r) {
 void fen_read_fields(Board& board, FenReader& r) {
     if (!r.expect_space()) return;
     char side = r.at();
-    if (side == 'w') board.side = White;
-    else if (side == 'b') board.side = Black;
-    else r.report(r.pos);
+    if (side == 'w')
+        board.side = White;
+    else if (side == 'b')
+        board.side = Black;
+    else
+        r.report(r.pos);
     if (side == '\0') return;
     r.pos++;
     if (!r.expect_space()) return;
@@ -197,7 +206,8 @@ void fen_read_fields(Board& board, FenReader& r) {
         // Read as atoi would, capped so that key_history keeps room.
         int clock = 0;
         for (const char* p = r.fen + r.pos + 1; *p >= '0' && *p <= '9'; p++)
-            clock = clock * 10 + (*p - '0') > HalfmoveClockCap ? HalfmoveClockCap : clock * 10 + (*p - '0');
+            clock = clock * 10 + (*p - '0') > HalfmoveClockCap ? HalfmoveClockCap
+                                                               : clock * 10 + (*p - '0');
         board.halfmove_clock = clock;
     }
 }
@@ -351,10 +361,12 @@ bool board_is_ok(const Board& board) {
         int colour = piece_colour(code);
         int pos = board.list_pos[sq];
         if (piece_is_pawn(code)) {
-            if (pos < 0 || pos >= board.pawn_count[colour] || board.pawn_list[colour][pos] != sq) return false;
+            if (pos < 0 || pos >= board.pawn_count[colour] || board.pawn_list[colour][pos] != sq)
+                return false;
             file_bits[colour][square_column(sq)] |= rank_bit[square_row(sq) ^ rank_flip[colour]];
         } else {
-            if (pos < 0 || pos >= board.piece_count[colour] || board.piece_list[colour][pos] != sq) return false;
+            if (pos < 0 || pos >= board.piece_count[colour] || board.piece_list[colour][pos] != sq)
+                return false;
         }
         if ((code & KingFlag) == 0) material[colour] += piece_value[code];
     }

@@ -8,9 +8,15 @@
 
 namespace {
 
-inline int forward_step(int side) { return side == White ? 16 : -16; }
-inline int relative_row(int sq, int side) { return square_row(sq) ^ rank_flip[side]; }
-inline bool is_slider(int code) { return (code & (BishopFlag | RookFlag)) != 0; }
+inline int forward_step(int side) {
+    return side == White ? 16 : -16;
+}
+inline int relative_row(int sq, int side) {
+    return square_row(sq) ^ rank_flip[side];
+}
+inline bool is_slider(int code) {
+    return (code & (BishopFlag | RookFlag)) != 0;
+}
 
 inline int walk_empty(const Board& board, int sq, int step) {
     while (board.squares[sq] == Empty) sq += step;
@@ -49,8 +55,8 @@ bool normal_move_is_pseudo_legal(Move m, const Board& board, bool quiet) {
         int u = forward_step(board.side);
         int d = to - from;
         if (target != Empty) return d == u - 1 || d == u + 1;
-        return d == u ||
-               (d == 2 * u && relative_row(from, board.side) == 5 && board.squares[from + u] == Empty);
+        return d == u || (d == 2 * u && relative_row(from, board.side) == 5 &&
+                          board.squares[from + u] == Empty);
     }
     return (code & attack_kinds[to - from]) != 0 && ray_is_clear(board, from, to);
 }

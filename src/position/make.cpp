@@ -23,13 +23,14 @@ void piece_value_init() {
 
 namespace {
 
-inline int pawn_row_bit(int sq, int colour) { return rank_bit[square_row(sq) ^ rank_flip[colour]]; }
+inline int pawn_row_bit(int sq, int colour) {
+    return rank_bit[square_row(sq) ^ rank_flip[colour]];
+}
 
 // The three square operations. With Update the piece-square sums and the
 // keys follow the change; unmaking passes false and restores those fields
 // from the UndoInfo instead.
-template <bool Update>
-inline void remove_man(Board& board, int sq, int code) {
+template <bool Update> inline void remove_man(Board& board, int sq, int code) {
     int colour = piece_colour(code);
     int p12 = piece12_from_code[code];
     int pos = board.list_pos[sq];
@@ -60,8 +61,7 @@ inline void remove_man(Board& board, int sq, int code) {
     }
 }
 
-template <bool Update>
-inline void put_man(Board& board, int sq, int code, int pos) {
+template <bool Update> inline void put_man(Board& board, int sq, int code, int pos) {
     int colour = piece_colour(code);
     int p12 = piece12_from_code[code];
     board.squares[sq] = code;
@@ -96,8 +96,7 @@ inline void put_man(Board& board, int sq, int code, int pos) {
     }
 }
 
-template <bool Update>
-inline void move_man(Board& board, int from, int to, int code) {
+template <bool Update> inline void move_man(Board& board, int from, int to, int code) {
     int colour = piece_colour(code);
     int pos = board.list_pos[from];
     board.squares[from] = Empty;
@@ -133,18 +132,24 @@ inline void castle_rook_squares(int king_to, int& rook_from, int& rook_to) {
 } // namespace
 
 void board_remove_man(Board& board, int square, int code, bool update) {
-    if (update) remove_man<true>(board, square, code);
-    else remove_man<false>(board, square, code);
+    if (update)
+        remove_man<true>(board, square, code);
+    else
+        remove_man<false>(board, square, code);
 }
 
 void board_put_man(Board& board, int square, int code, int pos, bool update) {
-    if (update) put_man<true>(board, square, code, pos);
-    else put_man<false>(board, square, code, pos);
+    if (update)
+        put_man<true>(board, square, code, pos);
+    else
+        put_man<false>(board, square, code, pos);
 }
 
 void board_move_man(Board& board, int from, int to, int code, bool update) {
-    if (update) move_man<true>(board, from, to, code);
-    else move_man<false>(board, from, to, code);
+    if (update)
+        move_man<true>(board, from, to, code);
+    else
+        move_man<false>(board, from, to, code);
 }
 
 void move_make(Board& board, Move m, UndoInfo& undo) {

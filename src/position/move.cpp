@@ -47,12 +47,22 @@ Move move_from_text(const char* text, const Board& board) {
     int to = square_make(text[2] - 'a', text[3] - '1');
     Move m = move_make_squares(from, to, MoveNormal);
     switch (text[4]) {
-    case '\0': break;
-    case 'n': m |= PromoteKnight; break;
-    case 'b': m |= PromoteBishop; break;
-    case 'r': m |= PromoteRook; break;
-    case 'q': m |= PromoteQueen; break;
-    default: return MoveNone;
+    case '\0':
+        break;
+    case 'n':
+        m |= PromoteKnight;
+        break;
+    case 'b':
+        m |= PromoteBishop;
+        break;
+    case 'r':
+        m |= PromoteRook;
+        break;
+    case 'q':
+        m |= PromoteQueen;
+        break;
+    default:
+        return MoveNone;
     }
     int code = board.squares[from];
     if (piece_is_pawn(code) && to == board.en_passant_square) {

@@ -9,9 +9,15 @@ namespace {
 
 const int king_steps[] = {-17, -16, -15, -1, 1, 15, 16, 17, 0};
 
-inline int forward_step(int side) { return side == White ? 16 : -16; }
-inline int relative_row(int sq, int side) { return square_row(sq) ^ rank_flip[side]; }
-inline bool is_slider(int code) { return (code & (BishopFlag | RookFlag)) != 0; }
+inline int forward_step(int side) {
+    return side == White ? 16 : -16;
+}
+inline int relative_row(int sq, int side) {
+    return square_row(sq) ^ rank_flip[side];
+}
+inline bool is_slider(int code) {
+    return (code & (BishopFlag | RookFlag)) != 0;
+}
 
 inline void add_move(MoveList& list, int from, int to) {
     movelist_add(list, move_make_squares(from, to, MoveNormal));
@@ -138,7 +144,9 @@ void movelist_sort(MoveList& list) {
     }
 }
 
-int move_sort_key(Move m) { return ((m & 0xFFF) << 2) | ((m >> 12) & 3); }
+int move_sort_key(Move m) {
+    return ((m & 0xFFF) << 2) | ((m >> 12) & 3);
+}
 
 void movelist_set_order_values(MoveList& list) {
     for (int i = 0; i < list.size; i++) list.value[i] = int16_t(-move_sort_key(list.move[i]));
@@ -164,8 +172,10 @@ void push_promotions(MoveList& list, int from, int to) {
 }
 
 void push_pawn_move(MoveList& list, int from, int to) {
-    if (back_rank[to]) push_promotions(list, from, to);
-    else add_move(list, from, to);
+    if (back_rank[to])
+        push_promotions(list, from, to);
+    else
+        add_move(list, from, to);
 }
 
 void generate_captures(MoveList& list, const Board& board) {
@@ -289,7 +299,8 @@ bool generate_evasions(MoveList& list, const Board& board, const Checkers& check
     int checker = checkers.square[0];
     auto pinned = [&](int from) { return legal && square_is_pinned(board, from, me); };
     for (int from : {checker - u + 1, checker - u - 1})
-        if (board.squares[from] == pawn && !pinned(from) && sink.add_pawn(from, checker)) return true;
+        if (board.squares[from] == pawn && !pinned(from) && sink.add_pawn(from, checker))
+            return true;
     int ep = board.en_passant_square;
     if (ep != SquareNone && checker == (ep ^ 16) &&
         !(legal && en_passant_opens_line(board, king, checker))) {

@@ -6,7 +6,9 @@
 #include "protocol/uci.h"
 #include "search/thread.h"
 
-bool input_available() { return platform_input_available(); }
+bool input_available() {
+    return platform_input_available();
+}
 
 // Carries out the waiting commands of a running "go". A poll ends at "stop":
 // the lines after it are left to the top-level loop. Outside a "go" (unit

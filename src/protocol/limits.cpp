@@ -28,8 +28,21 @@ int word_to_int(const char* word) {
     return int(value);
 }
 
-enum class Keyword { None, Wtime, Btime, Winc, Binc, Movestogo, Movetime, Depth, Mate, Nodes,
-                     Infinite, Ponder, Searchmoves };
+enum class Keyword {
+    None,
+    Wtime,
+    Btime,
+    Winc,
+    Binc,
+    Movestogo,
+    Movetime,
+    Depth,
+    Mate,
+    Nodes,
+    Infinite,
+    Ponder,
+    Searchmoves
+};
 
 struct KeywordEntry {
     const char* word;
@@ -67,21 +80,44 @@ int words_split(char* text, char** words, int capacity) {
 
 void argument_store(GoArguments& args, Keyword keyword, const char* word) {
     switch (keyword) {
-    case Keyword::Wtime: args.wtime = word_to_int(word) * 0.001; break;
-    case Keyword::Btime: args.btime = word_to_int(word) * 0.001; break;
-    case Keyword::Winc: args.winc = word_to_int(word) * 0.001; break;
-    case Keyword::Binc: args.binc = word_to_int(word) * 0.001; break;
-    case Keyword::Movestogo: args.movestogo = word_to_int(word); break;
-    case Keyword::Movetime: args.movetime = word_to_int(word) * 0.001; break;
-    case Keyword::Depth: args.depth = word_to_int(word); break;
-    case Keyword::Mate: args.mate = word_to_int(word); break;
-    case Keyword::Nodes: (void)word_to_int64(word); break; // there is no node limit
-    default: break;
+    case Keyword::Wtime:
+        args.wtime = word_to_int(word) * 0.001;
+        break;
+    case Keyword::Btime:
+        args.btime = word_to_int(word) * 0.001;
+        break;
+    case Keyword::Winc:
+        args.winc = word_to_int(word) * 0.001;
+        break;
+    case Keyword::Binc:
+        args.binc = word_to_int(word) * 0.001;
+        break;
+    case Keyword::Movestogo:
+        args.movestogo = word_to_int(word);
+        break;
+    case Keyword::Movetime:
+        args.movetime = word_to_int(word) * 0.001;
+        break;
+    case Keyword::Depth:
+        args.depth = word_to_int(word);
+        break;
+    case Keyword::Mate:
+        args.mate = word_to_int(word);
+        break;
+    case Keyword::Nodes:
+        (void)word_to_int64(word);
+        break; // there is no node limit
+    default:
+        break;
     }
 }
 
-double min_of(double a, double b) { return a < b ? a : b; }
-double max_of(double a, double b) { return a > b ? a : b; }
+double min_of(double a, double b) {
+    return a < b ? a : b;
+}
+double max_of(double a, double b) {
+    return a > b ? a : b;
+}
 
 // The clock formula: soft and hard limits from the own remaining time and
 // increment, both in seconds.
@@ -126,8 +162,10 @@ void parse_go(const char* line) {
     for (int i = 1; i < count; i++) {
         const KeywordEntry* entry = keyword_find(words[i]);
         if (entry == nullptr) continue;
-        if (entry->keyword == Keyword::Infinite) args.infinite = true;
-        else if (entry->keyword == Keyword::Ponder) args.ponder = true;
+        if (entry->keyword == Keyword::Infinite)
+            args.infinite = true;
+        else if (entry->keyword == Keyword::Ponder)
+            args.ponder = true;
         if (!entry->takes_argument) continue;
         if (i + 1 >= count) {
             // The keyword's limit stays absent.

@@ -39,7 +39,9 @@ char* string_copy(const char* text) {
     return copy;
 }
 
-int clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
+int clamp(int value, int low, int high) {
+    return value < low ? low : value > high ? high : value;
+}
 
 } // namespace
 
@@ -50,7 +52,8 @@ void option_init() {
 
 bool string_equal(const char* a, const char* b) {
     for (; *a != '\0' && *b != '\0'; a++, b++)
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+        if (std::tolower(static_cast<unsigned char>(*a)) !=
+            std::tolower(static_cast<unsigned char>(*b)))
             return false;
     return *a == *b;
 }
@@ -80,7 +83,9 @@ const char* option_get(const char* name) {
     return option->current_value != nullptr ? option->current_value : "";
 }
 
-int option_get_int(const char* name) { return std::atoi(option_get(name)); }
+int option_get_int(const char* name) {
+    return std::atoi(option_get(name));
+}
 
 bool option_get_bool(const char* name) {
     const char* value = option_get(name);
@@ -114,5 +119,9 @@ void book_reopen() {
 
 // "Hash" and "MultiPV" are stored as given; their users take them within
 // the declared ranges.
-int option_hash_megabytes() { return clamp(option_get_int("Hash"), 16, 4096); }
-int option_multipv() { return clamp(option_get_int("MultiPV"), 1, 10); }
+int option_hash_megabytes() {
+    return clamp(option_get_int("Hash"), 16, 4096);
+}
+int option_multipv() {
+    return clamp(option_get_int("MultiPV"), 1, 10);
+}

@@ -56,7 +56,9 @@ bool starts_with(const char* line, const char* prefix) {
     return std::strncmp(line, prefix, std::strlen(prefix)) == 0;
 }
 
-bool is_command(const char* line, const char* word) { return std::strcmp(line, word) == 0; }
+bool is_command(const char* line, const char* word) {
+    return std::strcmp(line, word) == 0;
+}
 
 // Stops the running search of both threads; the "go" in progress answers.
 void search_stop() {
@@ -128,8 +130,10 @@ void command_setoption(char* line) {
     if (name != nullptr && value != nullptr && value > name) {
         name += std::strlen("name ");
         const char* option_name = name;
-        if (value > name) value[-1] = '\0';
-        else option_name = ""; // "name value ...": the name is empty
+        if (value > name)
+            value[-1] = '\0';
+        else
+            option_name = ""; // "name value ...": the name is empty
         value += std::strlen("value ");
         option_set(option_name, value);
         if (engine_ready && string_equal(option_name, "Hash") && option_get_int("Hash") > 3) {
@@ -141,8 +145,10 @@ void command_setoption(char* line) {
 }
 
 void command_stop() {
-    if (searching) search_stop();
-    else if (bestmove_pending) held_bestmove_send();
+    if (searching)
+        search_stop();
+    else if (bestmove_pending)
+        held_bestmove_send();
 }
 
 void command_uci() {
@@ -197,15 +203,24 @@ void uci_step() {
 
 void uci_execute(char* line) {
     if (starts_with(line, "debug ")) return;
-    if (starts_with(line, "go ")) command_go(line);
-    else if (is_command(line, "isready")) command_isready();
-    else if (is_command(line, "ponderhit")) command_ponderhit();
-    else if (starts_with(line, "position ")) command_position(line);
-    else if (is_command(line, "quit")) command_quit();
-    else if (starts_with(line, "setoption ")) command_setoption(line);
-    else if (is_command(line, "stop")) command_stop();
-    else if (is_command(line, "uci")) command_uci();
-    else if (is_command(line, "ucinewgame")) command_ucinewgame();
+    if (starts_with(line, "go "))
+        command_go(line);
+    else if (is_command(line, "isready"))
+        command_isready();
+    else if (is_command(line, "ponderhit"))
+        command_ponderhit();
+    else if (starts_with(line, "position "))
+        command_position(line);
+    else if (is_command(line, "quit"))
+        command_quit();
+    else if (starts_with(line, "setoption "))
+        command_setoption(line);
+    else if (is_command(line, "stop"))
+        command_stop();
+    else if (is_command(line, "uci"))
+        command_uci();
+    else if (is_command(line, "ucinewgame"))
+        command_ucinewgame();
 }
 
 void engine_tables_init() {
@@ -243,8 +258,10 @@ void read_line(char* buffer, int size) {
 
 // Reads one line of at most size - 1 characters without its newline. The
 // tail of a longer line is read and dropped, so it never becomes a command
-// of its own. A last line without a newline still counts. Returns false at
-// the end of input and after a read error (reported), which ends the input.
+// of its own. A last line without a newline still counts. A carriage return
+// before the newline is dropped, as a text-mode stream does on platforms with
+// CR LF line ends. Returns false at the end of input and after a read error
+// (reported), which ends the input.
 bool my_file_read_line(FILE* stream, char* buffer, int size) {
     if (size <= 0) return false;
     int length = 0;
@@ -255,6 +272,7 @@ bool my_file_read_line(FILE* stream, char* buffer, int size) {
         if (c == '\n') break;
         if (length < size - 1) buffer[length++] = char(c);
     }
+    if (c == '\n' && length > 0 && buffer[length - 1] == '\r') length--;
     buffer[length] = '\0';
     if (c == EOF && std::ferror(stream)) {
         error_report("my_file_read_line(): fgets(): %s\n", std::strerror(errno));

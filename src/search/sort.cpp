@@ -10,6 +10,7 @@
 #include "search/see.h"
 #include "search/thread.h"
 
+// clang-format off
 const int stage_list[15] = {
     StageEvasions,   StageEnd,                                                     // in check
     StageTransMove,  StageGoodCaptures, StageKillers, StageQuiets, StageBadCaptures, StageEnd,
@@ -17,6 +18,7 @@ const int stage_list[15] = {
     StageQsCaptures, StageQsChecks,     StageEnd,                                  // qs with checks
     StageQsCaptures, StageEnd,                                                     // qs
 };
+// clang-format on
 
 namespace {
 
@@ -40,7 +42,9 @@ inline bool move_is_quiet(Move m, const Board& board) {
     return !move_is_special_capture(m) && board.squares[move_to(m)] == Empty;
 }
 
-inline HistoryTables& tables_of(int thread) { return thread_context[thread].tables; }
+inline HistoryTables& tables_of(int thread) {
+    return thread_context[thread].tables;
+}
 
 inline void list_single(MoveList& list, Move m) {
     list.size = 0;
@@ -286,7 +290,8 @@ Move sort_next(SortState& state, int thread) {
                 break;
             case FilterKillers:
                 if (m == state.tt_move) break;
-                if (quiet_move_is_pseudo_legal(m, board) && pseudo_move_is_legal(m, board)) return m;
+                if (quiet_move_is_pseudo_legal(m, board) && pseudo_move_is_legal(m, board))
+                    return m;
                 break;
             case FilterQuiets:
                 if (m == state.tt_move || m == state.killer1 || m == state.killer2) break;

@@ -7,15 +7,15 @@
 constexpr int HistoryMax = 16384; // history ratio of a move that always cut off
 
 // Stage codes of the picker.
-constexpr int StageEvasions = 1;     // all legal evasions, prepared by sort_init
+constexpr int StageEvasions = 1; // all legal evasions, prepared by sort_init
 constexpr int StageTransMove = 2;
 constexpr int StageGoodCaptures = 3;
 constexpr int StageBadCaptures = 4;
 constexpr int StageKillers = 5;
 constexpr int StageQuiets = 6;
-constexpr int StageQsEvasions = 7;   // pseudo-legal evasions
+constexpr int StageQsEvasions = 7; // pseudo-legal evasions
 constexpr int StageQsCaptures = 8;
-constexpr int StageQsChecks = 9;     // quiet checking moves
+constexpr int StageQsChecks = 9; // quiet checking moves
 constexpr int StageEnd = 10;
 
 // Entry points into stage_list.

@@ -9,6 +9,7 @@
 // no key and is never taken for a hit.
 #include "search/trans.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "protocol/option.h"
@@ -58,7 +59,9 @@ inline TransSlot* cluster_of(HashKey key) {
     return trans_table.entries + (uint32_t(key) & trans_table.mask);
 }
 
-inline int entry_date(const EntryData& e) { return e.flags >> 4; }
+inline int entry_date(const EntryData& e) {
+    return e.flags >> 4;
+}
 
 // The int16 field cannot hold every shifted score at a great height: keep the
 // sign and size instead of letting it wrap.
@@ -91,7 +94,8 @@ void tt_alloc() {
     uint64_t size = ClusterSize;
     while (size < wanted) size *= 2;
     uint64_t bytes = size * sizeof(TransSlot) + 63; // room to align to a cache line
-    void* memory = size_t(bytes) == bytes ? my_malloc(size_t(bytes)) : nullptr;
+    // a request beyond the address space fails in my_malloc, which reports it
+    void* memory = my_malloc(bytes > SIZE_MAX ? SIZE_MAX : size_t(bytes));
     if (memory == nullptr) return;
     trans_table.memory = memory;
     trans_table.entries = reinterpret_cast<TransSlot*>((uintptr_t(memory) + 63) & ~uintptr_t(63));
@@ -237,6 +241,6 @@ TransEntry trans_entry_read(uint32_t index) {
     uint64_t data = slot_load(slot.data);
     HashKey key = slot_load(slot.check) ^ data;
     EntryData e = data_unpack(data);
-    return {uint32_t(key), uint32_t(key >> 32), uint16_t(e.move), uint8_t(e.depth),
-            uint8_t(e.flags), int16_t(e.value), uint16_t(e.counter)};
+    return {uint32_t(key),    uint32_t(key >> 32), uint16_t(e.move),   uint8_t(e.depth),
+            uint8_t(e.flags), int16_t(e.value),    uint16_t(e.counter)};
 }

@@ -12,7 +12,7 @@ struct TransEntry {
     uint32_t key_hi;
     uint16_t move;
     uint8_t depth;
-    uint8_t flags;   // bits 0-1 bound, bits 4-7 date
+    uint8_t flags; // bits 0-1 bound, bits 4-7 date
     int16_t value;
     uint16_t counter;
 };

@@ -4,17 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "book/book.h"
+#include "book/book_file.h"
 #include "test_util.h"
 
 namespace fs = std::filesystem;
@@ -23,66 +24,35 @@ using testing::internal::GetCapturedStderr;
 
 namespace {
 
-struct Record {
-    uint64_t key;
-    int move; // book encoding: from << 6 | to, square64
-    int weight;
-    uint32_t learn = 0;
-};
-
-int square64(const char* text) {
-    return (text[0] - 'a') + 8 * (text[1] - '1');
-}
-int book_text(const char* text) {
-    return square64(text) << 6 | square64(text + 2);
-}
-
 // Engine move with the given text and kind.
 Move engine_move(const char* text, int kind) {
     return book_text(text) | kind;
 }
 
-void put_big_endian(std::string& out, uint64_t value, int size) {
-    for (int i = size - 1; i >= 0; i--) out += char((value >> (8 * i)) & 0xFF);
-}
-
 class BookTest : public testing::Test {
   protected:
+    std::unique_ptr<ScratchDir> scratch;
     fs::path dir;
 
     void SetUp() override {
         test_engine_setup();
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() /
-              ("kavo_book_" + std::to_string(getpid()) + "_" + info->name());
-        fs::create_directories(dir);
+        scratch = std::make_unique<ScratchDir>(
+            testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = scratch->path;
     }
 
     void TearDown() override {
         book_close();
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
+        scratch.reset();
     }
 
-    // Writes the records sorted by key (records of one key keep their order)
-    // plus `tail` extra bytes, and returns the file's path.
+    // Writes the records (sorted by key) plus `tail` extra bytes.
     std::string write_book(std::vector<Record> records, const std::string& tail = "") {
-        std::stable_sort(records.begin(), records.end(),
-                         [](const Record& a, const Record& b) { return a.key < b.key; });
-        std::string bytes;
-        for (const Record& r : records) {
-            put_big_endian(bytes, r.key, 8);
-            put_big_endian(bytes, uint64_t(r.move), 2);
-            put_big_endian(bytes, uint64_t(r.weight), 2);
-            put_big_endian(bytes, r.learn, 4);
-        }
-        return write_file("book.bin", bytes + tail);
+        return write_file("book.bin", book_bytes(std::move(records)) + tail);
     }
 
     std::string write_file(const char* name, const std::string& bytes) {
-        std::string path = (dir / name).string();
-        std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-        return path;
+        return scratch->write(name, bytes);
     }
 };
 

@@ -5,7 +5,9 @@
 #include "test_util.h"
 
 namespace {
-int sq(const char* name) { return square_make(name[0] - 'a', name[1] - '1'); }
+int sq(const char* name) {
+    return square_make(name[0] - 'a', name[1] - '1');
+}
 } // namespace
 
 TEST(Attack, SquareAttackedBy) {

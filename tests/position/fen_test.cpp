@@ -23,7 +23,9 @@ FenResult read_fen(Board& board, const char* fen) {
     return {ok, testing::internal::GetCapturedStderr(), output};
 }
 
-std::string bad_fen(int pos) { return "board_from_fen(): bad FEN (pos=" + std::to_string(pos) + ")\n"; }
+std::string bad_fen(int pos) {
+    return "board_from_fen(): bad FEN (pos=" + std::to_string(pos) + ")\n";
+}
 const std::string illegal = "board_init_list(): illegal position\n";
 
 } // namespace
@@ -94,12 +96,12 @@ TEST(Fen, BadFenPositions) {
         {"4k3/8/8/8/8/8/8/4K3 B - - 0 1", bad_fen(20)},
         {"4k3/8/8/8/8/8/8/4K3 w - e3 0 1", bad_fen(25)},
         {"4k3/8/8/8/8/8/8/4K3 w - i6 0 1", bad_fen(24)},
-        {"4k3/8/8/8/8/8/8/4K4 w - - 0 1", bad_fen(18)},      // nine squares on rank 1
-        {"4k3/8/8/8/8/8/8/4K2x w - - 0 1", bad_fen(19)},     // not a piece letter
+        {"4k3/8/8/8/8/8/8/4K4 w - - 0 1", bad_fen(18)},  // nine squares on rank 1
+        {"4k3/8/8/8/8/8/8/4K2x w - - 0 1", bad_fen(19)}, // not a piece letter
         // The space after the placement is missing: each field then reads one character off.
         {"4k3/8/8/8/8/8/8/4K3w - - 0 1", bad_fen(19) + bad_fen(20) + bad_fen(21)},
-        {"4k3/8/8/8/8/8/8/4K3 w KQ", bad_fen(24)},           // ends after castling
-        {"4k3/8/8", bad_fen(7) + illegal},                   // ends in the placement
+        {"4k3/8/8/8/8/8/8/4K3 w KQ", bad_fen(24)}, // ends after castling
+        {"4k3/8/8", bad_fen(7) + illegal},         // ends in the placement
         {"", bad_fen(0) + illegal + illegal},
     };
     for (const Case& c : cases) {
@@ -112,11 +114,11 @@ TEST(Fen, BadFenPositions) {
 
 TEST(Fen, IllegalPositions) {
     const char* cases[] = {
-        "4k2P/8/8/8/8/8/8/4K3 w - - 0 1",            // pawn on rank 8
-        "4k3/8/8/8/8/8/PPPPPPPP/P3K3 w - - 0 1",     // ninth pawn (also on rank 1)
-        "8/8/8/8/8/8/8/4K3 w - - 0 1",               // no black king
-        "4k3/8/8/8/8/8/8/3KK3 w - - 0 1",            // two white kings
-        "4k3/8/8/8/8/8/8/4R1K1 w - - 0 1",           // the side to move gives check
+        "4k2P/8/8/8/8/8/8/4K3 w - - 0 1",        // pawn on rank 8
+        "4k3/8/8/8/8/8/PPPPPPPP/P3K3 w - - 0 1", // ninth pawn (also on rank 1)
+        "8/8/8/8/8/8/8/4K3 w - - 0 1",           // no black king
+        "4k3/8/8/8/8/8/8/3KK3 w - - 0 1",        // two white kings
+        "4k3/8/8/8/8/8/8/4R1K1 w - - 0 1",       // the side to move gives check
     };
     for (const char* fen : cases) {
         Board board;
@@ -135,7 +137,8 @@ TEST(Fen, IllegalPositions) {
 TEST(Fen, OverfullBoardStaysInBounds) {
     // 63 white pieces: reported, and nothing is written past the lists.
     Board board;
-    FenResult r = read_fen(board, "QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQk w - - 0 1");
+    FenResult r = read_fen(
+        board, "QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQk w - - 0 1");
     EXPECT_FALSE(r.ok);
     EXPECT_LE(board.piece_count[White], 16);
     r = read_fen(board, "k7/PPPPPPPP/PPPPPPPP/PPPPPPPP/PPPPPPPP/PPPPPPPP/PPPPPPPP/K7 b - - 0 1");

@@ -49,7 +49,8 @@ TEST(MoveText, ToText) {
     EXPECT_FALSE(move_to_text(MoveNull, small, sizeof small));
 
     Board board = test_board(StartFen);
-    uint16_t pv[4] = {uint16_t(move_from_text("e2e4", board)), uint16_t(move_from_text("e7e5", board)),
+    uint16_t pv[4] = {uint16_t(move_from_text("e2e4", board)),
+                      uint16_t(move_from_text("e7e5", board)),
                       uint16_t(move_from_text("g1f3", board)), 0};
     char text[512];
     ASSERT_TRUE(pv_to_text(pv, text, sizeof text));

@@ -73,7 +73,9 @@ void EngineProcess::kill_child() {
     pid_ = -1;
 }
 
-bool EngineProcess::send(const std::string& line) { return send_raw(line + "\n"); }
+bool EngineProcess::send(const std::string& line) {
+    return send_raw(line + "\n");
+}
 
 bool EngineProcess::send_raw(const std::string& text) {
     if (in_ < 0) return false;
@@ -87,7 +89,9 @@ bool EngineProcess::send_raw(const std::string& text) {
     return true;
 }
 
-void EngineProcess::close_input() { close_fd(in_); }
+void EngineProcess::close_input() {
+    close_fd(in_);
+}
 
 std::optional<std::string> EngineProcess::read_from(int& fd, std::string& buffer, int timeout_ms) {
     auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);

@@ -14,7 +14,7 @@
 constexpr int EngineTimeoutMs = 20000;
 
 class EngineProcess {
-public:
+  public:
     explicit EngineProcess(const char* path);
     ~EngineProcess();
     EngineProcess(const EngineProcess&) = delete;
@@ -52,7 +52,7 @@ public:
     // killed).
     int wait_exit(int timeout_ms = EngineTimeoutMs);
 
-private:
+  private:
     std::optional<std::string> read_from(int& fd, std::string& buffer, int timeout_ms);
     void kill_child();
 

@@ -38,6 +38,7 @@ TEST(UciReadLine, SplitsLinesAndDropsTheTailOfLongOnes) {
     EXPECT_EQ(lines_read("", 16), Lines{});
     EXPECT_EQ(lines_read("uci\n\nisready\n", 16), (Lines{"uci", "", "isready"}));
     EXPECT_EQ(lines_read("quit", 16), Lines{"quit"}); // no newline at the end
+    EXPECT_EQ(lines_read("uci\r\nisready\r\n", 16), (Lines{"uci", "isready"}));
     // Seven characters fit a buffer of 8; the rest of that line is dropped.
     EXPECT_EQ(lines_read("abcdefghij\nxy\n", 8), (Lines{"abcdefg", "xy"}));
     EXPECT_EQ(lines_read("abcdefg\nxy", 8), (Lines{"abcdefg", "xy"}));
@@ -47,7 +48,7 @@ TEST(UciReadLine, SplitsLinesAndDropsTheTailOfLongOnes) {
 
 // Saves and restores the global state the commands touch.
 class UciState : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         test_engine_setup();
         ASSERT_TRUE(board_from_fen(game_board, StartFen));
@@ -155,4 +156,24 @@ TEST_F(UciState, ReportedPositionAnswersGoAtOnce) {
     EXPECT_FALSE(bestmove_pending);
     EXPECT_EQ(run("position startpos"), "");
     EXPECT_TRUE(game_board_ok);
+}
+
+// The game position is rebuilt from its FEN at every "position"; listed
+// moves are played and their keys kept, up to the first move that is not
+// legal.
+TEST_F(UciState, PositionPlaysTheListedMoves) {
+    run("position fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
+    ASSERT_TRUE(game_board_ok);
+    Board by_fen = game_board;
+    EXPECT_EQ(by_fen.history_count, 0);
+    for (const char* line : {"position startpos moves e2e4", "position startpos moves e2e4 e2e4",
+                             "position startpos moves e2e4   "}) {
+        run(line);
+        ASSERT_TRUE(game_board_ok) << line;
+        EXPECT_EQ(game_board.key, by_fen.key) << line;
+        EXPECT_EQ(game_board.side, Black) << line;
+        EXPECT_EQ(game_board.castle_flags, by_fen.castle_flags) << line;
+        EXPECT_EQ(game_board.history_count, 1) << line;
+        EXPECT_EQ(std::memcmp(game_board.squares, by_fen.squares, sizeof by_fen.squares), 0);
+    }
 }

@@ -75,7 +75,7 @@ TEST(See, AttackerStacksByKind) {
     SeeLists lists{};
     see_attackers(lists, board, square_make(3, 4), White); // d5
     ASSERT_EQ(lists.count[White], 7);
-    const int want[7] = {WhiteQueen, WhiteRook,   WhiteRook, WhiteKnight,
+    const int want[7] = {WhiteQueen,  WhiteRook, WhiteRook, WhiteKnight,
                          WhiteKnight, WhitePawn, WhitePawn};
     for (int i = 0; i < 7; i++) EXPECT_EQ(board.squares[lists.square[White][i]], want[i]) << i;
     EXPECT_EQ(lists.square[White][6], square_make(2, 3)); // c4, added after e4

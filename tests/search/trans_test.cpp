@@ -9,7 +9,9 @@ namespace {
 
 constexpr uint32_t ClusterLo = 0x1230; // every key below shares this cluster
 
-HashKey key_of(uint32_t hi) { return HashKey(hi) << 32 | ClusterLo; }
+HashKey key_of(uint32_t hi) {
+    return HashKey(hi) << 32 | ClusterLo;
+}
 
 // The slot of the cluster that holds key, or -1.
 int slot_of(HashKey key) {
@@ -28,7 +30,7 @@ TransEntry entry_of(HashKey key) {
 }
 
 class Trans : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         test_engine_setup();
         tt_clear();
@@ -176,11 +178,16 @@ TEST(TransValue, Conversion) {
         int value, height, stored;
     };
     const Case cases[] = {
-        {ValueMate - 8, 3, ValueMate - 5},   {-ValueMate + 8, 3, -ValueMate + 5},
-        {ValueMateBound, 9, ValueMateBound}, {-ValueMateBound, 9, -ValueMateBound},
-        {5000, 10, 5400},                    {-5000, 10, -5400},
-        {3000, 10, 3000},                    {-3000, 10, -3000},
-        {3001, 1, 3041},                     {0, 50, 0},
+        {ValueMate - 8, 3, ValueMate - 5},
+        {-ValueMate + 8, 3, -ValueMate + 5},
+        {ValueMateBound, 9, ValueMateBound},
+        {-ValueMateBound, 9, -ValueMateBound},
+        {5000, 10, 5400},
+        {-5000, 10, -5400},
+        {3000, 10, 3000},
+        {-3000, 10, -3000},
+        {3001, 1, 3041},
+        {0, 50, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(value_to_trans(c.value, c.height), c.stored) << c.value << " " << c.height;

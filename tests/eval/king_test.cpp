@@ -1,0 +1,111 @@
+// King safety: zone lists, shelter and storm, and the attack sum.
+#include <gtest/gtest.h>
+
+#include "eval/terms.h"
+#include "position/attack.h"
+#include "terms_util.h"
+
+// Each (kind, king - attacker) list keeps the first two offsets met when the
+// king square, then the attacker square, rise from a1: so a list need not
+// follow the direction order, and later offsets are dropped.
+TEST(KingZone, ListsKeepScanOrder) {
+    struct ZoneCase {
+        int kind, delta;
+        int offsets[3];
+    };
+    const ZoneCase cases[] = {
+        {0, -2, {14, -18, 0}}, // knight: c1 onto a2 comes before c2 onto a1
+        {1, 17, {34, 0, 0}},   // bishop one diagonal step from the king
+        {2, 16, {1, 32, 0}},   // rook below the king: -1 is met third and dropped
+        {2, -16, {1, -1, 0}},  // rook above the king: -32 dropped
+        {2, 34, {0, 0, 0}},    // no rook line reaches that king's neighbours
+        {3, 16, {1, 32, 0}},   {3, -16, {-15, 1, 0}},
+    };
+    terms_setup();
+    for (const ZoneCase& c : cases) {
+        const int slot = c.delta + DeltaOffset;
+        int count = 0;
+        while (count < 2 && c.offsets[count] != 0) count++;
+        EXPECT_EQ(zone_count[c.kind][slot], count) << c.kind << " " << c.delta;
+        for (int i = 0; i <= count; i++)
+            EXPECT_EQ(zone_offsets[c.kind][slot][i], c.offsets[i]) << c.kind << " " << c.delta;
+    }
+}
+
+TEST(KingSafety, ShelterOfSquare) {
+    struct ShelterCase {
+        const char* fen;
+        const char* square;
+        int colour, penalty;
+    };
+    const ShelterCase cases[] = {
+        {"6k1/8/8/8/8/8/5PPP/6K1 w - - 0 1", "g1", White, 11}, // full cover counts 11
+        {"6k1/8/8/8/8/8/8/6K1 w - - 0 1", "g1", White, 144},
+        {"6k1/8/8/8/8/6P1/5P1P/6K1 w - - 0 1", "g1", White, 22},
+        {"6k1/8/8/8/6P1/8/5P1P/6K1 w - - 0 1", "g1", White, 40},
+        {"6k1/6P1/8/8/8/8/5P1P/6K1 w - - 0 1", "g1", White, 70},
+        // Only pawns at or above the square's rank shelter it.
+        {"6k1/8/8/8/8/5PKP/6P1/8 w - - 0 1", "g3", White, 94},
+        // Storm: the most advanced enemy pawn of each file, on ranks 4 to 6.
+        {"6k1/8/8/8/6p1/8/5PPP/6K1 w - - 0 1", "g1", White, 31},
+        {"6k1/8/8/6p1/6p1/8/5PPP/6K1 w - - 0 1", "g1", White, 31},
+        {"6k1/8/8/6p1/8/8/5PPP/6K1 w - - 0 1", "g1", White, 21},
+        {"6k1/8/8/8/8/7p/5PPP/6K1 w - - 0 1", "g1", White, 41},
+        // Edge file: its own file twice and the b-file only.
+        {"6k1/8/8/8/8/8/8/K7 w - - 0 1", "a1", White, 108},
+        {"6k1/8/8/8/1p6/8/8/K7 w - - 0 1", "a1", White, 128},
+        {"6k1/5ppp/8/8/8/8/8/K7 w - - 0 1", "g8", Black, 11},
+        {"6k1/8/8/8/8/8/8/K7 w - - 0 1", "h8", Black, 108},
+    };
+    for (const ShelterCase& c : cases) {
+        Board board = terms_board(c.fen);
+        EXPECT_EQ(king_shelter_penalty(board, terms_square(c.square), c.colour), c.penalty)
+            << c.fen;
+    }
+}
+
+TEST(KingSafety, ShelterPenalty) {
+    struct PenaltyCase {
+        const char* fen;
+        bool king_safety;
+        int penalty;
+    };
+    const PenaltyCase cases[] = {
+        {"6k1/8/8/8/8/8/8/6K1 w - - 0 1", false, 0},
+        {"6k1/8/8/8/8/8/5PPP/6K1 w - - 0 1", true, 11},
+        // The storm of the king's files counts again: 31 + 20.
+        {"6k1/8/8/8/6p1/8/5PPP/6K1 w - - 0 1", true, 51},
+        // A castle square still in reach: (108 + 11) / 2, (144 + 11) / 2.
+        {"4k3/8/8/8/8/8/5PPP/4K2R w K - 0 1", true, 59},
+        {"4k3/8/8/8/8/8/5PPP/4K2R w - - 0 1", true, 108},
+        {"4k3/8/8/8/8/8/PPP5/R3K3 w Q - 0 1", true, 77},
+    };
+    for (const PenaltyCase& c : cases) {
+        Board board = terms_board(c.fen);
+        EXPECT_EQ(shelter_penalty(board, terms_material(c.king_safety), White), c.penalty) << c.fen;
+    }
+}
+
+TEST(KingSafety, AttackSum) {
+    struct AttackCase {
+        const char* fen;
+        bool king_safety;
+        int sum;
+    };
+    const AttackCase cases[] = {
+        {"6k1/8/8/8/8/8/p7/K7 b - - 0 1", true, 0},       // no pieces
+        {"6k1/8/6Q1/8/8/8/8/K7 b - - 0 1", true, 0},      // one attacker weighs nothing
+        {"6k1/R7/6Q1/8/8/8/8/K7 b - - 0 1", true, 60},    // 6 * 20 * 128 / 256
+        {"6k1/R7/6Q1/3B4/8/8/8/K7 b - - 0 1", true, 105}, // 7 * 20 * 192 / 256
+        // Pieces in the enemy half count while it has pawns: + 4 * 2, + 6 * 5.
+        {"6k1/p7/6Q1/8/8/8/8/K7 b - - 0 1", true, 8},
+        {"6k1/R7/6Q1/8/8/8/p7/K7 b - - 0 1", true, 90},
+        {"6k1/R7/6Q1/8/8/8/p7/K7 b - - 0 1", false, 30},
+        // A blocked line does not reach the zone.
+        {"6k1/R1n5/6Q1/8/8/8/8/K7 b - - 0 1", true, 0},
+    };
+    for (const AttackCase& c : cases) {
+        Board board = terms_board(c.fen);
+        EXPECT_EQ(king_attack_sum(board, terms_material(c.king_safety), White), c.sum) << c.fen;
+    }
+}

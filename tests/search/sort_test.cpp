@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "search/sort.h"
+#include "search/thread.h"
+#include "test_util.h"
+
+namespace {
+
+Move text_move(const Board& board, const char* text) {
+    Move m = move_from_text(text, board);
+    EXPECT_NE(m, MoveNone) << text;
+    return m;
+}
+
+MoveList list_of(const Board& board, std::initializer_list<const char*> moves) {
+    MoveList list;
+    list.size = 0;
+    for (const char* text : moves) movelist_add(list, text_move(board, text));
+    return list;
+}
+
+// The thread's board stands at the node, as the search leaves it.
+Board& node_board(const char* fen) {
+    Board& board = thread_context[0].board;
+    board = test_board(fen);
+    history_clear(0);
+    return board;
+}
+
+HistoryTables& tables() {
+    return thread_context[0].tables;
+}
+
+const char* const OrderFen = "r3k3/1P6/4p3/3pP3/2Q5/8/8/4K2R w K d6 0 1";
+
+} // namespace
+
+// Ordering values of every kind of move, and the capture values beneath them.
+TEST(Sort, ScoreAllMovesAndCaptureValues) {
+    Board& board = node_board(OrderFen);
+    tables().killers[5][0] = uint16_t(text_move(board, "e1d1"));
+    tables().killers[5][1] = uint16_t(text_move(board, "h1g1"));
+    tables().history[history_index(text_move(board, "e1f1"), board)] = 300;
+    MoveList list = list_of(board, {"b7a8q", "b7a8n", "b7b8q", "b7b8r", "e5d6", "c4d5", "c4c5",
+                                    "e1d1", "h1g1", "e1f1", "e1g1", "c4e6"});
+    score_all_moves(list, board, 5, text_move(board, "c4c5"), 0);
+    const int expected[] = {4023,  -27977, -28001, -28002, 4005,   -27999,
+                            32766, 4,      2,      -23700, -24000, 4001};
+    for (int i = 0; i < list.size; i++) EXPECT_EQ(list.value[i], expected[i]) << i;
+
+    MoveList captures = list_of(board, {"b7a8q", "b7b8q", "b7b8n", "e5d6", "c4d5", "c4e6"});
+    score_captures(captures, board);
+    const int values[] = {23, -1, -4, 5, 1, 1};
+    for (int i = 0; i < captures.size; i++) EXPECT_EQ(captures.value[i], values[i]) << i;
+}
+
+// The good-capture test: cheap value test first, exchange value otherwise,
+// never an under-promotion.
+TEST(Sort, CaptureIsGood) {
+    Board& board = node_board(OrderFen);
+    const struct {
+        const char* move;
+        bool good;
+    } cases[] = {
+        {"b7a8q", true}, {"b7a8r", false}, {"b7b8q", false}, {"e5d6", true},
+        {"c4d5", false}, {"c4e6", true},   {"b7b8n", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(capture_is_good(text_move(board, c.move), board), c.good) << c.move;
+    Board& safe = node_board("4k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
+    EXPECT_TRUE(capture_is_good(text_move(safe, "b7b8q"), safe));
+    EXPECT_FALSE(capture_is_good(text_move(safe, "b7b8n"), safe));
+}
+
+TEST(Sort, KillersAndHistoryRatio) {
+    Board& board = node_board("4k3/8/8/p7/8/8/8/R3K1N1 w - - 0 1");
+    Move a = text_move(board, "a1a2"), b = text_move(board, "g1f3"), c = text_move(board, "e1d2");
+    Move capture = text_move(board, "a1a5");
+    EXPECT_EQ(history_ratio(a, board, 0), HistoryMax);
+
+    // a and the capture were tried before b cut off
+    MoveList played = list_of(board, {"a1a2", "a1a5", "g1f3"});
+    history_update(b, 3, 7, played, true, 0);
+    EXPECT_EQ(history_ratio(a, board, 0), 8192);
+    EXPECT_EQ(history_ratio(b, board, 0), HistoryMax);
+    EXPECT_EQ(tables().history_total[history_index(capture, board)], 1);
+    EXPECT_EQ(tables().history[history_index(b, board)], 9);
+    EXPECT_EQ(tables().killers[7][0], b);
+    EXPECT_EQ(tables().killers[7][1], 0);
+
+    // a best move without a cut-off credits history and killers only
+    history_update(c, 2, 7, played, false, 0);
+    EXPECT_EQ(tables().history[history_index(c, board)], 4);
+    EXPECT_EQ(history_ratio(c, board, 0), HistoryMax);
+    EXPECT_EQ(tables().killers[7][0], c);
+    EXPECT_EQ(tables().killers[7][1], b);
+    history_update(c, 2, 7, played, false, 0); // already first: killers unchanged
+    EXPECT_EQ(tables().killers[7][0], c);
+    EXPECT_EQ(tables().killers[7][1], b);
+
+    history_clear(0);
+    EXPECT_EQ(tables().killers[7][0], 0);
+    EXPECT_EQ(tables().history[history_index(c, board)], 0);
+    EXPECT_EQ(history_ratio(a, board, 0), HistoryMax);
+}
+
+// Passing 16383 halves the whole history table, rounding up; a count above
+// it halves that index's hit and total.
+TEST(Sort, HistoryHalving) {
+    Board& board = node_board("4k3/8/8/8/8/8/8/R3K1N1 w - - 0 1");
+    Move a = text_move(board, "a1a2"), b = text_move(board, "g1f3");
+    int ia = history_index(a, board), ib = history_index(b, board);
+    tables().history[ia] = 5;
+    tables().history[ib] = 16000;
+    MoveList played = list_of(board, {"g1f3"});
+    history_update(b, 19, 0, played, false, 0); // 16361: no halving yet
+    EXPECT_EQ(tables().history[ia], 5);
+    history_update(b, 5, 0, played, false, 0); // 16386
+    EXPECT_EQ(tables().history[ib], 8193);
+    EXPECT_EQ(tables().history[ia], 3);
+    EXPECT_EQ(tables().history[0], 0);
+
+    tables().history_hit[ib] = 100;
+    tables().history_total[ib] = 16383;
+    history_update(b, 1, 0, played, true, 0);
+    EXPECT_EQ(tables().history_hit[ib], 51);
+    EXPECT_EQ(tables().history_total[ib], 8192);
+}
+
+namespace {
+
+const char* const StageFen = "r3k3/1P6/4n3/8/3p4/2P5/8/3Q3K w - - 0 1";
+
+struct Picked {
+    Move move;
+    int ratio;
+};
+
+// Every move the picker offers, with the ratio it reported.
+std::vector<Picked> pick_all(SortState& state) {
+    std::vector<Picked> out;
+    while (Move m = sort_next(state, 0)) out.push_back({m, state.ratio});
+    return out;
+}
+
+std::vector<Move> moves_of(const std::vector<Picked>& picked) {
+    std::vector<Move> out;
+    for (const Picked& p : picked) out.push_back(p.move);
+    return out;
+}
+
+std::vector<Move> texts(const Board& board, std::initializer_list<const char*> moves) {
+    std::vector<Move> out;
+    for (const char* text : moves) out.push_back(text_move(board, text));
+    return out;
+}
+
+} // namespace
+
+// TT move, good captures, killers, quiet moves by history (ties in generation
+// order), then the bad captures and under-promotions in the order met.
+TEST(SortPicker, StageOrder) {
+    Board& board = node_board(StageFen);
+    Checkers checkers;
+    checkers_find(board, checkers);
+    tables().killers[3][0] = uint16_t(text_move(board, "h1g1"));
+    tables().killers[3][1] = uint16_t(text_move(board, "g2g3")); // no man on g2
+    Move push = text_move(board, "c3c4"), slide = text_move(board, "d1h5");
+    tables().history[history_index(push, board)] = 50;
+    tables().history[history_index(slide, board)] = 20;
+    tables().history_total[history_index(push, board)] = 2;
+    tables().history_total[history_index(text_move(board, "h1g1"), board)] = 2;
+
+    SortState state;
+    Move tt = text_move(board, "d1d3");
+    sort_init(state, board, checkers, 4, 3, tt, 0);
+    std::vector<Picked> picked = pick_all(state);
+
+    std::vector<Move> expected = texts(board, {"d1d3", "b7a8q", "c3d4", "h1g1", "c3c4", "d1h5"});
+    MoveList quiets;
+    generate_quiets(quiets, board);
+    for (int i = 0; i < quiets.size; i++) {
+        Move m = quiets.move[i];
+        if (m != tt && m != push && m != slide && m != text_move(board, "h1g1"))
+            expected.push_back(m);
+    }
+    for (Move m :
+         texts(board, {"b7a8n", "b7a8r", "b7a8b", "d1d4", "b7b8q", "b7b8r", "b7b8b", "b7b8n"}))
+        expected.push_back(m);
+    EXPECT_EQ(moves_of(picked), expected);
+
+    MoveList legal;
+    generate_legal(legal, board);
+    EXPECT_EQ(int(picked.size()), legal.size);
+    for (const Picked& p : picked) EXPECT_EQ(p.ratio, p.move == push ? 8192 : HistoryMax) << p.move;
+}
+
+// A capture as TT move comes first and only once; a TT move that is not a
+// move of the position is dropped.
+TEST(SortPicker, TransMoveChecked) {
+    Board& board = node_board(StageFen);
+    Checkers checkers;
+    checkers_find(board, checkers);
+    SortState state;
+    sort_init(state, board, checkers, 4, 3, text_move(board, "c3d4"), 0);
+    std::vector<Move> picked = moves_of(pick_all(state));
+    ASSERT_GE(picked.size(), 3u);
+    EXPECT_EQ(picked[0], text_move(board, "c3d4"));
+    EXPECT_EQ(picked[1], text_move(board, "b7a8q"));
+    EXPECT_EQ(std::count(picked.begin(), picked.end(), text_move(board, "c3d4")), 1);
+
+    for (const char* bad : {"e2e4", "d1d5", "a8a7"}) {
+        sort_init(state, board, checkers, 4, 3, text_move(board, bad), 0);
+        EXPECT_EQ(sort_next(state, 0), text_move(board, "b7a8q")) << bad;
+    }
+}
+
+// In check every legal evasion is listed at once, by its ordering value.
+TEST(SortPicker, EvasionOrder) {
+    Board& board = node_board("4k3/8/3p4/4r3/2N5/8/7Q/4K3 w - - 0 1");
+    Checkers checkers;
+    checkers_find(board, checkers);
+    tables().killers[2][0] = uint16_t(text_move(board, "c4e3"));
+    tables().killers[2][1] = uint16_t(text_move(board, "e1d1"));
+    tables().history[history_index(text_move(board, "e1d2"), board)] = 100;
+    SortState state;
+    sort_init(state, board, checkers, 4, 2, text_move(board, "e1f2"), 0);
+    EXPECT_EQ(moves_of(pick_all(state)),
+              texts(board, {"e1f2", "c4e5", "c4e3", "e1d1", "e1d2", "e1f1", "h2e2", "h2e5"}));
+}
+
+TEST(SortPicker, QuiescenceStages) {
+    Board& board = node_board(StageFen);
+    Checkers checkers;
+    checkers_find(board, checkers);
+    SortState state;
+    sort_init_qs(state, board, checkers, true);
+    // Qa4+ loses the queen to the rook, Qh5+ is safe
+    EXPECT_EQ(moves_of(pick_all(state)), texts(board, {"b7a8q", "c3d4", "d1h5"}));
+    sort_init_qs(state, board, checkers, false);
+    EXPECT_EQ(moves_of(pick_all(state)), texts(board, {"b7a8q", "c3d4"}));
+
+    Board& check = node_board("4k3/8/3p4/4r3/2N5/8/7Q/4K3 w - - 0 1");
+    checkers_find(check, checkers);
+    sort_init_qs(state, check, checkers, true);
+    EXPECT_EQ(moves_of(pick_all(state)),
+              texts(check, {"c4e5", "h2e5", "e1d1", "e1f1", "e1d2", "e1f2", "h2e2", "c4e3"}));
+}
