@@ -7,7 +7,6 @@
 #include "position/legal.h"
 #include "position/make.h"
 #include "search/node.h"
-#include "search/see.h"
 #include "search/sort.h"
 
 namespace {
@@ -29,27 +28,6 @@ bool cornered_king_can_move(const Board& board) {
         if (!square_attacked_by(board, to, me ^ 1)) return true;
     }
     return false;
-}
-
-// Evasion values: quiet moves last, the rest by their capture value.
-void score_evasions(MoveList& list, const Board& board) {
-    for (int i = 0; i < list.size; i++) {
-        Move m = list.move[i];
-        list.value[i] = int16_t(move_captures_or_promotes(m, board) ? capture_value(m, board) : -24000);
-    }
-}
-
-// Captures worth a look: en passant, queen promotions that capture or do not
-// lose the pawn, and captures that win material at once or by exchange.
-bool capture_passes(Move m, const Board& board) {
-    if (move_takes_en_passant(m)) return true;
-    if (move_promotes(m)) {
-        if (move_underpromotes(m)) return false;
-        return board.squares[move_to(m)] != Empty || see_move(m, board) >= 0;
-    }
-    if (piece_value[board.squares[move_to(m)]] >= piece_value[board.squares[move_from(m)]])
-        return true;
-    return see_move(m, board) >= 0;
 }
 
 // Delta pruning at a null-window node not in check: true when even winning
@@ -109,15 +87,11 @@ int search_qs(Board& board, int alpha, int beta, int depth, int height, int thre
     int best;
     int base = 0;
     bool quiet_checks = false;
-    MoveList list;
     if (in_check) {
         // 5. In check: every legal evasion, no stand pat.
         depth++;
         if (height > 254) return evaluate(board, alpha, beta, thread);
         best = ValueNone;
-        generate_pseudo_evasions(list, board, checkers);
-        score_evasions(list, board);
-        movelist_sort(list);
     } else {
         // 6. Not in check.
         if (height > 254) return evaluate(board, alpha, beta, thread);
@@ -133,37 +107,28 @@ int search_qs(Board& board, int alpha, int beta, int depth, int height, int thre
         }
         base = e + DeltaMargin;
         quiet_checks = depth >= tc.qs_check_limit;
-        generate_captures(list, board);
-        score_captures(list, board);
-        movelist_sort(list);
     }
 
-    // 7. Move loop over one or two stages.
+    // 7. Move loop: the evasions, or the captures then the quiet checks that
+    // pass their filters.
     const bool null_window = beta == entry_alpha + 1;
-    for (int stage = 0;; stage++) {
-        for (int i = 0; i < list.size; i++) {
-            Move m = list.move[i];
-            if (!in_check) {
-                if (stage == 0 ? !capture_passes(m, board) : see_move(m, board) < 0) continue;
-            }
-            if (!pseudo_move_is_legal(m, board)) continue;
-            if (null_window && !in_check && delta_prune(m, board, base, alpha, best)) continue;
+    SortState sort;
+    sort_init_qs(sort, board, checkers, quiet_checks);
+    while (Move m = sort_next(sort, thread)) {
+        if (null_window && !in_check && delta_prune(m, board, base, alpha, best)) continue;
 
-            UndoInfo undo;
-            move_make(board, m, undo);
-            int v = -search_qs(board, -beta, -alpha, depth - 1, height + 1, thread);
-            move_unmake(board, m, undo);
+        UndoInfo undo;
+        move_make(board, m, undo);
+        int v = -search_qs(board, -beta, -alpha, depth - 1, height + 1, thread);
+        move_unmake(board, m, undo);
 
-            if (v > best) {
-                best = v;
-                if (v > alpha) {
-                    if (v >= beta) return v;
-                    alpha = v;
-                }
+        if (v > best) {
+            best = v;
+            if (v > alpha) {
+                if (v >= beta) return v;
+                alpha = v;
             }
         }
-        if (in_check || stage == 1 || !quiet_checks) break;
-        generate_quiet_checks(list, board); // in generation order, unsorted
     }
 
     // 8. In check with no legal move: mated.
