@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test clean perft-bench bench
+.PHONY: all build run test clean perft-bench bench thread-bench
 
 all: build
 
@@ -27,6 +27,9 @@ perft-bench: build
 
 bench: build
 	$(BUILD)/kavo-tool bench
+
+thread-bench: build
+	tools/thread-bench $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

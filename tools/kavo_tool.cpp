@@ -20,6 +20,7 @@ const Subcommand subcommands[] = {
     {"eval", tool_eval, "eval [position]"},
     {"see", tool_see, "see [position move]"},
     {"bench", tool_bench, "bench [depth]"},
+    {"bench-positions", tool_bench_positions, "bench-positions"},
 };
 
 int usage() {

@@ -22,3 +22,4 @@ int tool_divide(int argc, char** argv);
 int tool_eval(int argc, char** argv);
 int tool_see(int argc, char** argv);
 int tool_bench(int argc, char** argv);
+int tool_bench_positions(int argc, char** argv);

@@ -111,3 +111,10 @@ int tool_bench(int argc, char** argv) {
     std::printf("nps %.0f\n", elapsed > 0.0 ? double(nodes) / elapsed : 0.0);
     return 0;
 }
+
+// The bench's positions, one FEN per line, for benchmarks that drive the
+// engines through the protocol.
+int tool_bench_positions(int, char**) {
+    for (const char* fen : bench_positions) std::printf("%s\n", fen);
+    return 0;
+}
