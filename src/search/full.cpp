@@ -106,6 +106,32 @@ int futility_gain(Move m, const Board& board) {
     return gain;
 }
 
+bool null_move_allowed(const Board& board, int node_type, bool in_check, int beta) {
+    return node_type != NodePV && !in_check && beta >= -ValueMateBound && beta <= ValueMateBound &&
+           board.piece_count[board.side] >= 2;
+}
+
+bool futility_applies(bool extended, bool in_check, int depth, int node_type, int alpha, int ratio,
+                      const SearchParams& params) {
+    return !extended && !in_check && params.futility_enabled && depth <= 5 && node_type != NodePV &&
+           ratio < HistoryMax && alpha >= -ValueMateBound && alpha <= ValueMateBound;
+}
+
+bool move_is_reduced(const Board& board, Move m, bool extended, bool in_check, int depth,
+                     int played, int node_type, int ratio, int history_threshold,
+                     bool& no_quiet_yet) {
+    // No reductions at depths 1 and 2, nor among the first three moves.
+    if (extended || in_check || depth < 3 || played < 3) return false;
+    const bool tactical = move_captures_or_promotes(m, board);
+    if (no_quiet_yet && tactical) return false; // tactical moves ahead of every quiet one
+    no_quiet_yet = false;
+    if (piece_is_pawn(board.squares[move_from(m)]) && pawn_passed_on(board, move_to(m), board.side))
+        return false;
+    if (node_type != NodePV) return true;
+    // At a PV node from the seventh move, sparing quiet moves with a good history.
+    return played > 5 && (tactical || ratio < history_threshold);
+}
+
 // Fail-soft value of the position for the side to move within (alpha,
 // beta). At a PV node pv receives the principal variation, ended by 0.
 int search_full(Board& board, int alpha, int beta, int depth, int height, uint16_t* pv,
@@ -172,7 +198,6 @@ int search_full(Board& board, int alpha, int beta, int depth, int height, uint16
     uint16_t child_pv[MaxHeight];
     MoveList played;
     played.size = 0;
-    bool reductions_allowed = false;
 
     if (depth == 1) {
         // 8. Razor: a hopeless non-PV node returns its quiescence value.
@@ -185,8 +210,7 @@ int search_full(Board& board, int alpha, int beta, int depth, int height, uint16
         }
     } else {
         // 9.1 Null move with reduction 3; verified at depth 6 and more.
-        if (!pv_node && !in_check && beta >= -ValueMateBound && beta <= ValueMateBound &&
-            board.piece_count[board.side] >= 2) {
+        if (null_move_allowed(board, node_type, in_check, beta)) {
             UndoInfo undo;
             null_move_make(board, undo);
             int v = depth - 4 >= 1
@@ -213,9 +237,7 @@ int search_full(Board& board, int alpha, int beta, int depth, int height, uint16
             }
         }
 
-        // 9.2 Reductions from depth 3 on.
-        reductions_allowed = depth >= 3;
-
+        // 9.2 Reductions start at depth 3 (move_is_reduced).
         // 9.3 Internal iterative deepening finds a first move for a PV node.
         if (pv_node && depth >= 3 && tt_move == MoveNone) {
             int v = search_full(board, alpha, beta, depth - 2, height, child_pv, NodePV,
@@ -252,9 +274,7 @@ int search_full(Board& board, int alpha, int beta, int depth, int height, uint16
         const bool extended = new_depth >= depth;
 
         // 11.2 Futility pruning of quiet moves that have failed before.
-        if (!extended && !in_check && params.futility_enabled && depth <= 5 && !pv_node &&
-            ratio < HistoryMax && running_alpha >= -ValueMateBound &&
-            running_alpha <= ValueMateBound) {
+        if (futility_applies(extended, in_check, depth, node_type, running_alpha, ratio, params)) {
             if (futility_base == FutilityUnset)
                 futility_base = evaluate(board, running_alpha, beta, thread) +
                                 (depth == 1 ? params.futility_margin
@@ -266,22 +286,9 @@ int search_full(Board& board, int alpha, int beta, int depth, int height, uint16
         }
 
         // 11.3 Late-move reduction by one ply.
-        bool reduced = false;
-        if (!extended && !in_check && reductions_allowed && played.size >= 3) {
-            const bool tactical = move_captures_or_promotes(m, board);
-            if (no_quiet_yet && tactical) {
-                // tactical moves ahead of every quiet one keep their depth
-            } else if (piece_is_pawn(board.squares[move_from(m)]) &&
-                       pawn_passed_on(board, move_to(m), board.side)) {
-                no_quiet_yet = false;
-            } else if (!pv_node) {
-                reduced = true;
-                no_quiet_yet = false;
-            } else {
-                no_quiet_yet = false;
-                if (played.size > 5) reduced = tactical || ratio < params.history_threshold;
-            }
-        }
+        const bool reduced = move_is_reduced(board, m, extended, in_check, depth, played.size,
+                                             node_type, ratio, params.history_threshold,
+                                             no_quiet_yet);
 
         // 11.4 Search: PV re-searches, then full depth for a reduced fail-high.
         const int d = reduced ? new_depth - 1 : new_depth;
