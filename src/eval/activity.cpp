@@ -52,7 +52,7 @@ int slider_mobility(const Board& board, int sq, const int* steps, const int* val
 // Knight: mobility onto squares no enemy pawn guards, outpost with pawn
 // cover, and the penalties for pawns that hit it now or after one step.
 void knight_eval(const Board& board, int me, int sq, int& opening, int& endgame, int wing) {
-    const int forward = me == White ? 16 : -16;
+    const int forward = forward_step(me);
     const int own_pawn = pawn_of_colour[me];
     const int opp_pawn = pawn_of_colour[me ^ 1];
     const int* squares = board.squares;

@@ -22,9 +22,6 @@ constexpr int sq(int file, int rank) {
 constexpr int parity(int square) {
     return (square_row(square) + square_column(square)) & 1;
 }
-inline int relative_row(int square, int colour) {
-    return square_row(square) ^ rank_flip[colour];
-}
 
 // True when one of colour's pieces after the king is a bishop (not a
 // queen) on a square of the given parity.

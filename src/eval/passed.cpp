@@ -37,7 +37,7 @@ bool pawn_escorted(const Board& board, int att, int sq, int prom) {
 void passed_eval(const Board& board, const PawnInfo& pawn, int opening[2], int endgame[2]) {
     for (int att = White; att <= Black; att++) {
         const int def = att ^ 1;
-        const int forward = att == White ? 16 : -16;
+        const int forward = forward_step(att);
         const int att_king = board.piece_list[att][0];
         const int def_king = board.piece_list[def][0];
         const bool bare_king = board.piece_count[def] <= 1;

@@ -136,7 +136,7 @@ void attack_tables_init() {
 }
 
 bool square_attacked_by(const Board& board, int target, int colour) {
-    int forward = colour == White ? 16 : -16;
+    int forward = forward_step(colour);
     int pawn = pawn_of_colour[colour];
     if (board.squares[target - forward + 1] == pawn || board.squares[target - forward - 1] == pawn)
         return true;
@@ -186,7 +186,7 @@ bool piece_attacks_square(const Board& board, int code, int from, int to) {
 void checkers_find(const Board& board, Checkers& out) {
     int king = board.piece_list[board.side][0];
     int them = board.side ^ 1;
-    int forward = them == White ? 16 : -16;
+    int forward = forward_step(them);
     int pawn = pawn_of_colour[them];
     out.count = 0;
     auto add = [&out](int sq, int step) {

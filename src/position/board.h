@@ -41,7 +41,12 @@ constexpr int WhiteQueen = 97, BlackQueen = 98;
 constexpr int WhiteKing = 129, BlackKing = 130;
 
 constexpr int colour_flag(int colour) { return colour + 1; }
+// A pawn's step forward: up the board for White, down for Black.
+constexpr int forward_step(int colour) { return colour == White ? 16 : -16; }
+// The row of a square seen from a colour's side: its first rank reads 4.
+constexpr int relative_row(int sq, int colour) { return (sq >> 4) ^ (colour == White ? 0 : 15); }
 constexpr bool piece_is_pawn(int code) { return (code & PawnFlags) != 0; }
+constexpr bool piece_is_slider(int code) { return (code & (BishopFlag | RookFlag)) != 0; }
 // Colour of a man: only meaningful for a piece code.
 constexpr int piece_colour(int code) { return (code & 3) - 1; }
 

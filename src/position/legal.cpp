@@ -8,16 +8,6 @@
 
 namespace {
 
-inline int forward_step(int side) {
-    return side == White ? 16 : -16;
-}
-inline int relative_row(int sq, int side) {
-    return square_row(sq) ^ rank_flip[side];
-}
-inline bool is_slider(int code) {
-    return (code & (BishopFlag | RookFlag)) != 0;
-}
-
 inline int walk_empty(const Board& board, int sq, int step) {
     while (board.squares[sq] == Empty) sq += step;
     return sq;
@@ -150,7 +140,7 @@ void generate_quiet_checks(MoveList& list, Board& board) {
             movelist_add(list, move_make_squares(b, b + u, MoveNormal));
             if (row == 5 && sq[b + 2 * u] == Empty)
                 movelist_add(list, move_make_squares(b, b + 2 * u, MoveNormal));
-        } else if (is_slider(code)) {
+        } else if (piece_is_slider(code)) {
             for (const int* s = piece_directions[code]; *s != 0; s++)
                 for (int to = b + *s; sq[to] == Empty; to += *s)
                     movelist_add(list, move_make_squares(b, to, MoveNormal));
@@ -170,7 +160,7 @@ void generate_quiet_checks(MoveList& list, Board& board) {
         for (int i = 0; i < candidate_count; i++) candidate |= candidates[i] == from;
         if (candidate) continue;
         int code = sq[from];
-        if (is_slider(code)) {
+        if (piece_is_slider(code)) {
             for (const int* s = piece_directions[code]; *s != 0; s++)
                 for (int to = from + *s; sq[to] == Empty; to += *s)
                     if ((code & attack_kinds[king - to]) != 0 && ray_is_clear(board, to, king))

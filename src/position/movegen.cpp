@@ -9,15 +9,6 @@ namespace {
 
 const int king_steps[] = {-17, -16, -15, -1, 1, 15, 16, 17, 0};
 
-inline int forward_step(int side) {
-    return side == White ? 16 : -16;
-}
-inline int relative_row(int sq, int side) {
-    return square_row(sq) ^ rank_flip[side];
-}
-inline bool is_slider(int code) {
-    return (code & (BishopFlag | RookFlag)) != 0;
-}
 
 inline void add_move(MoveList& list, int from, int to) {
     movelist_add(list, move_make_squares(from, to, MoveNormal));
@@ -29,7 +20,7 @@ void piece_captures(MoveList& list, const Board& board, int enemy_flag) {
         int from = *p;
         int code = board.squares[from];
         const int* steps = piece_directions[code];
-        if (is_slider(code)) {
+        if (piece_is_slider(code)) {
             for (; *steps != 0; steps++) {
                 int step = *steps;
                 int to = from + step;
@@ -71,7 +62,7 @@ void piece_quiets(MoveList& list, const Board& board) {
         int from = *p;
         int code = board.squares[from];
         const int* steps = piece_directions[code];
-        if (is_slider(code)) {
+        if (piece_is_slider(code)) {
             for (; *steps != 0; steps++)
                 for (int to = from + *steps; board.squares[to] == Empty; to += *steps)
                     add_move(list, from, to);
@@ -87,7 +78,7 @@ void piece_all(MoveList& list, const Board& board, int enemy_flag) {
         int from = *p;
         int code = board.squares[from];
         const int* steps = piece_directions[code];
-        if (is_slider(code)) {
+        if (piece_is_slider(code)) {
             for (; *steps != 0; steps++) {
                 int step = *steps;
                 int to = from + step;

@@ -18,21 +18,6 @@ void root_tables_reset() {
             for (auto& started : row) started.store(0, std::memory_order_relaxed);
 }
 
-void root_list_sort(MoveList& list) {
-    list.value[list.size] = -32768; // sentinel
-    for (int i = list.size - 2; i >= 0; i--) {
-        uint16_t move = list.move[i];
-        int value = list.value[i];
-        int j = i;
-        for (; list.value[j + 1] > value; j++) {
-            list.move[j] = list.move[j + 1];
-            list.value[j] = list.value[j + 1];
-        }
-        list.move[j] = move;
-        list.value[j] = int16_t(value);
-    }
-}
-
 namespace {
 
 bool chosen_by_earlier_pass(Move m, int pass) {
@@ -153,6 +138,6 @@ int search_root(MoveList& list, Board& board, int depth, bool first, int thread)
     }
 
     // 5, 6.
-    root_list_sort(list);
+    movelist_sort(list);
     return best;
 }

@@ -14,6 +14,3 @@ extern std::atomic<uint8_t> root_started[64][64][64];
 void root_tables_reset();
 int search_root(MoveList& list, Board& board, int depth, bool first, int thread);
 
-// Stable insertion sort of a root list by value, highest first; equal values
-// keep their order.
-void root_list_sort(MoveList& list);

@@ -321,9 +321,9 @@ void search_params_read(MoveList& list, Board& board, int thread) {
         Move m = list.move[i];
         list.value[i] = int16_t(-(((m & 0xFFF) * 4) + ((m >> 12) & 3)));
     }
-    root_list_sort(list);
+    movelist_sort(list);
     int tt_move = MoveNone, depth, bound, value;
     if (!trans_probe(board.key, tt_move, depth, bound, value)) tt_move = MoveNone;
     score_all_moves(list, board, 0, tt_move, thread);
-    root_list_sort(list);
+    movelist_sort(list);
 }

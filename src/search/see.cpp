@@ -47,7 +47,7 @@ void see_attackers(SeeLists& lists, const Board& board, int target, int colour) 
         int sq = *p;
         if (piece_attacks_square(board, board.squares[sq], sq, target)) see_add(lists, board, sq);
     }
-    int behind = target - (colour == White ? 16 : -16);
+    int behind = target - forward_step(colour);
     int pawn = pawn_of_colour[colour];
     if (board.squares[behind + 1] == pawn) see_add(lists, board, behind + 1);
     if (board.squares[behind - 1] == pawn) see_add(lists, board, behind - 1);
