@@ -2,4 +2,6 @@
 // commands on standard input.
 #include "protocol/uci.h"
 
-int main() { engine_main(); }
+int main() {
+    engine_main();
+}

@@ -13,7 +13,8 @@ bool tool_read_position(const char* text, Board& board);
 
 // Calls visit for the position in argv[first] when there is one, else for
 // each line of standard input. Returns the process exit code.
-int tool_for_each_position(int argc, char** argv, int first, void (*visit)(Board& board, const char* text));
+int tool_for_each_position(int argc, char** argv, int first,
+                           void (*visit)(Board& board, const char* text));
 
 // Subcommands; each returns the process exit code.
 int tool_show(int argc, char** argv);

@@ -9,12 +9,20 @@ using HashKey = uint64_t;
 // are ranks 1..8 and columns 4..11 files a..h. Square 0 is never on the
 // board and stands for "no square" everywhere.
 constexpr int SquareNone = 0;
-constexpr int A1 = 0x44, B1 = 0x45, C1 = 0x46, D1 = 0x47, E1 = 0x48, F1 = 0x49, G1 = 0x4A, H1 = 0x4B;
-constexpr int A8 = 0xB4, B8 = 0xB5, C8 = 0xB6, D8 = 0xB7, E8 = 0xB8, F8 = 0xB9, G8 = 0xBA, H8 = 0xBB;
+constexpr int A1 = 0x44, B1 = 0x45, C1 = 0x46, D1 = 0x47, E1 = 0x48, F1 = 0x49, G1 = 0x4A,
+              H1 = 0x4B;
+constexpr int A8 = 0xB4, B8 = 0xB5, C8 = 0xB6, D8 = 0xB7, E8 = 0xB8, F8 = 0xB9, G8 = 0xBA,
+              H8 = 0xBB;
 
-constexpr int square_make(int file, int rank) { return 0x44 + rank * 16 + file; } // file, rank 0..7
-constexpr int square_row(int sq) { return sq >> 4; }
-constexpr int square_column(int sq) { return sq & 15; }
+constexpr int square_make(int file, int rank) {
+    return 0x44 + rank * 16 + file;
+} // file, rank 0..7
+constexpr int square_row(int sq) {
+    return sq >> 4;
+}
+constexpr int square_column(int sq) {
+    return sq & 15;
+}
 
 constexpr int White = 0;
 constexpr int Black = 1;
@@ -40,15 +48,27 @@ constexpr int WhiteRook = 65, BlackRook = 66;
 constexpr int WhiteQueen = 97, BlackQueen = 98;
 constexpr int WhiteKing = 129, BlackKing = 130;
 
-constexpr int colour_flag(int colour) { return colour + 1; }
+constexpr int colour_flag(int colour) {
+    return colour + 1;
+}
 // A pawn's step forward: up the board for White, down for Black.
-constexpr int forward_step(int colour) { return colour == White ? 16 : -16; }
+constexpr int forward_step(int colour) {
+    return colour == White ? 16 : -16;
+}
 // The row of a square seen from a colour's side: its first rank reads 4.
-constexpr int relative_row(int sq, int colour) { return (sq >> 4) ^ (colour == White ? 0 : 15); }
-constexpr bool piece_is_pawn(int code) { return (code & PawnFlags) != 0; }
-constexpr bool piece_is_slider(int code) { return (code & (BishopFlag | RookFlag)) != 0; }
+constexpr int relative_row(int sq, int colour) {
+    return (sq >> 4) ^ (colour == White ? 0 : 15);
+}
+constexpr bool piece_is_pawn(int code) {
+    return (code & PawnFlags) != 0;
+}
+constexpr bool piece_is_slider(int code) {
+    return (code & (BishopFlag | RookFlag)) != 0;
+}
 // Colour of a man: only meaningful for a piece code.
-constexpr int piece_colour(int code) { return (code & 3) - 1; }
+constexpr int piece_colour(int code) {
+    return (code & 3) - 1;
+}
 
 constexpr int CastleWhiteKingside = 1;
 constexpr int CastleWhiteQueenside = 2;
@@ -61,12 +81,12 @@ constexpr int HistorySize = 4096;
 constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 struct Board {
-    int material[2];          // per colour, pieces and pawns without the king
-    int squares[256];         // Empty, Edge or a piece code
-    int list_pos[256];        // index in piece_list / pawn_list, -1 elsewhere
-    int piece_list[2][32];    // king first, then by non-increasing kind; ends with 0
-    int piece_count[2];       // king included
-    int pawn_list[2][16];     // ends with 0
+    int material[2];       // per colour, pieces and pawns without the king
+    int squares[256];      // Empty, Edge or a piece code
+    int list_pos[256];     // index in piece_list / pawn_list, -1 elsewhere
+    int piece_list[2][32]; // king first, then by non-increasing kind; ends with 0
+    int piece_count[2];    // king included
+    int pawn_list[2][16];  // ends with 0
     int pawn_count[2];
     int total_count;
     int piece12_count[12];
@@ -76,8 +96,8 @@ struct Board {
     int en_passant_square;
     int halfmove_clock;
     int history_count;
-    int capture_square;       // destination of the last move if it captured or promoted
-    int moved_piece;          // code of the man that made the last move
+    int capture_square; // destination of the last move if it captured or promoted
+    int moved_piece;    // code of the man that made the last move
     int opening_psq;
     int endgame_psq;
     HashKey key;
@@ -99,7 +119,8 @@ extern const int* piece_directions[256]; // 0-terminated step lists, null for pa
 extern int castle_keep[256];
 
 // Piece kinds as piece_kind gives them.
-constexpr int KindPawn = 0, KindKnight = 1, KindBishop = 2, KindRook = 3, KindQueen = 4, KindKing = 5;
+constexpr int KindPawn = 0, KindKnight = 1, KindBishop = 2, KindRook = 3, KindQueen = 4,
+              KindKing = 5;
 
 void board_tables_init();
 void piece_tables_init();

@@ -9,7 +9,6 @@ namespace {
 
 const int king_steps[] = {-17, -16, -15, -1, 1, 15, 16, 17, 0};
 
-
 inline void add_move(MoveList& list, int from, int to) {
     movelist_add(list, move_make_squares(from, to, MoveNormal));
 }

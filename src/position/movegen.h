@@ -14,8 +14,12 @@ struct MoveList {
     int16_t value[MoveListCapacity + 1]; // one spare slot for the sort sentinel
 };
 
-inline void movelist_clear(MoveList& list) { list.size = 0; }
-inline void movelist_add(MoveList& list, Move m) { list.move[list.size++] = uint16_t(m); }
+inline void movelist_clear(MoveList& list) {
+    list.size = 0;
+}
+inline void movelist_add(MoveList& list, Move m) {
+    list.move[list.size++] = uint16_t(m);
+}
 void movelist_remove(MoveList& list, int pos);
 void movelist_copy(MoveList& dst, const MoveList& src);
 bool movelist_contains(const MoveList& list, Move m);
@@ -27,7 +31,8 @@ void movelist_filter(MoveList& list, Board& board, bool (*test)(Move, Board&), b
 void generate_captures(MoveList& list, const Board& board);
 void generate_quiets(MoveList& list, const Board& board);
 void generate_all(MoveList& list, const Board& board);
-bool generate_evasions(MoveList& list, const Board& board, const Checkers& checkers, bool legal, bool stop);
+bool generate_evasions(MoveList& list, const Board& board, const Checkers& checkers, bool legal,
+                       bool stop);
 void generate_pseudo_evasions(MoveList& list, const Board& board, const Checkers& checkers);
 void generate_legal_evasions(MoveList& list, const Board& board, const Checkers& checkers);
 bool legal_evasion_exists(const Board& board, const Checkers& checkers);

@@ -97,7 +97,8 @@ void pv_report(int thread) {
     search_update(thread);
     BestLine& best = tc.root_best;
     BestLine& reported = tc.reported_best;
-    if (best.depth > reported.depth || (best.depth == reported.depth && best.value > reported.value)) {
+    if (best.depth > reported.depth ||
+        (best.depth == reported.depth && best.value > reported.value)) {
         reported.move = best.move;
         reported.value = best.value;
         reported.flags = best.flags;
@@ -134,14 +135,17 @@ void currmove_report(int thread) {
     send("info currmove %s currmovenumber %d", text, tc.root.move_index + 1);
 }
 
-void hashfull_report() { send("info hashfull %.0f", tt_hashfull()); }
+void hashfull_report() {
+    send("info hashfull %.0f", tt_hashfull());
+}
 
 // The final answer. With no legal move at the root the answer is the null
 // move "0000"; "ponder" follows when the variation has a second move.
 void send_best_move() {
     const SearchInfo& info = thread_context[0].info;
     double speed = 0.0;
-    for (const ThreadContext& tc : thread_context) speed += tc.info.speed.load(std::memory_order_relaxed);
+    for (const ThreadContext& tc : thread_context)
+        speed += tc.info.speed.load(std::memory_order_relaxed);
     send("info time %.0f nodes %" PRId64 " nps %.0f cpuload %.0f", info.time * 1000.0,
          search_total_nodes(), speed, info.cpu * 1000.0);
     hashfull_report();

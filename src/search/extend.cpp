@@ -12,8 +12,8 @@ bool pawn_passed_on(const Board& board, int square, int colour) {
     const int* own = board.pawn_file_bits[colour];
     const int* enemy = board.pawn_file_bits[colour ^ 1];
     // Enemy bits count from the enemy's side: reversed they read as ours.
-    int blockers = own[column] | ranks_reversed[enemy[column]] |
-                   ranks_reversed[enemy[column - 1]] | ranks_reversed[enemy[column + 1]];
+    int blockers = own[column] | ranks_reversed[enemy[column]] | ranks_reversed[enemy[column - 1]] |
+                   ranks_reversed[enemy[column + 1]];
     return (blockers & ahead) == 0;
 }
 

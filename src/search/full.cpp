@@ -32,8 +32,8 @@ void pv_cat(uint16_t* pv, Move m, const uint16_t* child) {
 }
 
 // Statistics for a quiet best move, then the table store. Returns best.
-int node_finish(Board& board, int best, Move best_move, int depth, int height, int alpha,
-                int beta, const MoveList& played, int thread) {
+int node_finish(Board& board, int best, Move best_move, int depth, int height, int alpha, int beta,
+                const MoveList& played, int thread) {
     if (best_move != MoveNone && move_is_quiet(best_move, board))
         history_update(best_move, depth, height, played, best >= beta, thread);
     int bound = best <= alpha ? BoundUpper : best >= beta ? BoundLower : BoundExact;
@@ -175,7 +175,8 @@ int search_full(Board& board, int alpha, int beta, int depth, int height, uint16
                 if (tt_bound == BoundExact || ((tt_bound & BoundLower) && tt_value >= beta) ||
                     ((tt_bound & BoundUpper) && tt_value <= alpha))
                     return v;
-            } else if ((tt_value < -ValueMateBound && (tt_bound & BoundUpper) && tt_value <= alpha) ||
+            } else if ((tt_value < -ValueMateBound && (tt_bound & BoundUpper) &&
+                        tt_value <= alpha) ||
                        (tt_value > ValueMateBound && (tt_bound & BoundLower) && tt_value >= beta)) {
                 return v; // a mate bound holds at any depth
             }
@@ -213,10 +214,9 @@ int search_full(Board& board, int alpha, int beta, int depth, int height, uint16
         if (null_move_allowed(board, node_type, in_check, beta)) {
             UndoInfo undo;
             null_move_make(board, undo);
-            int v = depth - 4 >= 1
-                        ? -search_full(board, -beta, -beta + 1, depth - 4, height + 1, child_pv,
-                                       NodeNonPV, 0, thread)
-                        : -search_qs(board, -beta, -beta + 1, 0, height + 1, thread);
+            int v = depth - 4 >= 1 ? -search_full(board, -beta, -beta + 1, depth - 4, height + 1,
+                                                  child_pv, NodeNonPV, 0, thread)
+                                   : -search_qs(board, -beta, -beta + 1, 0, height + 1, thread);
             null_move_unmake(board, undo);
             if (v >= beta) {
                 if (depth <= 5) {
@@ -225,8 +225,8 @@ int search_full(Board& board, int alpha, int beta, int depth, int height, uint16
                                        played, thread);
                 }
                 Move best_move;
-                int best = null_verify(board, tc, checkers, alpha, beta, depth - 5, height,
-                                       tt_move, capture_flag, best_move, child_pv, thread);
+                int best = null_verify(board, tc, checkers, alpha, beta, depth - 5, height, tt_move,
+                                       capture_flag, best_move, child_pv, thread);
                 if (best >= beta) {
                     pv[0] = uint16_t(best_move);
                     pv[1] = MoveNone;
@@ -276,9 +276,9 @@ int search_full(Board& board, int alpha, int beta, int depth, int height, uint16
         // 11.2 Futility pruning of quiet moves that have failed before.
         if (futility_applies(extended, in_check, depth, node_type, running_alpha, ratio, params)) {
             if (futility_base == FutilityUnset)
-                futility_base = evaluate(board, running_alpha, beta, thread) +
-                                (depth == 1 ? params.futility_margin
-                                            : params.extended_futility_margin);
+                futility_base =
+                    evaluate(board, running_alpha, beta, thread) +
+                    (depth == 1 ? params.futility_margin : params.extended_futility_margin);
             if (futility_base + futility_gain(m, board) <= running_alpha) {
                 if (best == ValueNone) best = futility_base;
                 continue;
@@ -286,9 +286,9 @@ int search_full(Board& board, int alpha, int beta, int depth, int height, uint16
         }
 
         // 11.3 Late-move reduction by one ply.
-        const bool reduced = move_is_reduced(board, m, extended, in_check, depth, played.size,
-                                             node_type, ratio, params.history_threshold,
-                                             no_quiet_yet);
+        const bool reduced =
+            move_is_reduced(board, m, extended, in_check, depth, played.size, node_type, ratio,
+                            params.history_threshold, no_quiet_yet);
 
         // 11.4 Search: PV re-searches, then full depth for a reduced fail-high.
         const int d = reduced ? new_depth - 1 : new_depth;

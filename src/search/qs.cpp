@@ -13,7 +13,9 @@ namespace {
 
 constexpr int DeltaMargin = 50;
 
-bool is_corner(int square) { return square == A1 || square == H1 || square == A8 || square == H8; }
+bool is_corner(int square) {
+    return square == A1 || square == H1 || square == A8 || square == H8;
+}
 
 // A lone king in a corner, not in check: true when one of its steps reaches
 // an empty or enemy-held square that the enemy does not attack.
@@ -43,8 +45,10 @@ bool delta_prune(Move m, Board& board, int base, int alpha, int& best) {
     if (piece_kind[taken] == KindQueen && taken != Empty) return false;
     if (piece_is_pawn(taken) && to_row <= 5) return false;
     int estimate = base;
-    if (move_takes_en_passant(m)) estimate += 100;
-    else if (taken != Empty) estimate += piece_value[taken];
+    if (move_takes_en_passant(m))
+        estimate += 100;
+    else if (taken != Empty)
+        estimate += piece_value[taken];
     if (estimate > alpha) return false;
     if (move_gives_check(m, board)) return false;
     if (estimate > best) best = estimate;

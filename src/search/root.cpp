@@ -102,8 +102,8 @@ int search_root(MoveList& list, Board& board, int depth, bool first, int thread)
         move_make(board, m, undo);
         int v;
         if (first || best == ValueNone) {
-            v = -search_full(board, -ValueMate, -alpha, new_depth, 1, child_pv, NodePV,
-                             child_flag, thread);
+            v = -search_full(board, -ValueMate, -alpha, new_depth, 1, child_pv, NodePV, child_flag,
+                             thread);
         } else {
             if (thread == 1) {
                 int shared = depth_best[depth].load(std::memory_order_relaxed);

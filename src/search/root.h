@@ -13,4 +13,3 @@ extern std::atomic<uint8_t> root_started[64][64][64];
 
 void root_tables_reset();
 int search_root(MoveList& list, Board& board, int depth, bool first, int thread);
-

@@ -3,9 +3,9 @@
 // check that reads input and abandons the search.
 #include "search/search.h"
 
+#include <cinttypes>
 #include <climits>
 #include <csetjmp>
-#include <cinttypes>
 
 #include "book/book.h"
 #include "platform/platform.h"
@@ -90,8 +90,8 @@ int64_t search_total_nodes() {
 void search_update(int thread) {
     SearchInfo& info = thread_context[thread].info;
     info.time = timer_real(info.timer);
-    double speed = info.time >= 1.0 ? double(info.nodes.load(std::memory_order_relaxed)) / info.time
-                                    : 0.0;
+    double speed =
+        info.time >= 1.0 ? double(info.nodes.load(std::memory_order_relaxed)) / info.time : 0.0;
     info.speed.store(speed, std::memory_order_relaxed);
     info.cpu = timer_cpu_usage(info.timer);
 }
@@ -105,7 +105,9 @@ int clamp_option(int64_t value, int64_t low, int64_t high) {
 
 // Nodes per second over the main thread's elapsed time, 0 in the first
 // fifth of a second.
-double total_nps(double time) { return time > 0.2 ? double(search_total_nodes()) / time : 0.0; }
+double total_nps(double time) {
+    return time > 0.2 ? double(search_total_nodes()) / time : 0.0;
+}
 
 [[noreturn]] void search_abort(int thread) {
     std::longjmp(thread_context[thread].control.abort_point, 1);
@@ -138,8 +140,8 @@ void iterate_main() {
         pv_lines_clear(limits.last_pv_index + 1);
         for (int k = 0; k <= limits.last_pv_index; k++) multipv_best_moves[k] = MoveNone;
 
-        const int last_pass = limits.last_pv_index < moves.size - 1 ? limits.last_pv_index
-                                                                    : moves.size - 1;
+        const int last_pass =
+            limits.last_pv_index < moves.size - 1 ? limits.last_pv_index : moves.size - 1;
         for (int i = 0; i <= last_pass; i++) {
             tc.info.pv_index = i;
             if (i == 0) send("info depth %d", d);

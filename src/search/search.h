@@ -43,7 +43,7 @@ struct SearchInfo {
     int pv_index;
     std::atomic<int64_t> nodes; // read by the main thread for its output
     double time;
-    std::atomic<double> speed;  // read by the main thread for its output
+    std::atomic<double> speed; // read by the main thread for its output
     double cpu;
 };
 

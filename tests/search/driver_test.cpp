@@ -3,8 +3,8 @@
 // periodic check.
 #include <gtest/gtest.h>
 
-#include <csetjmp>
 #include <cctype>
+#include <csetjmp>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -151,8 +151,7 @@ std::vector<int> check_output(const char* fen, const std::vector<std::string>& l
             if (line != "bestmove 0000") {
                 bool plain = line_matches(line, "bestmove @", &parts);
                 if (!plain) parts.clear();
-                EXPECT_TRUE(plain || line_matches(line, "bestmove @ ponder @", &parts))
-                    << line;
+                EXPECT_TRUE(plain || line_matches(line, "bestmove @ ponder @", &parts)) << line;
                 std::string variation;
                 for (const std::string& move : parts) variation += move + " ";
                 EXPECT_TRUE(variation_is_legal(root, variation)) << line;
@@ -359,17 +358,18 @@ TEST(SearchCheck, AbandonRules) {
         {false, true, true, false, 1, 0, 0.0, -1, 0, 0, false, false}, // first pass of depth 1
         {true, true, false, false, 1, 0, 0.0, -1, 0, 0, false, true},
         {true, false, true, false, 1, 0, 0.0, -1, 0, 0, false, true},
-        {true, false, true, true, 1, 0, 0.0, -1, 0, 0, false, false}, // infinite goes on
-        {true, true, true, true, 1, 0, 0.0, -1, 0, 0, false, true},   // but stops on "stop"
+        {true, false, true, true, 1, 0, 0.0, -1, 0, 0, false, false},  // infinite goes on
+        {true, true, true, true, 1, 0, 0.0, -1, 0, 0, false, true},    // but stops on "stop"
         {true, false, false, false, 4, 3, 0.0, -1, 0, 0, false, true}, // past the depth limit
         {true, false, false, false, 3, 3, 0.0, -1, 0, 0, false, false},
-        {true, false, false, false, 3, 0, 2.0, 10, 1.5, 3, true, true}, // hard time
+        {true, false, false, false, 3, 0, 2.0, 10, 1.5, 3, true, true},  // hard time
         {true, false, false, false, 3, 0, 2.0, 1.5, 10, 0, false, true}, // soft time, first move
         {true, false, false, false, 3, 0, 2.0, 1.5, 10, 1, false, false},
         {true, false, false, false, 3, 0, 2.0, 1.5, 10, 0, true, false},
         {true, false, false, false, 3, 0, 1.0, 1.5, 10, 0, false, false},
     };
-    for (size_t i = 0; i < std::size(cases); i++) EXPECT_EQ(check_jumps(cases[i]), cases[i].jumps) << i;
+    for (size_t i = 0; i < std::size(cases); i++)
+        EXPECT_EQ(check_jumps(cases[i]), cases[i].jumps) << i;
 }
 
 // The progress line, once a second, each followed by the table fill.

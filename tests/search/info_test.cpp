@@ -54,7 +54,7 @@ std::string report(int pass) {
 TEST(Info, MateDistance) {
     const struct {
         int value, moves;
-    } cases[] = {{29999, 1}, {29997, 2}, {29990, 5}, {29745, 128}, {29744, 0}, {0, 0},
+    } cases[] = {{29999, 1},  {29997, 2},     {29990, 5},   {29745, 128}, {29744, 0}, {0, 0},
                  {-29744, 0}, {-29745, -127}, {-29991, -4}, {-29998, -1}, {-30000, 0}};
     for (const auto& c : cases) EXPECT_EQ(mate_distance(c.value), c.moves) << c.value;
 }
@@ -65,13 +65,24 @@ TEST(Info, PrincipalVariationFormats) {
         int value, flags;
         const char* expected;
     } cases[] = {
-        {25, BoundExact, "info multipv 1 depth 3 seldepth 0 score cp 25 time 2500 nodes 0 pv e2e4 e7e5\n"},
-        {25, BoundLower, "info multipv 1 depth 3 seldepth 0 score cp 25 lowerbound time 2500 nodes 0 pv e2e4 e7e5\n"},
-        {-7, BoundUpper, "info multipv 1 depth 3 seldepth 0 score cp -7 upperbound time 2500 nodes 0 pv e2e4 e7e5\n"},
-        {29990, BoundExact, "info multipv 1 depth 3 seldepth 0 score mate 5 time 2500 nodes 0 pv e2e4 e7e5\n"},
-        {29990, BoundLower, "info multipv 1 depth 3 seldepth 0 score mate 5 lowerbound time 2500 nodes 0 pv e2e4 e7e5\n"},
-        {-29991, BoundUpper, "info multipv 1 depth 3 seldepth 0 score mate -4 upperbound time 2500 nodes 0 pv e2e4 e7e5\n"},
-        {29744, BoundExact, "info multipv 1 depth 3 seldepth 0 score cp 29744 time 2500 nodes 0 pv e2e4 e7e5\n"},
+        {25, BoundExact,
+         "info multipv 1 depth 3 seldepth 0 score cp 25 time 2500 nodes 0 pv e2e4 e7e5\n"},
+        {25, BoundLower,
+         "info multipv 1 depth 3 seldepth 0 score cp 25 lowerbound time 2500 nodes 0 pv e2e4 "
+         "e7e5\n"},
+        {-7, BoundUpper,
+         "info multipv 1 depth 3 seldepth 0 score cp -7 upperbound time 2500 nodes 0 pv e2e4 "
+         "e7e5\n"},
+        {29990, BoundExact,
+         "info multipv 1 depth 3 seldepth 0 score mate 5 time 2500 nodes 0 pv e2e4 e7e5\n"},
+        {29990, BoundLower,
+         "info multipv 1 depth 3 seldepth 0 score mate 5 lowerbound time 2500 nodes 0 pv e2e4 "
+         "e7e5\n"},
+        {-29991, BoundUpper,
+         "info multipv 1 depth 3 seldepth 0 score mate -4 upperbound time 2500 nodes 0 pv e2e4 "
+         "e7e5\n"},
+        {29744, BoundExact,
+         "info multipv 1 depth 3 seldepth 0 score cp 29744 time 2500 nodes 0 pv e2e4 e7e5\n"},
         {25, 0, ""}, // an empty bound sends nothing
     };
     for (const auto& c : cases) {
@@ -108,8 +119,9 @@ TEST(Info, MultiPvTable) {
               std::string::npos);
     root_best_set(40, BoundExact, 2, "c2c4");
     std::string second = report(1);
-    EXPECT_NE(second.find("info multipv 2 depth 2 seldepth 0 score cp 40 time 5000 nodes 0 pv c2c4"),
-              std::string::npos);
+    EXPECT_NE(
+        second.find("info multipv 2 depth 2 seldepth 0 score cp 40 time 5000 nodes 0 pv c2c4"),
+        std::string::npos);
     EXPECT_EQ(second.find("multipv 3"), std::string::npos);
     EXPECT_EQ(pv_lines[2].value, 30);
     EXPECT_EQ(multipv_best_moves[0], text_move("e2e4"));

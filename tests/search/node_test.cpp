@@ -88,10 +88,11 @@ TEST(SearchDraw, RepetitionDistances) {
     const struct {
         int clock, back;
         bool draw;
-    } cases[] = {{10, 4, true}, {10, 6, true}, {10, 10, true}, {10, 2, false},
-                 {10, 3, false}, {10, 5, false}, {5, 6, false}, {4, 4, true}};
+    } cases[] = {{10, 4, true},  {10, 6, true},  {10, 10, true}, {10, 2, false},
+                 {10, 3, false}, {10, 5, false}, {5, 6, false},  {4, 4, true}};
     for (const auto& c : cases) {
-        Board board = test_board(("4k1n1/8/8/8/8/8/8/QN2K3 w - - " + std::to_string(c.clock) + " 1").c_str());
+        Board board =
+            test_board(("4k1n1/8/8/8/8/8/8/QN2K3 w - - " + std::to_string(c.clock) + " 1").c_str());
         board.history_count = 12; // more history than the clock covers
         for (int i = 0; i < 12; i++) board.key_history[i] = 0;
         board.key_history[board.history_count - c.back] = board.key;
@@ -160,16 +161,16 @@ TEST(Futility, Gain) {
         const char* move;
         int gain;
     } cases[] = {
-        {"k7/8/8/4P3/8/8/8/4K3 w - - 0 1", "e5e6", 120},            // pawn to the sixth
-        {"k7/8/4P3/8/8/8/8/4K3 w - - 0 1", "e6e7", 240},            // pawn to the seventh
-        {"k7/8/8/8/4P3/8/8/4K3 w - - 0 1", "e4e5", 0},              // pawn to the fifth
+        {"k7/8/8/4P3/8/8/8/4K3 w - - 0 1", "e5e6", 120},             // pawn to the sixth
+        {"k7/8/4P3/8/8/8/8/4K3 w - - 0 1", "e6e7", 240},             // pawn to the seventh
+        {"k7/8/8/8/4P3/8/8/4K3 w - - 0 1", "e4e5", 0},               // pawn to the fifth
         {"8/8/8/5k2/8/8/8/4K1N1 w - - 0 1", "g1f3", 181 + 181 + 20}, // near and in the zone
         {"r3q3/8/8/3N4/8/8/7k/4K3 w - - 0 1", "d5c7", 175},          // fork of rook and queen
         {"r3r3/8/8/3N4/8/8/7k/4K3 w - - 0 1", "d5c7", 175},          // fork of two rooks
         {"r3b3/8/8/3N4/8/8/7k/4K3 w - - 0 1", "d5c7", 0},            // a bishop is no target
         {"k7/8/8/8/8/8/8/4K2R w - - 0 1", "h1h7", 225},              // rook reaches the zone
         {"k7/8/8/8/8/8/8/4K2R w - - 0 1", "h1h6", 0},
-        {"8/8/8/8/8/2k5/8/K7 w - - 0 1", "a1b1", 2600 + 625},        // a king near the king
+        {"8/8/8/8/8/2k5/8/K7 w - - 0 1", "a1b1", 2600 + 625}, // a king near the king
     };
     for (const auto& c : cases) {
         Board board = test_board(c.fen);

@@ -16,7 +16,9 @@ Move text_move(const Board& board, const char* text) {
     return m;
 }
 
-SearchParams default_params() { return SearchParams{11469, true, 100, 300}; }
+SearchParams default_params() {
+    return SearchParams{11469, true, 100, 300};
+}
 
 } // namespace
 
@@ -65,8 +67,10 @@ TEST(Futility, PickerGivesTheMaximumRatioOutsideTheQuietStage) {
     SortState sort;
     sort_init(sort, board, checkers, 2, 3, tt, 0);
     while (Move m = sort_next(sort, 0)) {
-        if (m == failed) EXPECT_LT(sort.ratio, HistoryMax);
-        else EXPECT_EQ(sort.ratio, HistoryMax) << m;
+        if (m == failed)
+            EXPECT_LT(sort.ratio, HistoryMax);
+        else
+            EXPECT_EQ(sort.ratio, HistoryMax) << m;
     }
 }
 
@@ -87,9 +91,9 @@ TEST(Reductions, Rules) {
         {quiet, 4, 2, NodeNonPV, HistoryMax, true, false, true},   // the first three moves
         {capture, 4, 5, NodeNonPV, HistoryMax, true, false, true}, // tactical before any quiet
         {capture, 4, 5, NodeNonPV, HistoryMax, false, true, false},
-        {quiet, 4, 5, NodePV, 0, false, false, false},             // PV: not before the seventh
+        {quiet, 4, 5, NodePV, 0, false, false, false}, // PV: not before the seventh
         {quiet, 4, 6, NodePV, 0, false, true, false},
-        {quiet, 4, 6, NodePV, thr, false, false, false},           // a good history spares it
+        {quiet, 4, 6, NodePV, thr, false, false, false}, // a good history spares it
         {capture, 4, 6, NodePV, thr, false, true, false},
     };
     for (const Case& c : cases) {
@@ -107,8 +111,8 @@ TEST(Reductions, Rules) {
 TEST(Reductions, PassedPawnPushIsNotReduced) {
     Board board = test_board("4k3/8/8/8/8/8/P2Q4/4K3 w - - 0 1");
     bool no_quiet = false;
-    EXPECT_FALSE(move_is_reduced(board, text_move(board, "a2a3"), false, false, 4, 9, NodeNonPV,
-                                 0, 11469, no_quiet));
+    EXPECT_FALSE(move_is_reduced(board, text_move(board, "a2a3"), false, false, 4, 9, NodeNonPV, 0,
+                                 11469, no_quiet));
     Board blocked = test_board("4k3/1p6/8/8/8/8/P2Q4/4K3 w - - 0 1");
     EXPECT_TRUE(move_is_reduced(blocked, text_move(blocked, "a2a3"), false, false, 4, 9, NodeNonPV,
                                 0, 11469, no_quiet));

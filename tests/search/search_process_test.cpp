@@ -22,7 +22,8 @@ TEST(SearchProcess, GoDepthThenInfiniteAndStop) {
     for (const char* path : programs) {
         EngineProcess engine(path);
         engine.read_banner();
-        engine.send("position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+        engine.send(
+            "position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
         engine.send("go depth 6");
         std::vector<std::string> seen;
         std::optional<std::string> answer = engine.read_until("bestmove", EngineTimeoutMs, &seen);
