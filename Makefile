@@ -19,7 +19,7 @@ run: $(BUILD)/CMakeCache.txt
 	@$(BUILD)/kavo2
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 perft-bench: build
 	$(BUILD)/kavo-tool perft 6 "startpos"
