@@ -1,0 +1,95 @@
+// The second search thread, in the two-thread core: woken for every search,
+// stopped with the main thread, waited for.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "protocol/uci.h"
+#include "search/search.h"
+#include "search/thread.h"
+#include "search/trans.h"
+#include "search/value.h"
+#include "test_util.h"
+
+namespace {
+
+static_assert(ThreadCount == 2);
+
+class SecondThread : public testing::Test {
+  protected:
+    void SetUp() override {
+        test_engine_setup();
+        ASSERT_TRUE(board_from_fen(game_board, StartFen));
+        game_board_ok = true;
+    }
+
+    // A search of the game board to the given depth (0: until stopped).
+    void search(int depth) {
+        search_clear();
+        if (depth > 0) {
+            search_limits.depth_limited = true;
+            search_limits.depth_limit = depth;
+        } else {
+            search_limits.infinite = true;
+        }
+        testing::internal::CaptureStdout();
+        search_start();
+        testing::internal::GetCapturedStdout();
+        second_thread_wait();
+    }
+
+    const ThreadContext& second() const { return thread_context[1]; }
+};
+
+} // namespace
+
+TEST_F(SecondThread, EverySearchUsesIt) {
+    for (int round = 0; round < 3; round++) {
+        search(6);
+        EXPECT_TRUE(second().control.finished.load()) << round;
+        EXPECT_GT(second().info.nodes.load(), 0) << round;
+        EXPECT_NE(thread_context[0].reported_best.move, MoveNone) << round;
+    }
+}
+
+TEST_F(SecondThread, StopEndsBothSearches) {
+    std::thread stopper([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        thread_context[0].control.stop.store(true, std::memory_order_release);
+        thread_context[1].control.stop.store(true, std::memory_order_release);
+    });
+    search(0);
+    stopper.join();
+    EXPECT_TRUE(second().control.finished.load());
+    EXPECT_GT(second().info.nodes.load(), 0);
+    EXPECT_GT(thread_context[0].info.nodes.load(), 0);
+}
+
+// Two threads storing into the same slot while a third probes it: a probe
+// only ever sees a move and a value that one store wrote together.
+TEST(SharedTable, ProbesNeverSeeTornEntries) {
+    test_engine_setup();
+    const HashKey key = 0x0123456789ABCDEFULL;
+    std::atomic<bool> done{false};
+    auto writer = [&](int base) {
+        for (int i = 0; !done.load(std::memory_order_relaxed); i++) {
+            int n = base + i % 100;
+            trans_store(key, n, 5, BoundExact, n);
+        }
+    };
+    std::thread a(writer, 1000), b(writer, 2000);
+    int seen = 0, torn = 0;
+    for (int i = 0; i < 200000; i++) {
+        int move, depth, bound, value;
+        if (!trans_probe(key, move, depth, bound, value)) continue;
+        seen++;
+        if (move != value || depth != 5 || bound != BoundExact) torn++;
+    }
+    done = true;
+    a.join();
+    b.join();
+    EXPECT_GT(seen, 0);
+    EXPECT_EQ(torn, 0);
+}
