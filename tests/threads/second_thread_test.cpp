@@ -72,24 +72,29 @@ TEST_F(SecondThread, StopEndsBothSearches) {
 TEST(SharedTable, ProbesNeverSeeTornEntries) {
     test_engine_setup();
     const HashKey key = 0x0123456789ABCDEFULL;
+    trans_store(key, 1000, 5, BoundExact, 1000);
     std::atomic<bool> done{false};
-    auto writer = [&](int base) {
+    std::atomic<int> stores[2] = {0, 0};
+    auto writer = [&](int index) {
+        const int base = 1000 * (index + 1);
         for (int i = 0; !done.load(std::memory_order_relaxed); i++) {
             int n = base + i % 100;
             trans_store(key, n, 5, BoundExact, n);
+            stores[index].fetch_add(1, std::memory_order_relaxed);
         }
     };
-    std::thread a(writer, 1000), b(writer, 2000);
-    int seen = 0, torn = 0;
-    for (int i = 0; i < 200000; i++) {
+    std::thread a(writer, 0), b(writer, 1);
+    // Probe until both writers have stored many times, however the
+    // threads are scheduled.
+    int probes = 0, torn = 0;
+    while (probes < 100000 || stores[0].load() < 10000 || stores[1].load() < 10000) {
         int move, depth, bound, value;
+        probes++;
         if (!trans_probe(key, move, depth, bound, value)) continue;
-        seen++;
         if (move != value || depth != 5 || bound != BoundExact) torn++;
     }
     done = true;
     a.join();
     b.join();
-    EXPECT_GT(seen, 0);
     EXPECT_EQ(torn, 0);
 }
