@@ -319,10 +319,7 @@ void search_params_read(MoveList& list, Board& board, int thread) {
 
     // Pre-order by from-square, to-square and promotion piece, then by the
     // ordering values with the table move first.
-    for (int i = 0; i < list.size; i++) {
-        Move m = list.move[i];
-        list.value[i] = int16_t(-(((m & 0xFFF) * 4) + ((m >> 12) & 3)));
-    }
+    movelist_set_order_values(list);
     movelist_sort(list);
     int tt_move = MoveNone, depth, bound, value;
     if (!trans_probe(board.key, tt_move, depth, bound, value)) tt_move = MoveNone;
