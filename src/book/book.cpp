@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/platform.h"
 #include "position/legal.h"
 #include "protocol/output.h"
 
@@ -46,7 +47,8 @@ int64_t rand_15bit() {
 // closed without a word. A book already open is closed first.
 void book_open(const char* path) {
     book_close();
-    if (path == nullptr) return;
+    // A directory counts as a file that cannot be opened.
+    if (path == nullptr || platform_is_directory(path)) return;
     FILE* file = std::fopen(path, "rb");
     if (file == nullptr) return;
     book_file = file;

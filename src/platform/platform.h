@@ -11,6 +11,10 @@ void platform_unbuffer_stdio();
 // on standard input; never blocks.
 bool platform_input_available();
 
+// True when the path names a directory (which a stream opens here but
+// cannot read, unlike on platforms where opening it fails).
+bool platform_is_directory(const char* path);
+
 // Real time and the process's processor time, in seconds.
 double platform_real_time();
 double platform_cpu_time();

@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -35,6 +36,11 @@ bool platform_input_available() {
     // the next read meets the end of input and the program ends.
     if (ready < 0) return true;
     return ready > 0 && (fd.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+bool platform_is_directory(const char* path) {
+    struct stat info;
+    return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 double platform_real_time() {

@@ -287,12 +287,12 @@ TEST_F(BookTest, FileThatShrinksAfterOpenIsReadSafely) {
 
 TEST_F(BookTest, UnreadableBooksReportAndGiveNoMove) {
     Board board = test_board(StartFen);
-    // A directory opens but every read fails.
+    // A directory is a book that cannot be opened: closed, silently.
     CaptureStderr();
     book_open(dir.string().c_str());
+    EXPECT_FALSE(book_is_open());
     EXPECT_EQ(book_move(board), MoveNone);
-    expect_only_book_messages(GetCapturedStderr());
-    book_close();
+    EXPECT_EQ(GetCapturedStderr(), "");
 
     // A pipe cannot seek: the size is unknown and the book holds no entry.
     std::string fifo = (dir / "fifo").string();
