@@ -155,9 +155,20 @@ bool trans_probe(HashKey key, int& move, int& depth, int& bound, int& value) {
     return false;
 }
 
-// An entry of the same key is updated in place (a deeper one keeps its
-// result); otherwise the cluster's entry that is oldest, then shallowest and
-// least used, is replaced, an exact entry counting one search younger.
+// A deeper entry keeps its result when a shallower one is stored for its
+// key. With two threads only an exact one does: the helper runs plies ahead
+// of the main thread, and its deep bounds seldom answer the main thread's
+// windows; kept, they would make the main thread drop every result it finds
+// at those positions and search them again at each transposition, which in
+// queen endings multiplies its work many times over. A deep exact entry
+// never stands in the way, since it answers every shallower non-PV probe.
+inline bool keeps_deeper_result(int bound) {
+    return KAVO_THREADS == 1 || bound == BoundExact;
+}
+
+// An entry of the same key is updated in place; otherwise the cluster's entry
+// that is oldest, then shallowest and least used, is replaced, an exact entry
+// counting one search younger.
 void trans_store(HashKey key, int move, int depth, int bound, int value) {
     if (trans_table.entries == nullptr) return;
     TransSlot* cluster = cluster_of(key);
@@ -175,7 +186,7 @@ void trans_store(HashKey key, int move, int depth, int bound, int value) {
             e.counter >>= 1;
             trans_table.used.fetch_add(1, std::memory_order_relaxed);
         }
-        if (e.depth > depth) {
+        if (e.depth > depth && keeps_deeper_result(e.flags & 3)) {
             if (e.move == MoveNone) e.move = move;
             e.flags = (e.flags & 3) | date << 4;
         } else {

@@ -98,3 +98,28 @@ TEST(SharedTable, ProbesNeverSeeTornEntries) {
     b.join();
     EXPECT_EQ(torn, 0);
 }
+
+// With two threads a deeper bound gives way to a shallower result stored for
+// its key: the helper's deep bounds must not keep the main thread's results
+// out. A deeper exact entry still keeps its result, and a move of 0 still
+// keeps the old move.
+TEST(SharedTable, ShallowerResultReplacesDeeperBound) {
+    test_engine_setup();
+    const HashKey key = 0x0F1E2D3C4B5A6978ULL;
+    int move, depth, bound, value;
+    trans_store(key, 0x111, 9, BoundLower, 300);
+    trans_store(key, 0, 4, BoundUpper, 120);
+    ASSERT_TRUE(trans_probe(key, move, depth, bound, value));
+    EXPECT_EQ(move, 0x111);
+    EXPECT_EQ(depth, 4);
+    EXPECT_EQ(bound, BoundUpper);
+    EXPECT_EQ(value, 120);
+
+    trans_store(key, 0x222, 6, BoundExact, 80);
+    trans_store(key, 0x333, 2, BoundLower, 500);
+    ASSERT_TRUE(trans_probe(key, move, depth, bound, value));
+    EXPECT_EQ(move, 0x222);
+    EXPECT_EQ(depth, 6);
+    EXPECT_EQ(bound, BoundExact);
+    EXPECT_EQ(value, 80);
+}
