@@ -46,8 +46,13 @@ const int dark_corner[64] = {
     2,  3, 4, 6, 1, 0, 1, 2, 3, 4, 6, 9, 0, 1, 2, 3, 4, 6, 9, 13,
 };
 
+// Percentages far beyond any sensible setting (the declared range ends at
+// 200) are held at +/-1000, so that no weighted sum of the evaluation can
+// overflow.
+constexpr int PercentLimit = 1000;
+
 int percent_weight(const char* option) {
-    return (option_get_int(option) * 256 + 50) / 100;
+    return (option_get_int_within(option, -PercentLimit, PercentLimit) * 256 + 50) / 100;
 }
 
 constexpr int sq64(int file, int rank) {
@@ -145,7 +150,7 @@ void board_psq_recompute(Board& board) {
 
 void material_weights_read() {
     weight_material = percent_weight("Material");
-    exchange_bonus = option_get_int("Kavo Exchange Bonus");
+    exchange_bonus = option_get_int_within("Kavo Exchange Bonus", -PercentLimit, PercentLimit);
 }
 
 void material_setup() {

@@ -3,6 +3,7 @@
 #include "protocol/option.h"
 
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -83,8 +84,15 @@ const char* option_get(const char* name) {
     return option->current_value != nullptr ? option->current_value : "";
 }
 
+// The leading number as atoi reads it, held within the int range (atoi
+// itself has no defined result beyond it).
 int option_get_int(const char* name) {
-    return std::atoi(option_get(name));
+    long long value = std::strtoll(option_get(name), nullptr, 10);
+    return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : int(value);
+}
+
+int option_get_int_within(const char* name, int low, int high) {
+    return clamp(option_get_int(name), low, high);
 }
 
 bool option_get_bool(const char* name) {
@@ -120,8 +128,8 @@ void book_reopen() {
 // "Hash" and "MultiPV" are stored as given; their users take them within
 // the declared ranges.
 int option_hash_megabytes() {
-    return clamp(option_get_int("Hash"), 16, 4096);
+    return option_get_int_within("Hash", 16, 4096);
 }
 int option_multipv() {
-    return clamp(option_get_int("MultiPV"), 1, 10);
+    return option_get_int_within("MultiPV", 1, 10);
 }

@@ -17,6 +17,9 @@ OptionEntry* option_find(const char* name);
 bool option_set(const char* name, const char* value);
 const char* option_get(const char* name);
 int option_get_int(const char* name);
+// The value held within [low, high], for users that a far-out value would
+// make overflow.
+int option_get_int_within(const char* name, int low, int high);
 bool option_get_bool(const char* name);
 bool string_equal(const char* a, const char* b);
 void option_declare_all(); // the "option name ..." lines of "uci"

@@ -98,11 +98,6 @@ void search_update(int thread) {
 
 namespace {
 
-// Options are stored unchecked: keep the margins far from int overflow.
-int clamp_option(int64_t value, int64_t low, int64_t high) {
-    return int(value < low ? low : value > high ? high : value);
-}
-
 // Nodes per second over the main thread's elapsed time, 0 in the first
 // fifth of a second.
 double total_nps(double time) {
@@ -302,12 +297,14 @@ void search_check(int thread) {
 
 void search_params_read(MoveList& list, Board& board, int thread) {
     SearchParams& params = thread_context[thread].params;
+    // Options are stored unchecked: far-out values are held where they
+    // still mean the same (a threshold beyond the ratio's 16384 spares no
+    // move) and cannot overflow.
     params.history_threshold =
-        clamp_option((int64_t(option_get_int("History Threshold")) * 16384 + 50) / 100, INT_MIN / 2,
-                     INT_MAX / 2);
+        (option_get_int_within("History Threshold", -100000, 100000) * 16384 + 50) / 100;
     params.futility_enabled = option_get_bool("Futility Pruning");
-    params.futility_margin = clamp_option(option_get_int("Futility Margin"), -100000, 100000);
-    int extended = clamp_option(option_get_int("Extended Futility Margin"), -100000, 100000);
+    params.futility_margin = option_get_int_within("Futility Margin", -100000, 100000);
+    int extended = option_get_int_within("Extended Futility Margin", -100000, 100000);
     const int* count = board.piece12_count;
     bool queens = count[8] > 0 || count[9] > 0;
     bool minors = count[2] + count[3] + count[4] + count[5] > 0;

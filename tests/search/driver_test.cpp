@@ -205,6 +205,33 @@ TEST(SearchDriver, GoDepthIsLegalAndWellFormed) {
     }
 }
 
+// Spin options are stored unchecked: values far outside their ranges, up to
+// the ends of the int range and beyond, still give a well-formed search (no
+// weight, margin or threshold may overflow).
+TEST(SearchDriver, FarOutOptionValuesSearchSafely) {
+    const char* const spins[] = {"History Threshold", "Futility Margin",
+                                 "Extended Futility Margin", "Material",
+                                 "Piece Activity",    "Piece Square Tables",
+                                 "King Safety",       "Pawn Structure",
+                                 "Passed Pawns",      "Kavo Exchange Bonus"};
+    const char* const fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+    };
+    test_engine_setup();
+    for (const char* value : {"99999999999", "-99999999999", "2147483647", "-2147483648"}) {
+        for (const char* name : spins) option_set(name, value);
+        options_apply();
+        for (const char* fen : fens) {
+            std::vector<std::string> lines = run_search(fen, {.depth = 4});
+            EXPECT_EQ(check_output(fen, lines), depths_1_to(4)) << value << " " << fen;
+            EXPECT_NE(lines.back(), "bestmove 0000") << value;
+        }
+    }
+    for (const char* name : spins) option_set(name, option_find(name)->default_value);
+    options_apply();
+}
+
 TEST(SearchDriver, FindsMates) {
     const struct {
         const char* fen;
