@@ -106,20 +106,19 @@ TEST(SharedTable, ProbesNeverSeeTornEntries) {
 TEST(SharedTable, ShallowerResultReplacesDeeperBound) {
     test_engine_setup();
     const HashKey key = 0x0F1E2D3C4B5A6978ULL;
-    int move, depth, bound, value;
+    auto expect_entry = [&](int move, int depth, int bound, int value) {
+        int m, d, b, v;
+        ASSERT_TRUE(trans_probe(key, m, d, b, v));
+        EXPECT_EQ(m, move);
+        EXPECT_EQ(d, depth);
+        EXPECT_EQ(b, bound);
+        EXPECT_EQ(v, value);
+    };
     trans_store(key, 0x111, 9, BoundLower, 300);
     trans_store(key, 0, 4, BoundUpper, 120);
-    ASSERT_TRUE(trans_probe(key, move, depth, bound, value));
-    EXPECT_EQ(move, 0x111);
-    EXPECT_EQ(depth, 4);
-    EXPECT_EQ(bound, BoundUpper);
-    EXPECT_EQ(value, 120);
+    expect_entry(0x111, 4, BoundUpper, 120);
 
     trans_store(key, 0x222, 6, BoundExact, 80);
     trans_store(key, 0x333, 2, BoundLower, 500);
-    ASSERT_TRUE(trans_probe(key, move, depth, bound, value));
-    EXPECT_EQ(move, 0x222);
-    EXPECT_EQ(depth, 6);
-    EXPECT_EQ(bound, BoundExact);
-    EXPECT_EQ(value, 80);
+    expect_entry(0x222, 6, BoundExact, 80);
 }
