@@ -13,8 +13,10 @@ inline void add_move(MoveList& list, int from, int to) {
     movelist_add(list, move_make_squares(from, to, MoveNormal));
 }
 
-// Captures and promotions of the pieces (not pawns).
-void piece_captures(MoveList& list, const Board& board, int enemy_flag) {
+// The moves of the pieces (not pawns): captures, quiet moves or both, in
+// one order for every kind of list, each ray walked out before its capture.
+template <bool Quiets, bool Captures>
+void piece_moves(MoveList& list, const Board& board, int enemy_flag) {
     for (const int* p = board.piece_list[board.side]; *p != SquareNone; p++) {
         int from = *p;
         int code = board.squares[from];
@@ -23,12 +25,16 @@ void piece_captures(MoveList& list, const Board& board, int enemy_flag) {
             for (; *steps != 0; steps++) {
                 int step = *steps;
                 int to = from + step;
-                while (board.squares[to] == Empty) to += step;
-                if (board.squares[to] & enemy_flag) add_move(list, from, to);
+                for (; board.squares[to] == Empty; to += step)
+                    if (Quiets) add_move(list, from, to);
+                if (Captures && (board.squares[to] & enemy_flag)) add_move(list, from, to);
             }
         } else {
-            for (; *steps != 0; steps++)
-                if (board.squares[from + *steps] & enemy_flag) add_move(list, from, from + *steps);
+            for (; *steps != 0; steps++) {
+                int target = board.squares[from + *steps];
+                if ((Quiets && target == Empty) || (Captures && (target & enemy_flag)))
+                    add_move(list, from, from + *steps);
+            }
         }
     }
 }
@@ -54,43 +60,6 @@ void en_passant_captures(MoveList& list, const Board& board) {
         movelist_add(list, move_make_squares(ep - u + 1, ep, MoveEnPassant));
     if (board.squares[ep - u - 1] == pawn)
         movelist_add(list, move_make_squares(ep - u - 1, ep, MoveEnPassant));
-}
-
-void piece_quiets(MoveList& list, const Board& board) {
-    for (const int* p = board.piece_list[board.side]; *p != SquareNone; p++) {
-        int from = *p;
-        int code = board.squares[from];
-        const int* steps = piece_directions[code];
-        if (piece_is_slider(code)) {
-            for (; *steps != 0; steps++)
-                for (int to = from + *steps; board.squares[to] == Empty; to += *steps)
-                    add_move(list, from, to);
-        } else {
-            for (; *steps != 0; steps++)
-                if (board.squares[from + *steps] == Empty) add_move(list, from, from + *steps);
-        }
-    }
-}
-
-void piece_all(MoveList& list, const Board& board, int enemy_flag) {
-    for (const int* p = board.piece_list[board.side]; *p != SquareNone; p++) {
-        int from = *p;
-        int code = board.squares[from];
-        const int* steps = piece_directions[code];
-        if (piece_is_slider(code)) {
-            for (; *steps != 0; steps++) {
-                int step = *steps;
-                int to = from + step;
-                for (; board.squares[to] == Empty; to += step) add_move(list, from, to);
-                if (board.squares[to] & enemy_flag) add_move(list, from, to);
-            }
-        } else {
-            for (; *steps != 0; steps++) {
-                int target = board.squares[from + *steps];
-                if (target == Empty || (target & enemy_flag)) add_move(list, from, from + *steps);
-            }
-        }
-    }
 }
 
 } // namespace
@@ -171,7 +140,7 @@ void push_pawn_move(MoveList& list, int from, int to) {
 void generate_captures(MoveList& list, const Board& board) {
     int enemy_flag = colour_flag(board.side ^ 1);
     movelist_clear(list);
-    piece_captures(list, board, enemy_flag);
+    piece_moves<false, true>(list, board, enemy_flag);
     pawn_captures(list, board, enemy_flag);
     en_passant_captures(list, board);
 }
@@ -179,7 +148,7 @@ void generate_captures(MoveList& list, const Board& board) {
 void generate_quiets(MoveList& list, const Board& board) {
     int u = forward_step(board.side);
     movelist_clear(list);
-    piece_quiets(list, board);
+    piece_moves<true, false>(list, board, 0);
     for (const int* p = board.pawn_list[board.side]; *p != SquareNone; p++) {
         int from = *p;
         int row = relative_row(from, board.side);
@@ -194,7 +163,7 @@ void generate_all(MoveList& list, const Board& board) {
     int enemy_flag = colour_flag(board.side ^ 1);
     int u = forward_step(board.side);
     movelist_clear(list);
-    piece_all(list, board, enemy_flag);
+    piece_moves<true, true>(list, board, enemy_flag);
     for (const int* p = board.pawn_list[board.side]; *p != SquareNone; p++) {
         int from = *p;
         if (board.squares[from + u - 1] & enemy_flag) push_pawn_move(list, from, from + u - 1);
