@@ -165,7 +165,7 @@ void material_compute(const Board& board, MaterialInfo& info) {
     info.endgame = int16_t(endgame * weight_material / 256);
 }
 
-// Squares seen from the pawn side playing up the board on files a..d.
+// A square mirrored across the board: files a..h reversed, or ranks 1..8.
 constexpr int flip_files(int sq) {
     return sq ^ 0x0F;
 }
@@ -190,6 +190,23 @@ int distance(int a, int b) {
     return square_distance[a - b];
 }
 
+// How squares are seen from the pawn side playing up the board with its
+// pawn on files a..d.
+struct PawnView {
+    bool files;
+    bool ranks;
+};
+
+PawnView pawn_view(int pawn, int pawn_colour) {
+    return {square_column(pawn) >= 8, pawn_colour == Black};
+}
+
+int seen(PawnView view, int sq) {
+    if (view.files) sq = flip_files(sq);
+    if (view.ranks) sq = flip_ranks(sq);
+    return sq;
+}
+
 // Up to six squares: the pawn side's pieces (king first), its pawns, then
 // the other side's pieces and pawns, ended by 0 and normalised so that
 // the pawn side is White with its first pawn on files a..d.
@@ -202,13 +219,8 @@ void draw_square_list(const Board& board, int pawn_colour, int list[8]) {
             list[n++] = *sq;
     }
     list[n] = SquareNone;
-    int pawn = board.pawn_list[pawn_colour][0];
-    bool files = square_column(pawn) >= 8;
-    bool ranks = pawn_colour == Black;
-    for (int i = 0; i < n; i++) {
-        if (files) list[i] = flip_files(list[i]);
-        if (ranks) list[i] = flip_ranks(list[i]);
-    }
+    PawnView view = pawn_view(board.pawn_list[pawn_colour][0], pawn_colour);
+    for (int i = 0; i < n; i++) list[i] = seen(view, list[i]);
 }
 
 // Whether the defending bishop stands on, or has a line to, a square in
@@ -446,12 +458,10 @@ bool draw_recognised(const Board& board, int thread) {
     case RecKPK:
     case RecKKP: {
         int colour = info.recogniser == RecKPK ? White : Black;
-        int pawn = board.pawn_list[colour][0];
-        int king = board.piece_list[colour][0], lone = board.piece_list[colour ^ 1][0];
-        if (colour == Black)
-            pawn = flip_ranks(pawn), king = flip_ranks(king), lone = flip_ranks(lone);
-        if (square_column(pawn) >= 8)
-            pawn = flip_files(pawn), king = flip_files(king), lone = flip_files(lone);
+        PawnView view = pawn_view(board.pawn_list[colour][0], colour);
+        int pawn = seen(view, board.pawn_list[colour][0]);
+        int king = seen(view, board.piece_list[colour][0]);
+        int lone = seen(view, board.piece_list[colour ^ 1][0]);
         return kpk_draw_test(pawn, king, lone, board.side == colour);
     }
     case RecKBKB:
@@ -459,12 +469,10 @@ bool draw_recognised(const Board& board, int thread) {
     case RecKBPK:
     case RecKKBP: {
         int colour = info.recogniser == RecKBPK ? White : Black;
-        int pawn = board.pawn_list[colour][0];
-        int bishop = board.piece_list[colour][1], lone = board.piece_list[colour ^ 1][0];
-        if (colour == Black)
-            pawn = flip_ranks(pawn), bishop = flip_ranks(bishop), lone = flip_ranks(lone);
-        if (square_column(pawn) >= 8)
-            pawn = flip_files(pawn), bishop = flip_files(bishop), lone = flip_files(lone);
+        PawnView view = pawn_view(board.pawn_list[colour][0], colour);
+        int pawn = seen(view, board.pawn_list[colour][0]);
+        int bishop = seen(view, board.piece_list[colour][1]);
+        int lone = seen(view, board.piece_list[colour ^ 1][0]);
         return file_of(pawn) == 0 && distance(lone, A8) <= 1 && dark_square(bishop);
     }
     default:
