@@ -4,7 +4,6 @@
 
 #include <climits>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 #include "eval/pst.h"
@@ -14,19 +13,6 @@
 #include "search/search.h"
 
 namespace {
-
-// The leading number of a word as atoi reads it, held within the int range.
-int64_t word_to_int64(const char* word) {
-    long long value = std::strtoll(word, nullptr, 10);
-    return int64_t(value);
-}
-
-int word_to_int(const char* word) {
-    int64_t value = word_to_int64(word);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return int(value);
-}
 
 enum class Keyword {
     None,
@@ -81,31 +67,30 @@ int words_split(char* text, char** words, int capacity) {
 void argument_store(GoArguments& args, Keyword keyword, const char* word) {
     switch (keyword) {
     case Keyword::Wtime:
-        args.wtime = word_to_int(word) * 0.001;
+        args.wtime = text_to_int(word) * 0.001;
         break;
     case Keyword::Btime:
-        args.btime = word_to_int(word) * 0.001;
+        args.btime = text_to_int(word) * 0.001;
         break;
     case Keyword::Winc:
-        args.winc = word_to_int(word) * 0.001;
+        args.winc = text_to_int(word) * 0.001;
         break;
     case Keyword::Binc:
-        args.binc = word_to_int(word) * 0.001;
+        args.binc = text_to_int(word) * 0.001;
         break;
     case Keyword::Movestogo:
-        args.movestogo = word_to_int(word);
+        args.movestogo = text_to_int(word);
         break;
     case Keyword::Movetime:
-        args.movetime = word_to_int(word) * 0.001;
+        args.movetime = text_to_int(word) * 0.001;
         break;
     case Keyword::Depth:
-        args.depth = word_to_int(word);
+        args.depth = text_to_int(word);
         break;
     case Keyword::Mate:
-        args.mate = word_to_int(word);
+        args.mate = text_to_int(word);
         break;
     case Keyword::Nodes:
-        (void)word_to_int64(word);
         break; // there is no node limit
     default:
         break;

@@ -84,11 +84,14 @@ const char* option_get(const char* name) {
     return option->current_value != nullptr ? option->current_value : "";
 }
 
-// The leading number as atoi reads it, held within the int range (atoi
-// itself has no defined result beyond it).
-int option_get_int(const char* name) {
-    long long value = std::strtoll(option_get(name), nullptr, 10);
+// atoi itself has no defined result beyond the int range.
+int text_to_int(const char* text) {
+    long long value = std::strtoll(text, nullptr, 10);
     return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : int(value);
+}
+
+int option_get_int(const char* name) {
+    return text_to_int(option_get(name));
 }
 
 int option_get_int_within(const char* name, int low, int high) {

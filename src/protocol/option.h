@@ -16,6 +16,8 @@ void option_init();
 OptionEntry* option_find(const char* name);
 bool option_set(const char* name, const char* value);
 const char* option_get(const char* name);
+// The leading number of a text as atoi reads it, held within the int range.
+int text_to_int(const char* text);
 int option_get_int(const char* name);
 // The value held within [low, high], for users that a far-out value would
 // make overflow.
