@@ -3,7 +3,6 @@
 #include "protocol/limits.h"
 
 #include <climits>
-#include <cstdint>
 #include <cstring>
 
 #include "eval/pst.h"
