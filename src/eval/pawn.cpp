@@ -17,6 +17,14 @@ constexpr uint32_t PawnTableSize = 16384;
 // Rows below are relative rows (4 = own first rank .. 11 = own eighth rank),
 // as pawn_file_bits holds them.
 
+// Pawns on the two files beside the file on the given relative rows; an
+// enemy's bits are turned to the counting side's rows first.
+int sides_count(const int* bits, int file, int rows, bool enemy) {
+    const int left = enemy ? ranks_reversed[bits[file - 1]] : bits[file - 1];
+    const int right = enemy ? ranks_reversed[bits[file + 1]] : bits[file + 1];
+    return ranks_count[left & rows] + ranks_count[right & rows];
+}
+
 // One colour's structure sums; fills its flags, passed files and lone file.
 void pawn_side_eval(const Board& board, int me, PawnInfo& info, int& opening, int& endgame) {
     const int opp = me ^ 1;
@@ -67,10 +75,12 @@ void pawn_side_eval(const Board& board, int me, PawnInfo& info, int& opening, in
             if ((enemy_sides & ranks_above[row]) == 0) {
                 info.passed_files[me] |= 1 << (file - 4);
             } else {
-                const int helpers = ranks_count[neighbours & ranks_up_to[row]];
-                const int sentries = ranks_count[enemy_sides & ranks_above[row]];
-                const int supporters = ranks_count[neighbours & rank_bit[row - 1]];
-                const int blockers = ranks_count[enemy_sides & rank_bit[row + 1]];
+                // Pawns are counted file by file: two on one rank of the two
+                // adjacent files are two pawns.
+                const int helpers = sides_count(own_bits, file, ranks_up_to[row], false);
+                const int sentries = sides_count(opp_bits, file, ranks_above[row], true);
+                const int supporters = sides_count(own_bits, file, rank_bit[row - 1], false);
+                const int blockers = sides_count(opp_bits, file, rank_bit[row + 1], true);
                 candidate = helpers >= sentries && supporters >= blockers;
             }
         }

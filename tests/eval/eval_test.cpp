@@ -70,6 +70,12 @@ TEST_F(EvalTest, TempoInBothPhases) {
     EXPECT_EQ(eval("4k3/4p3/8/8/8/8/4P3/4K3 b - - 0 1"), 10);
 }
 
+// A whole evaluation whose pawn structure holds a pawn that is open but no
+// candidate (c4): two enemy pawns ahead on one rank of its two side files.
+TEST_F(EvalTest, WholeEvaluationWithANonCandidatePawn) {
+    EXPECT_EQ(eval("rn1qkbnr/ppp1pppp/8/5b2/2p5/4P3/PP1PBPPP/RNBQK1NR w KQkq - 0 1"), -70);
+}
+
 TEST_F(EvalTest, DrawishBishopsHalveOnlyFullScales) {
     material_only();
     // Material 160/180 with tempo 20/10 at phase 235.

@@ -35,6 +35,10 @@ const PawnCase pawn_cases[] = {
     {"7k/6p1/5p2/8/4P3/3P4/8/K7 w - - 0 1", 5, 10, 0x08, 0x40, 0, 1, nullptr, nullptr},
     // Black pawns only on the a-file: the most advanced one is kept.
     {"7k/p7/8/p7/8/8/8/7K w - - 0 1", 40, 60, 0, 0x01, 0, 1, nullptr, "a5"},
+    // c4 is open but not a candidate: one own pawn beside it at or behind it
+    // (b7), two enemy pawns ahead on the files beside it (b2, d2) on one rank.
+    {"rn1qkbnr/ppp1pppp/8/5b2/2p5/4P3/PP1PBPPP/RNBQK1NR w KQkq - 0 1", -6, 10, 0, 0, 1, 1, nullptr,
+     nullptr},
     // An enemy pawn beside the file but behind the pawn does not count.
     {"7k/8/8/4P3/3p4/8/8/K7 w - - 0 1", 0, 0, 0x10, 0x08, 0, 0, "e5", "d4"},
 };
