@@ -5,6 +5,9 @@
 
 #include <initializer_list>
 
+#include "position/attack.h"
+#include "position/make.h"
+
 namespace {
 
 const int king_steps[] = {-17, -16, -15, -1, 1, 15, 16, 17, 0};
@@ -229,6 +232,17 @@ bool en_passant_opens_line(const Board& board, int king, int checker) {
     return (code & colour_flag(board.side ^ 1)) != 0 && (code & BishopFlag) != 0;
 }
 
+// En passant onto the checking line blocks the check, but the captured
+// pawn leaves a square of its own: only making the move tells whether that
+// opens another line onto the king. Kept out of line, so the copy's frame
+// is only paid on this rare path.
+[[gnu::noinline]] bool en_passant_block_is_legal(const Board& board, Move m) {
+    Board copy = board;
+    UndoInfo undo;
+    move_make(copy, m, undo);
+    return !square_attacked_by(copy, board.piece_list[board.side][0], board.side ^ 1);
+}
+
 } // namespace
 
 bool generate_evasions(MoveList& list, const Board& board, const Checkers& checkers, bool legal,
@@ -283,6 +297,15 @@ bool generate_evasions(MoveList& list, const Board& board, const Checkers& check
         } else if (board.squares[to - u] == Empty && relative_row(to, me) == 7 &&
                    board.squares[to - 2 * u] == pawn) {
             if (!pinned(to - 2 * u) && sink.add(to - 2 * u, to, MoveNormal)) return true;
+        }
+        // A set-up position may let en passant land between slider and king.
+        if (to == ep) {
+            for (int from : {ep - u + 1, ep - u - 1}) {
+                if (board.squares[from] != pawn || pinned(from)) continue;
+                Move m = move_make_squares(from, ep, MoveEnPassant);
+                if (legal && !en_passant_block_is_legal(board, m)) continue;
+                if (sink.add(from, ep, MoveEnPassant)) return true;
+            }
         }
         for (const int* p = board.piece_list[me] + 1; *p != SquareNone; p++) {
             int from = *p;

@@ -236,6 +236,7 @@ TEST(Legal, MateAndStalemate) {
         {"k7/R7/8/8/8/8/8/7K b - - 0 1", false, false},
         {"k7/1Q6/1K6/8/8/8/8/8 b - - 0 1", true, false},
         {"k7/8/1Q6/8/8/8/8/7K b - - 0 1", false, true},
+        {"8/7R/k7/7R/3Pp3/8/8/1R3Q1K b - d3 0 1", false, false}, // en passant blocks
     };
     for (const Case& c : cases) {
         Board board = test_board(c.fen);

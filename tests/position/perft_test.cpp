@@ -46,6 +46,10 @@ const PerftCase perft_cases[] = {
     {"3k4/3p4/8/K1P4r/8/8/8/8 b - - 0 1", 4, 10138},
     {"8/8/4k3/8/2p5/8/B2P2K1/8 w - - 0 1", 4, 10276},
     {"8/8/1k6/2b5/2pP4/8/5K2/8 b - d3 0 1", 4, 13931},
+    // En passant landing between a checking slider and the king blocks the
+    // check, unless the captured pawn's square opens another line onto it.
+    {"8/8/8/1k6/3Pp3/8/8/4KQ2 b - d3 0 1", 3, 711},
+    {"8/B7/8/8/3Pp3/R3k3/8/7K b - d3 0 1", 1, 4},
     // Castling that gives check, castling rights lost by captures, castling
     // through attacked squares.
     {"5k2/8/8/8/8/8/8/4K2R w K - 0 1", 4, 6399},

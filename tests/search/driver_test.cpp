@@ -259,6 +259,13 @@ TEST(SearchDriver, OneLegalMoveSearchesToDepthFour) {
     EXPECT_EQ(lines.back(), "bestmove a1b2");
 }
 
+// En passant onto the checking line is the only move, and it is played.
+TEST(SearchDriver, OnlyEvasionIsAnEnPassantBlock) {
+    const char* fen = "8/7R/k7/7R/3Pp3/8/8/1R3Q1K b - d3 0 1";
+    std::vector<std::string> lines = run_search(fen, {.depth = 2});
+    EXPECT_EQ(lines.back().substr(0, 13), "bestmove e4d3");
+}
+
 // Stalemate and checkmate at the root: no iteration has a pass, and the
 // answer is the null move.
 TEST(SearchDriver, NoLegalMoveAnswersNullMove) {
