@@ -3,6 +3,7 @@
 #include "protocol/limits.h"
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "eval/pst.h"
@@ -89,8 +90,12 @@ void argument_store(GoArguments& args, Keyword keyword, const char* word) {
     case Keyword::Mate:
         args.mate = text_to_int(word);
         break;
-    case Keyword::Nodes:
-        break; // there is no node limit
+    case Keyword::Nodes: {
+        // Saturates far out; a negative budget is none at all.
+        long long nodes = std::strtoll(word, nullptr, 10);
+        args.nodes = nodes > 0 ? int64_t(nodes) : 0;
+        break;
+    }
     default:
         break;
     }
@@ -129,6 +134,7 @@ GoArguments go_arguments_none() {
     args.movestogo = -1;
     args.movetime = -1.0;
     args.depth = args.mate = -1;
+    args.nodes = -1;
     args.infinite = args.ponder = false;
     return args;
 }
@@ -177,12 +183,22 @@ void parse_go_limits(const GoArguments& args, int side) {
     double increment = side == White ? args.winc : args.binc;
     if (increment < 0.0) increment = 0.0;
     if (args.movetime >= 0.0) {
+        // A fixed time per move is a deadline: the answer must be out by it.
         search_limits.time_limited = true;
-        search_limits.soft_time = args.movetime * 1.3333333333333333;
-        search_limits.hard_time = args.movetime * 6.666666666666667;
+        search_limits.soft_time = search_limits.hard_time = movetime_limit(args.movetime);
     } else if (own_time >= 0.0) {
         clock_limits(own_time, increment, args.movestogo);
     }
 
+    if (args.nodes >= 0) {
+        search_limits.node_limited = true;
+        search_limits.node_limit = args.nodes;
+    }
+
     if (args.infinite || args.ponder) search_limits.infinite = true;
+}
+
+double movetime_limit(double movetime) {
+    double margin = min_of(MoveTimeMargin, 0.5 * movetime);
+    return max_of(movetime - margin, 0.0);
 }

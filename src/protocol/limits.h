@@ -1,6 +1,8 @@
 // Reading "go" and turning its clock into the search's time limits.
 #pragma once
 
+#include <cstdint>
+
 // Reads the arguments of a "go" line and prepares search_limits.
 void parse_go(const char* line);
 
@@ -9,8 +11,16 @@ struct GoArguments {
     int movestogo;
     double movetime;
     int depth, mate;
+    int64_t nodes; // -1 when absent
     bool infinite, ponder;
 };
+
+// What a fixed move time keeps back for the answer to leave the engine:
+// this many seconds, or half the time when it is shorter.
+constexpr double MoveTimeMargin = 0.030;
+
+// The limit of both the soft and the hard time for "movetime" seconds.
+double movetime_limit(double movetime);
 
 // Every argument absent.
 GoArguments go_arguments_none();

@@ -55,8 +55,9 @@ double timer_cpu_usage(const Timer& timer) {
 
 void search_clear() {
     SearchLimits& limits = search_limits;
-    limits.infinite = limits.depth_limited = limits.time_limited = false;
+    limits.infinite = limits.depth_limited = limits.time_limited = limits.node_limited = false;
     limits.depth_limit = 0;
+    limits.node_limit = 0;
     limits.soft_time = limits.hard_time = 0.0;
     for (ThreadContext& tc : thread_context) {
         ThreadControl& control = tc.control;
@@ -102,6 +103,20 @@ namespace {
 // fifth of a second.
 double total_nps(double time) {
     return time > 0.2 ? double(search_total_nodes()) / time : 0.0;
+}
+
+// The node budget is spent: the search ends as a time limit ends it.
+bool node_budget_spent() {
+    return search_limits.node_limited && search_total_nodes() >= search_limits.node_limit;
+}
+
+// Under a node budget the main thread's next check comes no later than the
+// node that spends it: one thread stops exactly on the budget, and with two
+// the checks come closer as the budget runs out.
+void node_budget_countdown(ThreadControl& control) {
+    if (!search_limits.node_limited) return;
+    int64_t left = (search_limits.node_limit - search_total_nodes()) / ThreadCount;
+    if (left < control.check_countdown) control.check_countdown = left > 1 ? int(left) : 1;
 }
 
 [[noreturn]] void search_abort(int thread) {
@@ -164,6 +179,7 @@ void iterate_main() {
             // iteration, even when there are fewer moves than MultiPV lines.
             if (limits.depth_limited && i == last_pass && d >= limits.depth_limit)
                 root.time_up = true;
+            if (node_budget_spent()) root.time_up = true;
             if (limits.time_limited) {
                 double time = tc.info.time;
                 if (time >= limits.soft_time && !root.dropped_before) root.time_up = true;
@@ -244,6 +260,7 @@ void search_run(int thread) {
     timer_start(tc.info.timer);
     history_clear(thread);
     search_params_read(tc.root.moves, tc.board, thread);
+    if (thread == 0) node_budget_countdown(tc.control);
 #if KAVO_THREADS > 1
     if (thread != 0) {
         iterate_second(thread);
@@ -282,6 +299,8 @@ void search_check(int thread) {
     const SearchLimits& limits = search_limits;
     RootState& root = tc.root;
     if (limits.depth_limited && root.depth > limits.depth_limit) root.time_up = true;
+    if (node_budget_spent()) root.time_up = true;
+    node_budget_countdown(tc.control);
     if (limits.time_limited) {
         if (info.time >= limits.hard_time) root.time_up = true;
         if (info.time >= limits.soft_time && !root.dropped && !root.dropped_before &&

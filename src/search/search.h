@@ -20,6 +20,8 @@ struct SearchLimits {
     bool time_limited;
     double soft_time; // seconds
     double hard_time; // seconds
+    bool node_limited;
+    int64_t node_limit; // nodes of all threads
 };
 
 struct Timer {

@@ -46,9 +46,12 @@ const GoCase go_cases[] = {
     // A time that is no number is 0 seconds: T is held at 0.01.
     {"go wtime abc", WhiteToMove, false, false, false, 0, true, 0.01 / 29, 0.002, false},
     {"go btime 60000", WhiteToMove, false, false, false, 0, false, 0.0, 0.0, false},
-    // A fixed move time overrides the clock.
-    {"go movetime 3000", WhiteToMove, false, false, false, 0, true, 4.0, 20.0, false},
-    {"go wtime 60000 movetime 1500", WhiteToMove, false, false, false, 0, true, 2.0, 10.0, false},
+    // A fixed move time overrides the clock; both limits keep back the
+    // margin for the answer, or half of a shorter time.
+    {"go movetime 3000", WhiteToMove, false, false, false, 0, true, 2.97, 2.97, false},
+    {"go wtime 60000 movetime 1500", WhiteToMove, false, false, false, 0, true, 1.47, 1.47, false},
+    {"go movetime 40", WhiteToMove, false, false, false, 0, true, 0.02, 0.02, false},
+    {"go movetime 0", WhiteToMove, false, false, false, 0, true, 0.0, 0.0, false},
     // Depth and mate.
     {"go depth 0", WhiteToMove, false, false, true, 0, false, 0.0, 0.0, false},
     {"go mate 3", WhiteToMove, false, false, true, 5, false, 0.0, 0.0, false},
@@ -59,7 +62,6 @@ const GoCase go_cases[] = {
     // Keywords match exactly; unknown words and search moves are skipped.
     {"go Depth 5 DEPTH 4 Infinite", WhiteToMove, false, false, false, 0, false, 0.0, 0.0, false},
     {"go searchmoves e2e4 d2d4 depth 3", WhiteToMove, false, false, true, 3, false, 0.0, 0.0, false},
-    {"go nodes 1000", WhiteToMove, false, false, false, 0, false, 0.0, 0.0, false},
     {"go nodes 99999999999999999999 depth 2", WhiteToMove, false, false, true, 2, false, 0.0, 0.0, false},
     // Infinite and ponder: the clock of the pondering position still applies.
     {"go infinite", WhiteToMove, false, true, false, 0, false, 0.0, 0.0, false},
@@ -97,6 +99,29 @@ TEST(GoLimits, ArgumentsGiveTheSearchLimits) {
     }
     option_set("Ponder", "false");
     board_from_fen(game_board, StartFen);
+}
+
+// "nodes" is a budget for the nodes of all threads; a huge one saturates and
+// a negative one is spent at once.
+TEST(GoLimits, NodesGiveABudget) {
+    test_engine_setup();
+    board_from_fen(game_board, StartFen);
+    const struct {
+        const char* line;
+        bool limited;
+        int64_t budget;
+    } cases[] = {
+        {"go depth 5", false, 0},
+        {"go nodes 1000", true, 1000},
+        {"go nodes 99999999999999999999 depth 2", true, INT64_MAX},
+        {"go nodes -7", true, 0},
+    };
+    for (const auto& c : cases) {
+        search_limits = SearchLimits{};
+        parse_go(c.line);
+        EXPECT_EQ(search_limits.node_limited, c.limited) << c.line;
+        EXPECT_EQ(search_limits.node_limit, c.budget) << c.line;
+    }
 }
 
 // A huge mate count is held within the int range rather than overflowing.

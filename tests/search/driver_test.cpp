@@ -27,6 +27,7 @@ struct Limits {
     int multipv = 1;
     bool stop_first = false; // "stop" already waiting when the search starts
     double soft_time = -1.0; // below 0: no time limit
+    int64_t nodes = -1;      // below 0: no node budget
 };
 
 // Runs one search on a cleared table and returns every line it sent,
@@ -46,6 +47,10 @@ std::vector<std::string> run_search(const char* fen, const Limits& limits) {
         search_limits.time_limited = true;
         search_limits.soft_time = limits.soft_time;
         search_limits.hard_time = 1000.0;
+    }
+    if (limits.nodes >= 0) {
+        search_limits.node_limited = true;
+        search_limits.node_limit = limits.nodes;
     }
     if (limits.stop_first) thread_context[0].control.stop.store(true);
     testing::internal::CaptureStdout();
@@ -209,11 +214,11 @@ TEST(SearchDriver, GoDepthIsLegalAndWellFormed) {
 // the ends of the int range and beyond, still give a well-formed search (no
 // weight, margin or threshold may overflow).
 TEST(SearchDriver, FarOutOptionValuesSearchSafely) {
-    const char* const spins[] = {"History Threshold", "Futility Margin",
-                                 "Extended Futility Margin", "Material",
-                                 "Piece Activity",    "Piece Square Tables",
-                                 "King Safety",       "Pawn Structure",
-                                 "Passed Pawns",      "Kavo Exchange Bonus"};
+    const char* const spins[] = {
+        "History Threshold",  "Futility Margin", "Extended Futility Margin",
+        "Material",           "Piece Activity",  "Piece Square Tables",
+        "King Safety",        "Pawn Structure",  "Passed Pawns",
+        "Kavo Exchange Bonus"};
     const char* const fens[] = {
         "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
         "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
@@ -345,6 +350,23 @@ TEST(SearchDriver, Deterministic) {
     run_search(fen, {.depth = 6});
     EXPECT_EQ(search_total_nodes(), nodes);
     EXPECT_EQ(thread_context[0].reported_best.move, best);
+}
+
+// A node budget ends the search on its last node, the same way each time;
+// the first pass of depth 1 is finished whatever the budget.
+TEST(SearchDriver, NodeBudgetEndsTheSearchExactly) {
+    const char* fen = "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10";
+    std::vector<std::string> lines = run_search(fen, {.nodes = 30000});
+    EXPECT_EQ(search_total_nodes(), 30000);
+    std::string answer = lines.back();
+    run_search(fen, {.nodes = 30000});
+    EXPECT_EQ(search_total_nodes(), 30000);
+    EXPECT_EQ(lines.back(), answer);
+    EXPECT_NE(answer, "bestmove 0000");
+
+    run_search(fen, {.nodes = 1});
+    EXPECT_GT(search_total_nodes(), 1);
+    EXPECT_NE(thread_context[0].reported_best.move, MoveNone);
 }
 
 namespace {
