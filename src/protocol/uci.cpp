@@ -31,6 +31,19 @@ bool bestmove_pending = false;
 
 namespace {
 
+// "ucinewgame" came during a search: the piece-square tables are rebuilt
+// once it has ended, since the searching boards' running sums were taken
+// from the tables that search began with (the corner tables of a king,
+// bishop and knight ending among them).
+bool pst_rebuild_after_search = false;
+
+// The plain tables, and the game board's sums taken from them.
+void pst_rebuild() {
+    pst_build(false, false, false);
+    game_board.opening_psq = opening_psq_compute(game_board);
+    game_board.endgame_psq = endgame_psq_compute(game_board);
+}
+
 // The engine's own banner, printed before the first command is read.
 void banner_print() {
     std::printf("  Kavo Ember KV2.10 \n\n");
@@ -89,6 +102,11 @@ void command_go(const char* line) {
     search_start();
     search_update(0);
     searching = false;
+    if (pst_rebuild_after_search) {
+        pst_rebuild_after_search = false;
+        second_thread_wait();
+        pst_rebuild();
+    }
     bestmove_pending = hold_bestmove;
     if (bestmove_pending) return;
     send_best_move();
@@ -159,13 +177,17 @@ void command_uci() {
 }
 
 void command_ucinewgame() {
-    if (searching || bestmove_pending) {
-        // The piece-square tables are shared: the second thread stops first.
+    if (searching) {
+        // The second thread ends its search; the main thread's goes on.
         second_thread_wait();
-    } else if (engine_ready) {
-        tt_clear();
+        pst_rebuild_after_search = true;
+        return;
     }
-    pst_build(false, false, false);
+    if (bestmove_pending)
+        second_thread_wait(); // the tables are shared
+    else if (engine_ready)
+        tt_clear();
+    pst_rebuild();
 }
 
 } // namespace
