@@ -15,6 +15,10 @@ bool platform_input_available();
 // cannot read, unlike on platforms where opening it fails).
 bool platform_is_directory(const char* path);
 
+// Starts entry(argument) on a new detached thread. False when the thread
+// cannot be created (errno then holds the reason).
+bool platform_thread_start(void (*entry)(int), int argument);
+
 // Real time and the process's processor time, in seconds.
 double platform_real_time();
 double platform_cpu_time();

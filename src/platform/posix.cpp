@@ -3,10 +3,13 @@
 #include "platform/platform.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 
 void platform_unbuffer_stdio() {
@@ -41,6 +44,37 @@ bool platform_input_available() {
 bool platform_is_directory(const char* path) {
     struct stat info;
     return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+namespace {
+
+struct ThreadStart {
+    void (*entry)(int);
+    int argument;
+};
+
+void* thread_begin(void* data) {
+    ThreadStart start = *static_cast<ThreadStart*>(data);
+    std::free(data);
+    start.entry(start.argument);
+    return nullptr;
+}
+
+} // namespace
+
+bool platform_thread_start(void (*entry)(int), int argument) {
+    auto* start = static_cast<ThreadStart*>(std::malloc(sizeof(ThreadStart)));
+    if (start == nullptr) return false;
+    *start = ThreadStart{entry, argument};
+    pthread_t id;
+    int error = pthread_create(&id, nullptr, thread_begin, start);
+    if (error != 0) {
+        std::free(start);
+        errno = error;
+        return false;
+    }
+    pthread_detach(id);
+    return true;
 }
 
 double platform_real_time() {

@@ -2,8 +2,12 @@
 // parked between searches, woken by a semaphore that remembers every wake.
 #include "search/thread.h"
 
+#include <cerrno>
+#include <cstring>
 #include <semaphore>
 #include <thread>
+
+#include "platform/platform.h"
 
 ThreadContext thread_context[ThreadCount];
 std::atomic<bool> second_thread_quit{false};
@@ -19,14 +23,19 @@ std::counting_semaphore<> second_thread_signal{0};
 // finish, so the waits have something to wait for.
 bool second_thread_busy = false;
 
+bool second_thread_tried = false;
 bool second_thread_started = false;
 
 } // namespace
 
+// Without its second thread the engine searches with the main thread
+// alone: no wake is given, so no wait waits.
 void second_thread_start() {
-    if (ThreadCount < 2 || second_thread_started) return;
-    second_thread_started = true;
-    std::thread(thread_main, 1).detach();
+    if (ThreadCount < 2 || second_thread_tried) return;
+    second_thread_tried = true;
+    second_thread_started = platform_thread_start(thread_main, 1);
+    if (!second_thread_started)
+        error_report("second_thread_start(): cannot create the thread: %s\n", std::strerror(errno));
 }
 
 void thread_main(int thread) {
@@ -40,7 +49,7 @@ void thread_main(int thread) {
 }
 
 void second_thread_wake() {
-    if (ThreadCount < 2) return;
+    if (ThreadCount < 2 || !second_thread_started) return;
     if (!second_thread_quit.load(std::memory_order_acquire)) second_thread_busy = true;
     second_thread_signal.release();
 }
