@@ -305,3 +305,61 @@ TEST(SearchProtocol, ShortSelfPlayGameHasOnlyLegalMoves) {
     }
     EXPECT_EQ(engine.quit(), 0);
 }
+
+namespace {
+
+// The search's report lines of kavo1 with the clock readings taken out:
+// what remains is the same on every run of the same search.
+std::vector<std::string> reports_without_time(const char* burst) {
+    Engine engine(KAVO1_PATH);
+    engine.process.send_raw(burst);
+    std::vector<std::string> seen;
+    engine.process.read_until("bestmove", EngineTimeoutMs, &seen);
+    std::vector<std::string> kept;
+    for (const std::string& line : seen) {
+        if (line.rfind("info multipv", 0) != 0 && line.rfind("bestmove", 0) != 0) continue;
+        std::string text = line;
+        size_t time = text.find(" time ");
+        if (time != std::string::npos) text.erase(time, text.find(" nodes ") - time);
+        kept.push_back(text);
+    }
+    return kept;
+}
+
+} // namespace
+
+// "ucinewgame" read during a search of the king, bishop and knight ending,
+// which uses its own corner tables, changes nothing in that search.
+TEST(SearchProtocol, UcinewgameDuringCornerTableSearch) {
+    const char* position = "position fen 8/8/8/4k3/8/8/8/KBN5 w - - 0 1\n";
+    std::string plain = std::string(position) + "go depth 9\nisready\n";
+    std::string renewed = std::string(position) + "go depth 9\nucinewgame\n";
+    std::vector<std::string> expected = reports_without_time(plain.c_str());
+    ASSERT_GT(expected.size(), 1u);
+    EXPECT_EQ(reports_without_time(renewed.c_str()), expected);
+}
+
+// kavo2 whose second thread cannot be created: a thread stack as large as
+// the stack limit does not fit in the address space allowed. The failure is
+// reported once and the main thread searches alone. Sanitizers need more
+// address space than this allows.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+TEST(SearchProtocol, SecondThreadThatCannotStart) {
+    std::string command = std::string("printf 'position startpos\\ngo depth 4\\nisready\\n") +
+                          "go depth 3\\nisready\\n' | sh -c 'ulimit -s 4000000 && " +
+                          "ulimit -v 2000000 && exec " + KAVO2_PATH + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::vector<std::string> lines;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) lines.push_back(buffer);
+    EXPECT_EQ(pclose(pipe), 0);
+    auto count = [&](const std::string& prefix) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_EQ(count("second_thread_start(): cannot create the thread: "), 1);
+    EXPECT_EQ(count("bestmove "), 2);
+    EXPECT_EQ(count("readyok"), 2);
+}
+#endif
