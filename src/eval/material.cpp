@@ -2,7 +2,7 @@
 // phase, draw scales, flags and the recogniser code per material signature.
 #include "eval/material.h"
 
-#include "eval/pst.h"
+#include "eval/weights.h"
 #include "protocol/output.h"
 #include "search/thread.h"
 
