@@ -209,11 +209,11 @@ TEST(SearchDriver, GoDepthIsLegalAndWellFormed) {
 // the ends of the int range and beyond, still give a well-formed search (no
 // weight, margin or threshold may overflow).
 TEST(SearchDriver, FarOutOptionValuesSearchSafely) {
-    const char* const spins[] = {"History Threshold", "Futility Margin",
-                                 "Extended Futility Margin", "Material",
-                                 "Piece Activity",    "Piece Square Tables",
-                                 "King Safety",       "Pawn Structure",
-                                 "Passed Pawns",      "Kavo Exchange Bonus"};
+    const char* const spins[] = {
+        "History Threshold",  "Futility Margin", "Extended Futility Margin",
+        "Material",           "Piece Activity",  "Piece Square Tables",
+        "King Safety",        "Pawn Structure",  "Passed Pawns",
+        "Kavo Exchange Bonus"};
     const char* const fens[] = {
         "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
         "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
