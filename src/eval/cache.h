@@ -4,6 +4,7 @@
 // could not be had still answers, computing each entry anew.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -22,6 +23,7 @@ template <typename Info> void cache_clear(CacheTable<Info>& cache) {
 // Takes memory for size entries (size a power of two; null when the
 // allocation failed) and clears it.
 template <typename Info> void cache_attach(CacheTable<Info>& cache, void* memory, uint32_t size) {
+    assert(size > 0 && (size & (size - 1)) == 0);
     cache.table = static_cast<Info*>(memory);
     cache.size = cache.table != nullptr ? size : 0;
     cache.mask = cache.table != nullptr ? size - 1 : 0;

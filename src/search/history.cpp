@@ -3,6 +3,8 @@
 // whose ratio the pruning of quiet moves reads.
 #include "search/history.h"
 
+#include <cassert>
+
 #include "search/thread.h"
 
 namespace {
@@ -43,6 +45,7 @@ void history_clear(int thread) {
 
 // piece12 of the man on the from-square x 64 + square64 of the to-square.
 int history_index(Move m, const Board& board) {
+    assert(piece12_from_code[board.squares[move_from(m)]] >= 0); // a man stands on from
     return piece12_from_code[board.squares[move_from(m)]] * 64 + (m & 63);
 }
 
@@ -54,6 +57,7 @@ int history_ratio(Move m, const Board& board, int thread) {
 
 void history_update(Move best_move, int depth, int height, const MoveList& played, bool cut_off,
                     int thread) {
+    assert(height >= 0 && height < MaxHeight && best_move != MoveNone);
     HistoryTables& t = tables_of(thread);
     const Board& board = thread_context[thread].board;
     uint16_t* killers = t.killers[height];

@@ -6,6 +6,8 @@
 // they are returned; every move returned is legal.
 #include "search/sort.h"
 
+#include <cassert>
+
 #include "position/make.h"
 #include "search/see.h"
 #include "search/thread.h"
@@ -171,6 +173,7 @@ void sort_qs_captures(MoveList& list, const Board& board) {
 
 void sort_init(SortState& state, Board& board, const Checkers& checkers, int depth, int height,
                Move tt_move, int thread) {
+    assert(height >= 0 && height < MaxHeight); // the killers' row
     const HistoryTables& t = tables_of(thread);
     state.depth = depth;
     state.height = height;
