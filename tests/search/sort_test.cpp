@@ -9,12 +9,6 @@
 
 namespace {
 
-Move text_move(const Board& board, const char* text) {
-    Move m = move_from_text(text, board);
-    EXPECT_NE(m, MoveNone) << text;
-    return m;
-}
-
 MoveList list_of(const Board& board, std::initializer_list<const char*> moves) {
     MoveList list;
     list.size = 0;
