@@ -57,3 +57,16 @@ Board test_mirror(const Board& board) {
     fen += " " + std::to_string(board.halfmove_clock) + " 1";
     return test_board(fen.c_str());
 }
+
+Move text_move(const Board& board, const char* text) {
+    Move m = move_from_text(text, board);
+    EXPECT_NE(m, MoveNone) << text;
+    return m;
+}
+
+std::string mirror_text(const char* text) {
+    std::string s = text;
+    s[1] = char('1' + '8' - s[1]);
+    s[3] = char('1' + '8' - s[3]);
+    return s;
+}

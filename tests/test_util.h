@@ -1,7 +1,10 @@
 // Shared by the unit tests.
 #pragma once
 
+#include <string>
+
 #include "position/board.h"
+#include "position/move.h"
 
 // Builds the start-up tables and runs the one-time engine set-up, once per
 // test process.
@@ -13,3 +16,14 @@ Board test_board(const char* fen);
 // Colour mirror: board flipped top to bottom, colours, castling rights and
 // side to move exchanged.
 Board test_mirror(const Board& board);
+
+// The move of a coordinate text on board; a test failure when it is none.
+Move text_move(const Board& board, const char* text);
+
+// Coordinate text of the same move on the colour-mirrored board.
+std::string mirror_text(const char* text);
+
+// A square from its name ("e4").
+inline int square_of(const char* name) {
+    return square_make(name[0] - 'a', name[1] - '1');
+}

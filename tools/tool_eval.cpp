@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "eval/eval.h"
-#include "eval/pst.h"
 #include "eval/terms.h"
+#include "eval/weights.h"
 #include "tool.h"
 
 namespace {

@@ -1,8 +1,11 @@
-// Per-thread material cache: balance, phase, draw scales and recognisers.
+// Per-thread material cache: balance, phase, draw scales and recogniser
+// codes.
 #pragma once
 
 #include <cstdint>
 
+#include "eval/cache.h"
+#include "eval/endgame.h" // the rules of the recogniser codes
 #include "position/board.h"
 
 constexpr int DrawNodeFlag = 1;
@@ -56,20 +59,8 @@ struct MaterialInfo {
     int16_t endgame;
 };
 
-struct MaterialTable {
-    MaterialInfo* table;
-    uint32_t size;
-    uint32_t mask;
-};
+using MaterialTable = CacheTable<MaterialInfo>;
 
 void material_table_alloc();
 void material_table_clear(MaterialTable& table);
 void material_probe(const Board& board, int thread, MaterialInfo& info);
-bool draw_recognised(const Board& board, int thread);
-
-// The evaluation's recogniser rules: true when the special ending with this
-// code is a draw for this position and side to move.
-bool material_recogniser_draw(const Board& board, int code);
-
-// King and pawn against king, the pawn side as White on files a..d.
-bool kpk_draw_test(int pawn, int king, int lone_king, bool white_to_move);

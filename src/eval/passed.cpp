@@ -2,8 +2,8 @@
 // it is computed on every call from the passed files the pawn table keeps.
 #include <bit>
 
-#include "eval/pst.h"
 #include "eval/terms.h"
+#include "eval/weights.h"
 #include "position/attack.h"
 #include "position/move.h"
 #include "search/see.h"

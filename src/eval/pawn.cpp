@@ -127,32 +127,15 @@ void pawn_compute(const Board& board, PawnInfo& info) {
 } // namespace
 
 void pawn_table_alloc() {
-    for (int t = 0; t < ThreadCount; t++) {
-        PawnTable& table = thread_context[t].pawn_table;
-        table.table = static_cast<PawnInfo*>(my_malloc(PawnTableSize * sizeof(PawnInfo)));
-        table.size = table.table != nullptr ? PawnTableSize : 0;
-        table.mask = PawnTableSize - 1;
-        pawn_table_clear(table);
-    }
+    for (int t = 0; t < ThreadCount; t++)
+        cache_attach(thread_context[t].pawn_table, my_malloc(PawnTableSize * sizeof(PawnInfo)),
+                     PawnTableSize);
 }
 
 void pawn_table_clear(PawnTable& table) {
-    if (table.table != nullptr) std::memset(table.table, 0, table.size * sizeof(PawnInfo));
+    cache_clear(table);
 }
 
-// A table whose allocation failed still answers, only without caching.
 void pawn_probe(const Board& board, int thread, PawnInfo& info) {
-    const PawnTable& table = thread_context[thread].pawn_table;
-    const uint32_t check = static_cast<uint32_t>(board.pawn_key >> 32);
-    if (table.table == nullptr) {
-        pawn_compute(board, info);
-        info.check_key = check;
-        return;
-    }
-    PawnInfo& slot = table.table[static_cast<uint32_t>(board.pawn_key) & table.mask];
-    if (slot.check_key != check) {
-        pawn_compute(board, slot);
-        slot.check_key = check;
-    }
-    info = slot;
+    cache_probe(thread_context[thread].pawn_table, board.pawn_key, board, info, pawn_compute);
 }

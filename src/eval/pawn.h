@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "eval/cache.h"
 #include "position/board.h"
 
 constexpr int SecondRankPawnFlag = 1;
@@ -16,11 +17,7 @@ struct PawnInfo {
     uint8_t single_file_pawn[2]; // board square, 0 when none
 };
 
-struct PawnTable {
-    PawnInfo* table;
-    uint32_t size;
-    uint32_t mask;
-};
+using PawnTable = CacheTable<PawnInfo>;
 
 void pawn_table_alloc();
 void pawn_table_clear(PawnTable& table);

@@ -1,32 +1,15 @@
-// Option weights, the piece-square table and the evaluation's constant
-// lookup tables. Everything here is written only while no search runs.
+// The piece-square table, built from the weights, and its override for
+// king, bishop and knight against king. Written only while no search runs.
 #include "eval/pst.h"
 
 #include <cstring>
+#include <initializer_list>
 
-#include "eval/material.h"
-#include "eval/pawn.h"
 #include "position/make.h"
-#include "protocol/option.h"
-#include "search/thread.h"
 
-int weight_material = 256;
-int exchange_bonus = 20;
-int weight_piece_activity = 256;
-int weight_king_safety = 256;
-int weight_passed_pawns = 256;
-int weight_pawn_structure = 256;
-int weight_piece_square = 256;
 PieceSquareTable piece_square_table;
-int mobility_square_value[2][256];
-int king_attacker_weight[256];
-int passed_rank_bonus[16];
 
 namespace {
-
-// The pawn rows of the piece-square table keep their own copy of the
-// pawn-structure weight; both copies are read from the same option.
-int pst_pawn_weight = 256;
 
 const int pawn_file[8] = {-3, -1, 0, 1, 1, 0, -1, -3};
 const int knight_line[8] = {-4, -2, 0, 1, 1, 0, -2, -4};
@@ -45,15 +28,6 @@ const int dark_corner[64] = {
     1,  2, 4, 3, 2, 1, 0, 1, 2, 3, 3, 2, 1, 0, 1, 2, 3, 4, 2, 1,  0, 1,
     2,  3, 4, 6, 1, 0, 1, 2, 3, 4, 6, 9, 0, 1, 2, 3, 4, 6, 9, 13,
 };
-
-// Percentages far beyond any sensible setting (the declared range ends at
-// 200) are held at +/-1000, so that no weighted sum of the evaluation can
-// overflow.
-constexpr int PercentLimit = 1000;
-
-int percent_weight(const char* option) {
-    return (option_get_int_within(option, -PercentLimit, PercentLimit) * 256 + 50) / 100;
-}
 
 constexpr int sq64(int file, int rank) {
     return rank * 8 + file;
@@ -147,57 +121,6 @@ void board_psq_recompute(Board& board) {
 }
 
 } // namespace
-
-void material_weights_read() {
-    weight_material = percent_weight("Material");
-    exchange_bonus = option_get_int_within("Kavo Exchange Bonus", -PercentLimit, PercentLimit);
-}
-
-void material_setup() {
-    material_weights_read();
-    for (int t = 0; t < ThreadCount; t++)
-        thread_context[t].material_table = MaterialTable{nullptr, 0, 0};
-}
-
-void eval_weights_read() {
-    weight_piece_activity = percent_weight("Piece Activity");
-    weight_king_safety = percent_weight("King Safety");
-    weight_passed_pawns = percent_weight("Passed Pawns");
-}
-
-void eval_setup() {
-    eval_weights_read();
-    std::memset(mobility_square_value, 0, sizeof mobility_square_value);
-    std::memset(king_attacker_weight, 0, sizeof king_attacker_weight);
-    for (int colour = White; colour <= Black; colour++) {
-        mobility_square_value[colour][Empty] = 1;
-        for (int p12 = colour ^ 1; p12 < 12; p12 += 2)
-            mobility_square_value[colour][code_from_piece12[p12]] = 1;
-    }
-    king_attacker_weight[WhiteKnight] = king_attacker_weight[BlackKnight] = 1;
-    king_attacker_weight[WhiteBishop] = king_attacker_weight[BlackBishop] = 1;
-    king_attacker_weight[WhiteRook] = king_attacker_weight[BlackRook] = 2;
-    king_attacker_weight[WhiteQueen] = king_attacker_weight[BlackQueen] = 4;
-}
-
-void pawn_weight_read() {
-    weight_pawn_structure = percent_weight("Pawn Structure");
-}
-
-void pawn_setup() {
-    pawn_weight_read();
-    std::memset(passed_rank_bonus, 0, sizeof passed_rank_bonus);
-    passed_rank_bonus[7] = 26; // rank 4
-    passed_rank_bonus[8] = 77;
-    passed_rank_bonus[9] = 154;
-    passed_rank_bonus[10] = 256; // rank 7
-    for (int t = 0; t < ThreadCount; t++) thread_context[t].pawn_table = PawnTable{nullptr, 0, 0};
-}
-
-void pst_weights_read() {
-    weight_piece_square = percent_weight("Piece Square Tables");
-    pst_pawn_weight = percent_weight("Pawn Structure");
-}
 
 void pst_build(bool kbnk, bool bishop_on_dark, bool attacker_is_white) {
     pst_weights_read();

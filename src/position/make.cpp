@@ -219,6 +219,7 @@ void move_make(Board& board, Move m, UndoInfo& undo) {
         while (pos > 0 && board.squares[board.piece_list[me][pos - 1]] < code) pos--;
         put_man<true>(board, to, code, pos);
         board.capture_square = to;
+        assert(board_is_ok(board));
         return;
     }
     move_man<true>(board, from, to, piece);
@@ -227,6 +228,7 @@ void move_make(Board& board, Move m, UndoInfo& undo) {
         castle_rook_squares(to, rook_from, rook_to);
         move_man<true>(board, rook_from, rook_to, RookFlag | colour_flag(me));
     }
+    assert(board_is_ok(board));
 }
 
 void move_unmake(Board& board, Move m, const UndoInfo& undo) {
@@ -260,6 +262,7 @@ void move_unmake(Board& board, Move m, const UndoInfo& undo) {
     board.pawn_key = undo.pawn_key;
     board.material_key = undo.material_key;
     board.history_count--;
+    assert(board_is_ok(board));
 }
 
 void null_move_make(Board& board, UndoInfo& undo) {
@@ -282,6 +285,7 @@ void null_move_make(Board& board, UndoInfo& undo) {
     board.halfmove_clock = 0;
     board.capture_square = SquareNone;
     board.moved_piece = Empty;
+    assert(board_is_ok(board));
 }
 
 void null_move_unmake(Board& board, const UndoInfo& undo) {
@@ -292,6 +296,7 @@ void null_move_unmake(Board& board, const UndoInfo& undo) {
     board.moved_piece = undo.moved_piece;
     board.key = undo.key;
     board.history_count--;
+    assert(board_is_ok(board));
 }
 
 namespace {

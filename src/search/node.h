@@ -2,7 +2,7 @@
 // draw tests.
 #pragma once
 
-#include "eval/material.h"
+#include "eval/endgame.h"
 #include "position/legal.h"
 #include "search/search.h"
 #include "search/thread.h"

@@ -1,10 +1,12 @@
-// The staged move picker and the per-thread killer and history tables.
+// The staged move picker.
 //
 // A node walks a list of stage codes; each stage is generated only when the
 // one before it is used up, so an early cut-off saves the rest of the
 // generation. Each stage's moves pass a filter (the stage code + 1) before
 // they are returned; every move returned is legal.
 #include "search/sort.h"
+
+#include <cassert>
 
 #include "position/make.h"
 #include "search/see.h"
@@ -32,7 +34,6 @@ constexpr int FilterQsEvasions = StageQsEvasions + 1;
 constexpr int FilterQsCaptures = StageQsCaptures + 1;
 constexpr int FilterQsChecks = StageQsChecks + 1;
 
-constexpr int HistoryLimit = 16383;
 constexpr int QuietBase = -24000; // quiet moves below every capture that does not lose
 constexpr int GoodBase = 4000;
 constexpr int BadBase = -28000;
@@ -49,17 +50,6 @@ inline HistoryTables& tables_of(int thread) {
 inline void list_single(MoveList& list, Move m) {
     list.size = 0;
     if (m != MoveNone) movelist_add(list, m);
-}
-
-void history_halve(uint16_t* table) {
-    for (int i = 0; i < 768; i++) table[i] = uint16_t((table[i] + 1) / 2);
-}
-
-inline void total_count(HistoryTables& t, int index) {
-    if (++t.history_total[index] > HistoryLimit) {
-        t.history_total[index] = uint16_t((t.history_total[index] + 1) / 2);
-        t.history_hit[index] = uint16_t((t.history_hit[index] + 1) / 2);
-    }
 }
 
 // Prepares the next stage of the node's list; false at the end.
@@ -118,51 +108,6 @@ bool stage_prepare(SortState& s, int thread) {
 }
 
 } // namespace
-
-void history_clear(int thread) {
-    HistoryTables& t = tables_of(thread);
-    for (auto& pair : t.killers) pair[0] = pair[1] = MoveNone;
-    for (int i = 0; i < 768; i++) {
-        t.history[i] = 0;
-        t.history_hit[i] = 1;
-        t.history_total[i] = 1;
-    }
-}
-
-// piece12 of the man on the from-square x 64 + square64 of the to-square.
-int history_index(Move m, const Board& board) {
-    return piece12_from_code[board.squares[move_from(m)]] * 64 + (m & 63);
-}
-
-int history_ratio(Move m, const Board& board, int thread) {
-    const HistoryTables& t = tables_of(thread);
-    int i = history_index(m, board);
-    return t.history_hit[i] * HistoryMax / t.history_total[i];
-}
-
-void history_update(Move best_move, int depth, int height, const MoveList& played, bool cut_off,
-                    int thread) {
-    HistoryTables& t = tables_of(thread);
-    const Board& board = thread_context[thread].board;
-    uint16_t* killers = t.killers[height];
-    if (killers[0] != best_move) {
-        killers[1] = killers[0];
-        killers[0] = uint16_t(best_move);
-    }
-
-    int i = history_index(best_move, board);
-    t.history[i] = uint16_t(t.history[i] + depth * depth);
-    if (t.history[i] > HistoryLimit) history_halve(t.history);
-
-    if (!cut_off) return;
-    // every quiet move tried before the cut-off move counts as a failure
-    for (int k = 0; k < played.size - 1; k++) {
-        Move q = played.move[k];
-        if (move_is_quiet(q, board)) total_count(t, history_index(q, board));
-    }
-    t.history_hit[i]++;
-    total_count(t, i);
-}
 
 int capture_value(Move m, const Board& board) {
     if (move_takes_en_passant(m)) return 5;
@@ -228,6 +173,7 @@ void sort_qs_captures(MoveList& list, const Board& board) {
 
 void sort_init(SortState& state, Board& board, const Checkers& checkers, int depth, int height,
                Move tt_move, int thread) {
+    assert(height >= 0 && height < MaxHeight); // the killers' row
     const HistoryTables& t = tables_of(thread);
     state.depth = depth;
     state.height = height;

@@ -1,10 +1,9 @@
-// The staged move picker and the per-thread ordering statistics.
+// The staged move picker.
 #pragma once
 
 #include "position/legal.h"
+#include "search/history.h"
 #include "search/value.h"
-
-constexpr int HistoryMax = 16384; // history ratio of a move that always cut off
 
 // Stage codes of the picker.
 constexpr int StageEvasions = 1; // all legal evasions, prepared by sort_init
@@ -27,14 +26,6 @@ constexpr int StagesQs = 13;
 
 extern const int stage_list[15];
 
-// Per-thread ordering tables, cleared at every search start.
-struct HistoryTables {
-    uint16_t killers[MaxHeight][2];
-    uint16_t history[768];
-    uint16_t history_hit[768];
-    uint16_t history_total[768];
-};
-
 struct SortState {
     int depth;
     int height;
@@ -50,14 +41,6 @@ struct SortState {
     MoveList list;
     MoveList bad;
 };
-
-void history_clear(int thread);
-int history_index(Move m, const Board& board);
-int history_ratio(Move m, const Board& board, int thread);
-// Credits the quiet best move of a node. Reads the thread's working board
-// (thread_context[thread].board), which must stand at the node again.
-void history_update(Move best_move, int depth, int height, const MoveList& played, bool cut_off,
-                    int thread);
 
 // A full-search node: all legal evasions at once when in check, else the
 // stages TT move, good captures, killers, quiet moves, bad captures.

@@ -59,8 +59,7 @@ TEST(KingSafety, ShelterOfSquare) {
     };
     for (const ShelterCase& c : cases) {
         Board board = terms_board(c.fen);
-        EXPECT_EQ(king_shelter_penalty(board, terms_square(c.square), c.colour), c.penalty)
-            << c.fen;
+        EXPECT_EQ(king_shelter_penalty(board, square_of(c.square), c.colour), c.penalty) << c.fen;
     }
 }
 

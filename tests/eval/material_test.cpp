@@ -9,10 +9,6 @@
 
 namespace {
 
-int square(const char* name) {
-    return square_make(name[0] - 'a', name[1] - '1');
-}
-
 class MaterialTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -233,8 +229,9 @@ TEST_F(MaterialTest, KpkDrawTest) {
         {"b5", "b6", "h1", false, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(kpk_draw_test(square(c.pawn), square(c.king), square(c.lone), c.white_to_move),
-                  c.draw)
+        EXPECT_EQ(
+            kpk_draw_test(square_of(c.pawn), square_of(c.king), square_of(c.lone), c.white_to_move),
+            c.draw)
             << c.pawn << " " << c.king << " " << c.lone << " " << c.white_to_move;
 }
 

@@ -44,7 +44,7 @@ const PawnCase pawn_cases[] = {
 };
 
 int square_or_zero(const char* name) {
-    return name ? terms_square(name) : 0;
+    return name ? square_of(name) : 0;
 }
 
 } // namespace

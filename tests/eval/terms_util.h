@@ -28,7 +28,3 @@ inline MaterialInfo terms_material(bool king_safety) {
     if (king_safety) mat.side_flags[White] = mat.side_flags[Black] = KingSafetyFlag;
     return mat;
 }
-
-inline int terms_square(const char* name) {
-    return square_make(name[0] - 'a', name[1] - '1');
-}

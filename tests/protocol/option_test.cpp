@@ -48,10 +48,17 @@ TEST_F(Options, ValuesReadAsNumbersAndTruthValues) {
         bool truth;
         int number;
     };
-    const Case cases[] = {{"true", true, 0},   {"YES", true, 0},     {"1", true, 1},
-                          {"False", false, 0}, {"no", false, 0},     {"0", false, 0},
-                          {"maybe", false, 0}, {"12abc", false, 12}, {"", false, 0},
-                          {" -7", false, -7},  {"99999999999", false, 2147483647},
+    const Case cases[] = {{"true", true, 0},
+                          {"YES", true, 0},
+                          {"1", true, 1},
+                          {"False", false, 0},
+                          {"no", false, 0},
+                          {"0", false, 0},
+                          {"maybe", false, 0},
+                          {"12abc", false, 12},
+                          {"", false, 0},
+                          {" -7", false, -7},
+                          {"99999999999", false, 2147483647},
                           {"-99999999999", false, -2147483647 - 1}};
     for (const Case& c : cases) {
         option_set("Futility Pruning", c.value);

@@ -61,13 +61,6 @@ void play(Board& board, const char* moves) {
     }
 }
 
-std::string mirror_text(const char* text) {
-    std::string s = text;
-    s[1] = char('1' + '8' - s[1]);
-    s[3] = char('1' + '8' - s[3]);
-    return s;
-}
-
 // White a queen up: anything but a draw scores far above 0.
 const char* const QueenUp = "4k1n1/8/8/8/8/8/8/QN2K3 w - - 0 1";
 const char* const FoolsMate = "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 0 3";

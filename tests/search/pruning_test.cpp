@@ -10,12 +10,6 @@
 
 namespace {
 
-Move text_move(const Board& board, const char* text) {
-    Move m = move_from_text(text, board);
-    EXPECT_NE(m, MoveNone) << text;
-    return m;
-}
-
 SearchParams default_params() {
     return SearchParams{11469, true, 100, 300};
 }

@@ -14,14 +14,6 @@ struct SeeCase {
     int expected;
 };
 
-// Coordinate text of the same move on the colour-mirrored board.
-std::string mirror_text(const char* text) {
-    std::string s = text;
-    s[1] = char('1' + '8' - s[1]);
-    s[3] = char('1' + '8' - s[3]);
-    return s;
-}
-
 int see_text(const Board& board, const std::string& text) {
     Move m = move_from_text(text.c_str(), board);
     EXPECT_NE(m, MoveNone) << text;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "search/sort.h"
@@ -8,12 +9,6 @@
 #include "test_util.h"
 
 namespace {
-
-Move text_move(const Board& board, const char* text) {
-    Move m = move_from_text(text, board);
-    EXPECT_NE(m, MoveNone) << text;
-    return m;
-}
 
 MoveList list_of(const Board& board, std::initializer_list<const char*> moves) {
     MoveList list;
@@ -38,8 +33,22 @@ const char* const OrderFen = "r3k3/1P6/4p3/3pP3/2Q5/8/8/4K2R w K d6 0 1";
 
 } // namespace
 
-// Ordering values of every kind of move, and the capture values beneath them.
-TEST(Sort, ScoreAllMovesAndCaptureValues) {
+// The list sorted, as move texts.
+static std::vector<std::string> order_of(MoveList& list) {
+    movelist_sort(list);
+    std::vector<std::string> out;
+    for (int i = 0; i < list.size; i++) {
+        char text[8];
+        move_to_text(list.move[i], text, sizeof text);
+        out.push_back(text);
+    }
+    return out;
+}
+
+// One order for every kind of move: the TT move, captures that do not lose
+// by victim then attacker, killers, quiet moves by history, then the
+// losing captures and under-promotions.
+TEST(Sort, ScoreAllMovesOrder) {
     Board& board = node_board(OrderFen);
     tables().killers[5][0] = uint16_t(text_move(board, "e1d1"));
     tables().killers[5][1] = uint16_t(text_move(board, "h1g1"));
@@ -47,14 +56,23 @@ TEST(Sort, ScoreAllMovesAndCaptureValues) {
     MoveList list = list_of(board, {"b7a8q", "b7a8n", "b7b8q", "b7b8r", "e5d6", "c4d5", "c4c5",
                                     "e1d1", "h1g1", "e1f1", "e1g1", "c4e6"});
     score_all_moves(list, board, 5, text_move(board, "c4c5"), 0);
-    const int expected[] = {4023,  -27977, -28001, -28002, 4005,   -27999,
-                            32766, 4,      2,      -23700, -24000, 4001};
-    for (int i = 0; i < list.size; i++) EXPECT_EQ(list.value[i], expected[i]) << i;
+    const std::vector<std::string> expected = {"c4c5", "b7a8q", "e5d6",  "c4e6", "e1d1",  "h1g1",
+                                               "e1f1", "e1g1",  "b7a8n", "c4d5", "b7b8q", "b7b8r"};
+    EXPECT_EQ(order_of(list), expected);
+}
 
-    MoveList captures = list_of(board, {"b7a8q", "b7b8q", "b7b8n", "e5d6", "c4d5", "c4e6"});
+// Captures by victim, then attacker; promotions without a capture last,
+// the queen first.
+TEST(Sort, CaptureOrder) {
+    Board& board = node_board(OrderFen);
+    MoveList captures = list_of(board, {"b7b8n", "c4d5", "b7b8q", "e5d6", "b7a8q"});
     score_captures(captures, board);
-    const int values[] = {23, -1, -4, 5, 1, 1};
-    for (int i = 0; i < captures.size; i++) EXPECT_EQ(captures.value[i], values[i]) << i;
+    const std::vector<std::string> expected = {"b7a8q", "e5d6", "c4d5", "b7b8q", "b7b8n"};
+    EXPECT_EQ(order_of(captures), expected);
+    // Same victim, same attacker: the same value.
+    MoveList pair = list_of(board, {"c4d5", "c4e6"});
+    score_captures(pair, board);
+    EXPECT_EQ(pair.value[0], pair.value[1]);
 }
 
 // The good-capture test: cheap value test first, exchange value otherwise,

@@ -25,20 +25,21 @@ void reports_setup(double seconds, int multipv) {
     tc.info.pv_index = 0;
 }
 
-Move text_move(const char* text) {
+// A move of the start position.
+Move start_move(const char* text) {
     static Board board = test_board(StartFen);
-    return move_from_text(text, board);
+    return text_move(board, text);
 }
 
 // root_best of the main thread: the given moves as its variation.
 void root_best_set(int value, int flags, int depth, const char* m1, const char* m2 = nullptr) {
     BestLine& best = thread_context[0].root_best;
-    best.move = text_move(m1);
+    best.move = start_move(m1);
     best.value = value;
     best.flags = flags;
     best.depth = depth;
     best.pv[0] = uint16_t(best.move);
-    best.pv[1] = m2 ? uint16_t(text_move(m2)) : uint16_t(0);
+    best.pv[1] = m2 ? uint16_t(start_move(m2)) : uint16_t(0);
     best.pv[2] = 0;
 }
 
@@ -124,8 +125,8 @@ TEST(Info, MultiPvTable) {
         std::string::npos);
     EXPECT_EQ(second.find("multipv 3"), std::string::npos);
     EXPECT_EQ(pv_lines[2].value, 30);
-    EXPECT_EQ(multipv_best_moves[0], text_move("e2e4"));
-    EXPECT_EQ(multipv_best_moves[1], text_move("c2c4"));
+    EXPECT_EQ(multipv_best_moves[0], start_move("e2e4"));
+    EXPECT_EQ(multipv_best_moves[1], start_move("c2c4"));
 }
 
 // The answer changes for a deeper line, or a better one of the same depth.
@@ -136,14 +137,14 @@ TEST(Info, ReportedBestKeepsTheDeepestBest) {
     report(0);
     root_best_set(10, BoundExact, 3, "d2d4");
     report(0);
-    EXPECT_EQ(reported.move, text_move("e2e4"));
+    EXPECT_EQ(reported.move, start_move("e2e4"));
     root_best_set(30, BoundExact, 3, "d2d4", "d7d5");
     report(0);
-    EXPECT_EQ(reported.move, text_move("d2d4"));
-    EXPECT_EQ(reported.pv[1], text_move("d7d5"));
+    EXPECT_EQ(reported.move, start_move("d2d4"));
+    EXPECT_EQ(reported.pv[1], start_move("d7d5"));
     root_best_set(-100, BoundExact, 4, "c2c4");
     report(0);
-    EXPECT_EQ(reported.move, text_move("c2c4"));
+    EXPECT_EQ(reported.move, start_move("c2c4"));
     EXPECT_EQ(reported.value, -100);
     EXPECT_EQ(reported.pv[1], 0);
 }
@@ -201,7 +202,7 @@ TEST(Info, BestMove) {
 TEST(Info, CurrentMoveAfterOneSecond) {
     reports_setup(0.5, 1);
     RootState& root = thread_context[0].root;
-    root.move = text_move("g1f3");
+    root.move = start_move("g1f3");
     root.move_index = 4;
     testing::internal::CaptureStdout();
     currmove_report(0);

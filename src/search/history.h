@@ -1,0 +1,25 @@
+// The per-thread killer and history tables of the move ordering.
+#pragma once
+
+#include <cstdint>
+
+#include "position/movegen.h"
+#include "search/value.h"
+
+constexpr int HistoryMax = 16384; // history ratio of a move that always cut off
+
+// Per-thread ordering tables, cleared at every search start.
+struct HistoryTables {
+    uint16_t killers[MaxHeight][2];
+    uint16_t history[768];
+    uint16_t history_hit[768];
+    uint16_t history_total[768];
+};
+
+void history_clear(int thread);
+int history_index(Move m, const Board& board);
+int history_ratio(Move m, const Board& board, int thread);
+// Credits the quiet best move of a node. Reads the thread's working board
+// (thread_context[thread].board), which must stand at the node again.
+void history_update(Move best_move, int depth, int height, const MoveList& played, bool cut_off,
+                    int thread);
