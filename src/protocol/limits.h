@@ -17,7 +17,7 @@ struct GoArguments {
 
 // What a fixed move time keeps back for the answer to leave the engine:
 // this many seconds, or half the time when it is shorter.
-constexpr double MoveTimeMargin = 0.030;
+constexpr double MoveTimeMargin = 0.050;
 
 // The limit of both the soft and the hard time for "movetime" seconds.
 double movetime_limit(double movetime);

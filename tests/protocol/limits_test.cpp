@@ -48,8 +48,8 @@ const GoCase go_cases[] = {
     {"go btime 60000", WhiteToMove, false, false, false, 0, false, 0.0, 0.0, false},
     // A fixed move time overrides the clock; both limits keep back the
     // margin for the answer, or half of a shorter time.
-    {"go movetime 3000", WhiteToMove, false, false, false, 0, true, 2.97, 2.97, false},
-    {"go wtime 60000 movetime 1500", WhiteToMove, false, false, false, 0, true, 1.47, 1.47, false},
+    {"go movetime 3000", WhiteToMove, false, false, false, 0, true, 2.95, 2.95, false},
+    {"go wtime 60000 movetime 1500", WhiteToMove, false, false, false, 0, true, 1.45, 1.45, false},
     {"go movetime 40", WhiteToMove, false, false, false, 0, true, 0.02, 0.02, false},
     {"go movetime 0", WhiteToMove, false, false, false, 0, true, 0.0, 0.0, false},
     // Depth and mate.
