@@ -164,13 +164,11 @@ void command_setoption(char* line) {
     if (name != nullptr && value != nullptr && value > name) {
         name += std::strlen("name ");
         char* text = value + std::strlen("value ");
-        // "name value ...": the name is empty.
-        text_trim(name, value > name ? value : name, true, name);
+        // The name ends where "value " begins: "name value 5" names nothing.
+        text_trim(name, value, true, name);
         text_trim(text, text + std::strlen(text), false, text);
-        const char* option_name = name;
-        value = text;
-        option_set(option_name, value);
-        if (engine_ready && string_equal(option_name, "Hash") && option_get_int("Hash") > 3) {
+        option_set(name, text);
+        if (engine_ready && string_equal(name, "Hash") && option_get_int("Hash") > 3) {
             tt_free();
             tt_alloc();
         }
