@@ -47,8 +47,9 @@ int64_t rand_15bit() {
 // closed without a word. A book already open is closed first.
 void book_open(const char* path) {
     book_close();
-    // A directory counts as a file that cannot be opened.
-    if (path == nullptr || platform_is_directory(path)) return;
+    // Only a regular file is opened: a directory, a named pipe or a device
+    // counts as a file that cannot be opened.
+    if (path == nullptr || !platform_is_regular_file(path)) return;
     FILE* file = std::fopen(path, "rb");
     if (file == nullptr) return;
     book_file = file;

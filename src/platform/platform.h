@@ -11,9 +11,20 @@ void platform_unbuffer_stdio();
 // on standard input; never blocks.
 bool platform_input_available();
 
-// True when the path names a directory (which a stream opens here but
-// cannot read, unlike on platforms where opening it fails).
-bool platform_is_directory(const char* path);
+// Reads what standard input holds, at most size bytes, into buffer. With
+// wait false it never blocks and returns 0 when nothing is waiting. With
+// wait true it blocks until at least one byte or the end of input arrives.
+// Returns the count of bytes read (> 0), 0 (nothing waiting; wait false
+// only), PlatformInputEnd at the end of input, PlatformInputError after a
+// read error (errno then holds the reason).
+constexpr int PlatformInputEnd = -1;
+constexpr int PlatformInputError = -2;
+int platform_read_input(char* buffer, int size, bool wait);
+
+// True when the path names a regular file. Anything else (a missing file, a
+// directory, a named pipe, a device) is a file the book never opens:
+// opening a pipe would wait for a writer, and a device never ends.
+bool platform_is_regular_file(const char* path);
 
 // Starts entry(argument) on a new detached thread. False when the thread
 // cannot be created (errno then holds the reason).

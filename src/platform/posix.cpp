@@ -1,5 +1,5 @@
 // POSIX services: unbuffered standard streams, a non-blocking test for
-// waiting input, and the two clocks.
+// waiting input, reading standard input, file types and the two clocks.
 #include "platform/platform.h"
 
 #include <poll.h>
@@ -41,9 +41,30 @@ bool platform_input_available() {
     return ready > 0 && (fd.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-bool platform_is_directory(const char* path) {
+int platform_read_input(char* buffer, int size, bool wait) {
+    if (size <= 0) return 0;
+    for (;;) {
+        pollfd fd{STDIN_FILENO, POLLIN, 0};
+        int ready = poll(&fd, 1, wait ? -1 : 0);
+        if (ready < 0 && errno != EINTR) return PlatformInputError;
+        if (ready == 0 && !wait) return 0;
+        if (ready <= 0) continue;
+        // Readable, closed or failed: the read tells which.
+        ssize_t count = read(STDIN_FILENO, buffer, size_t(size));
+        if (count > 0) return int(count);
+        if (count == 0) return PlatformInputEnd;
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (!wait) return 0;
+            continue;
+        }
+        return PlatformInputError;
+    }
+}
+
+bool platform_is_regular_file(const char* path) {
     struct stat info;
-    return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+    return stat(path, &info) == 0 && S_ISREG(info.st_mode);
 }
 
 namespace {

@@ -64,13 +64,19 @@ int words_split(char* text, char** words, int capacity) {
     return count;
 }
 
+// A clock run out is sent as a negative time by some interfaces; it counts
+// as 0, as does a negative depth or mate (depth 1 still completes).
+int not_negative(int value) {
+    return value < 0 ? 0 : value;
+}
+
 void argument_store(GoArguments& args, Keyword keyword, const char* word) {
     switch (keyword) {
     case Keyword::Wtime:
-        args.wtime = text_to_int(word) * 0.001;
+        args.wtime = not_negative(text_to_int(word)) * 0.001;
         break;
     case Keyword::Btime:
-        args.btime = text_to_int(word) * 0.001;
+        args.btime = not_negative(text_to_int(word)) * 0.001;
         break;
     case Keyword::Winc:
         args.winc = text_to_int(word) * 0.001;
@@ -82,13 +88,13 @@ void argument_store(GoArguments& args, Keyword keyword, const char* word) {
         args.movestogo = text_to_int(word);
         break;
     case Keyword::Movetime:
-        args.movetime = text_to_int(word) * 0.001;
+        args.movetime = not_negative(text_to_int(word)) * 0.001;
         break;
     case Keyword::Depth:
-        args.depth = text_to_int(word);
+        args.depth = not_negative(text_to_int(word));
         break;
     case Keyword::Mate:
-        args.mate = text_to_int(word);
+        args.mate = not_negative(text_to_int(word));
         break;
     case Keyword::Nodes: {
         // Saturates far out; a negative budget is none at all.
@@ -141,7 +147,7 @@ GoArguments go_arguments_none() {
 
 // Splits the line into words; keywords match exactly and the ones that take
 // an argument consume the next word. Everything else is skipped.
-void parse_go(const char* line) {
+GoArguments go_arguments_read(const char* line) {
     static char text[LineBufferSize];
     static char* words[LineBufferSize / 2 + 1];
     std::strncpy(text, line, sizeof text - 1);
@@ -158,13 +164,19 @@ void parse_go(const char* line) {
             args.ponder = true;
         if (!entry->takes_argument) continue;
         if (i + 1 >= count) {
-            // The keyword's limit stays absent.
+            // A missing number is taken as 0, so that the limit still ends
+            // the search.
             error_report("parse_go(): missing argument\n");
+            argument_store(args, entry->keyword, "0");
             break;
         }
         argument_store(args, entry->keyword, words[++i]);
     }
-    parse_go_limits(args, game_board.side);
+    return args;
+}
+
+void parse_go(const char* line) {
+    parse_go_limits(go_arguments_read(line), game_board.side);
 }
 
 void parse_go_limits(const GoArguments& args, int side) {

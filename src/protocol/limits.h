@@ -24,6 +24,8 @@ double movetime_limit(double movetime);
 
 // Every argument absent.
 GoArguments go_arguments_none();
+// The arguments of a "go" line.
+GoArguments go_arguments_read(const char* line);
 
 // The limits from the arguments for the given side to move.
 void parse_go_limits(const GoArguments& args, int side);

@@ -3,28 +3,69 @@
 
 #include "position/legal.h"
 #include "position/make.h"
+#include "protocol/output.h"
 #include "protocol/uci.h"
 
 namespace {
 
+// The words of the text joined by single spaces, the ends trimmed: the FEN
+// reader and the move list then see one space between fields.
+void words_join(const char* text, char* out, int size) {
+    int length = 0;
+    for (const char* p = text; *p != '\0' && length < size - 1; p++) {
+        if (*p == ' ' && (length == 0 || out[length - 1] == ' ')) continue;
+        out[length++] = *p;
+    }
+    if (length > 0 && out[length - 1] == ' ') length--;
+    out[length] = '\0';
+}
+
+// Some interfaces write castling as the king taking its own rook (e1h1,
+// e8a8): read as the king's two-file step when the king stands on e1/e8.
+// The legal move list then decides whether that castling exists.
+void castle_text_translate(char* text, const Board& board) {
+    char rank = board.side == White ? '1' : '8';
+    int king = board.side == White ? WhiteKing : BlackKing;
+    if (text[4] != '\0' || text[0] != 'e' || text[1] != rank || text[3] != rank) return;
+    if (text[2] != 'h' && text[2] != 'a') return;
+    if (board.squares[square_make(4, rank - '1')] != king) return;
+    text[2] = text[2] == 'h' ? 'g' : 'c';
+}
+
+Move legal_move_from_text(const char* text, Board& board) {
+    Move m = move_from_text(text, board);
+    if (m == MoveNone) return MoveNone;
+    MoveList legal;
+    generate_legal(legal, board);
+    return movelist_contains(legal, m) ? m : MoveNone;
+}
+
+// The first move not played is reported with its word, as much as fits.
+void move_report(const char* word) {
+    int length = 0;
+    while (word[length] != '\0' && word[length] != ' ' && length < 32) length++;
+    error_report("position(): illegal move \"%.*s\"\n", length, word);
+}
+
 // Reads the move list after "moves ": four characters, a fifth when it is
-// neither a space nor the end, then any number of spaces. Stops at the
-// first move that is malformed or not legal in the position reached.
+// neither a space nor the end, then a space. Stops at the first move that is
+// malformed or not legal in the position reached.
 void position_play_moves(Board& board, const char* text) {
     const char* p = text;
     while (*p != '\0') {
         char move_text[6] = {};
         int length = 0;
         while (length < 4 && p[length] != '\0') length++;
-        if (length < 4) return;
+        if (length < 4) return move_report(p);
         std::memcpy(move_text, p, 4);
-        p += 4;
-        if (*p != ' ' && *p != '\0') move_text[4] = *p++;
-        Move m = move_from_text(move_text, board);
-        if (m == MoveNone) return;
-        MoveList legal;
-        generate_legal(legal, board);
-        if (!movelist_contains(legal, m)) return;
+        if (p[4] != ' ' && p[4] != '\0') move_text[4] = p[4];
+        Move m = legal_move_from_text(move_text, board);
+        if (m == MoveNone) {
+            castle_text_translate(move_text, board);
+            m = legal_move_from_text(move_text, board);
+        }
+        if (m == MoveNone) return move_report(p);
+        p += move_text[4] != '\0' ? 5 : 4;
         UndoInfo undo;
         move_make(board, m, undo);
         board_trim_history(board);
@@ -34,7 +75,9 @@ void position_play_moves(Board& board, const char* text) {
 
 } // namespace
 
-bool position_from_text(Board& board, const char* text) {
+bool position_from_text(Board& board, const char* line) {
+    static char text[LineBufferSize];
+    words_join(line, text, sizeof text);
     const char* fen = std::strstr(text, "fen ");
     const char* moves = std::strstr(text, "moves ");
     bool ok;

@@ -2,7 +2,6 @@
 // best move) and every UCI command.
 #include "protocol/uci.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -73,6 +72,32 @@ bool is_command(const char* line, const char* word) {
     return std::strcmp(line, word) == 0;
 }
 
+bool is_blank(char c) {
+    return c == ' ' || c == '\r';
+}
+
+// A tab counts as a space; blanks at both ends are dropped. Returns the
+// start of the trimmed line.
+char* line_normalise(char* line) {
+    for (char* p = line; *p != '\0'; p++)
+        if (*p == '\t') *p = ' ';
+    while (is_blank(*line)) line++;
+    size_t length = std::strlen(line);
+    while (length > 0 && is_blank(line[length - 1])) line[--length] = '\0';
+    return line;
+}
+
+// The text from start to end without blanks at its ends; runs of spaces
+// inside become one when collapse is set.
+void text_trim(char* start, char* end, bool collapse, char* out) {
+    while (start < end && is_blank(*start)) start++;
+    while (end > start && is_blank(end[-1])) end--;
+    char* o = out;
+    for (const char* p = start; p < end; p++)
+        if (!collapse || *p != ' ' || p[-1] != ' ') *o++ = *p;
+    *o = '\0';
+}
+
 // Stops the running search of both threads; the "go" in progress answers.
 void search_stop() {
     thread_context[0].control.stop.store(true, std::memory_order_release);
@@ -80,9 +105,13 @@ void search_stop() {
     if (ThreadCount > 1) thread_context[1].control.stop.store(true, std::memory_order_release);
 }
 
-// The answer held back after "go infinite" or "go ponder".
+// The answer held back after "go infinite" or "go ponder". On a reported
+// position nothing was searched.
 void held_bestmove_send() {
-    send_best_move();
+    if (game_board_ok)
+        send_best_move();
+    else
+        send("bestmove 0000");
     bestmove_pending = false;
     second_thread_wait();
 }
@@ -91,8 +120,11 @@ void command_go(const char* line) {
     if (searching || bestmove_pending) return;
     engine_init();
     if (!game_board_ok) {
-        // A reported position is never searched.
-        send("bestmove 0000");
+        // A reported position is never searched; an infinite or ponder
+        // search still holds its answer until "stop" or "ponderhit".
+        GoArguments args = go_arguments_read(line);
+        bestmove_pending = args.infinite || args.ponder;
+        if (!bestmove_pending) send("bestmove 0000");
         return;
     }
     parse_go(line);
@@ -139,22 +171,22 @@ void command_position(const char* line) {
     program_end();
 }
 
-// "setoption name N value V": the name ends just before "value ". The
-// consequences run whether or not the line named an option.
+// "setoption name N value V": the name ends just before "value ", its
+// words joined by single spaces; the value keeps its inner spaces. Both are
+// trimmed at their ends. The consequences run whether or not the line named
+// an option.
 void command_setoption(char* line) {
     if (searching || bestmove_pending) return;
     char* name = std::strstr(line, "name ");
     char* value = std::strstr(line, "value ");
     if (name != nullptr && value != nullptr && value > name) {
         name += std::strlen("name ");
-        const char* option_name = name;
-        if (value > name)
-            value[-1] = '\0';
-        else
-            option_name = ""; // "name value ...": the name is empty
-        value += std::strlen("value ");
-        option_set(option_name, value);
-        if (engine_ready && string_equal(option_name, "Hash") && option_get_int("Hash") > 3) {
+        char* text = value + std::strlen("value ");
+        // The name ends where "value " begins: "name value 5" names nothing.
+        text_trim(name, value, true, name);
+        text_trim(text, text + std::strlen(text), false, text);
+        option_set(name, text);
+        if (engine_ready && string_equal(name, "Hash") && option_get_int("Hash") > 3) {
             tt_free();
             tt_alloc();
         }
@@ -218,14 +250,20 @@ void uci_step() {
     if (depth >= 2) return;
     char* line = lines[depth];
     depth++;
-    read_line(line, LineBufferSize);
-    uci_execute(line);
+    LineStatus status = my_file_read_line(input_buffer, line, true);
+    if (status == LineStatus::Line)
+        uci_execute(line);
+    else if (status == LineStatus::TooLong)
+        uci_rejected(line);
+    else if (status == LineStatus::End)
+        uci_input_end();
     depth--;
 }
 
 void uci_execute(char* line) {
+    line = line_normalise(line);
     if (starts_with(line, "debug ")) return;
-    if (starts_with(line, "go "))
+    if (starts_with(line, "go ") || is_command(line, "go"))
         command_go(line);
     else if (is_command(line, "isready"))
         command_isready();
@@ -274,31 +312,25 @@ void engine_init() {
     second_thread_start();
 }
 
-void read_line(char* buffer, int size) {
-    if (!my_file_read_line(stdin, buffer, size)) program_end();
+// A line that did not fit is not carried out. Had it been an obeyed
+// "position", the interface now believes in a position the engine does not
+// have: the game position becomes unusable.
+void uci_rejected(char* head) {
+    head = line_normalise(head);
+    bool position = starts_with(head, "position ") || is_command(head, "position");
+    if (!position || searching || bestmove_pending) return;
+    engine_init();
+    game_board_ok = false;
 }
 
-// Reads one line of at most size - 1 characters without its newline. The
-// tail of a longer line is read and dropped, so it never becomes a command
-// of its own. A last line without a newline still counts. A carriage return
-// before the newline is dropped, as a text-mode stream does on platforms with
-// CR LF line ends. Returns false at the end of input and after a read error
-// (reported), which ends the input.
-bool my_file_read_line(FILE* stream, char* buffer, int size) {
-    if (size <= 0) return false;
-    int length = 0;
-    bool any = false;
-    int c;
-    while ((c = std::getc(stream)) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        if (length < size - 1) buffer[length++] = char(c);
+// The end of input during a search stops it as "stop" does: the "go" in
+// progress answers, and the next read ends the program. A held answer is
+// sent before the end.
+void uci_input_end() {
+    if (searching) {
+        search_stop();
+        return;
     }
-    if (c == '\n' && length > 0 && buffer[length - 1] == '\r') length--;
-    buffer[length] = '\0';
-    if (c == EOF && std::ferror(stream)) {
-        error_report("my_file_read_line(): fgets(): %s\n", std::strerror(errno));
-        return false;
-    }
-    return any;
+    if (bestmove_pending) held_bestmove_send();
+    program_end();
 }

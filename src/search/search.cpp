@@ -308,8 +308,12 @@ void search_check(int thread) {
             root.time_up = true;
     }
 
-    // 6. Never abandoned before the first pass of depth 1 is over.
-    if (tc.control.can_stop &&
+    // 6. Never abandoned before the first pass of depth 1 is over, except
+    // past the hard limit once a root move has a value: on a nearly empty
+    // clock a long depth 1 would lose on time.
+    bool past_hard =
+        limits.time_limited && info.time >= limits.hard_time && tc.root_best.move != MoveNone;
+    if ((tc.control.can_stop || past_hard) &&
         (tc.control.stop.load(std::memory_order_acquire) || (root.time_up && !limits.infinite)))
         search_abort(0);
 }

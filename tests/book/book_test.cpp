@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -285,29 +284,19 @@ TEST_F(BookTest, FileThatShrinksAfterOpenIsReadSafely) {
     expect_only_book_messages(GetCapturedStderr());
 }
 
-TEST_F(BookTest, UnreadableBooksReportAndGiveNoMove) {
+TEST_F(BookTest, NothingButARegularFileIsOpened) {
     Board board = test_board(StartFen);
-    // A directory is a book that cannot be opened: closed, silently.
-    CaptureStderr();
-    book_open(dir.string().c_str());
-    EXPECT_FALSE(book_is_open());
-    EXPECT_EQ(book_move(board), MoveNone);
-    EXPECT_EQ(GetCapturedStderr(), "");
-
-    // A pipe cannot seek: the size is unknown and the book holds no entry.
+    // Anything but a regular file is a book that cannot be opened: closed,
+    // silently. Opening a pipe would wait for a writer; a device never ends.
     std::string fifo = (dir / "fifo").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    int writer = open(fifo.c_str(), O_RDWR | O_NONBLOCK); // so the reader does not block
-    ASSERT_GE(writer, 0);
-    CaptureStderr();
-    book_open(fifo.c_str());
-    EXPECT_TRUE(book_is_open());
-    EXPECT_EQ(book_move(board), MoveNone);
-    std::string spipe = std::strerror(ESPIPE);
-    EXPECT_EQ(GetCapturedStderr(),
-              "book_open(): fseek(): " + spipe + "\nbook_open(): ftell(): " + spipe + "\n");
-    book_close();
-    close(writer);
+    for (const std::string& path : {dir.string(), fifo, std::string("/dev/zero")}) {
+        CaptureStderr();
+        book_open(path.c_str());
+        EXPECT_FALSE(book_is_open()) << path;
+        EXPECT_EQ(book_move(board), MoveNone) << path;
+        EXPECT_EQ(GetCapturedStderr(), "") << path;
+    }
 }
 
 TEST_F(BookTest, FailedEntrySeekReadsOnFromTheCurrentPosition) {

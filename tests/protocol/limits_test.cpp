@@ -56,7 +56,11 @@ const GoCase go_cases[] = {
     {"go depth 0", WhiteToMove, false, false, true, 0, false, 0.0, 0.0, false},
     {"go mate 3", WhiteToMove, false, false, true, 5, false, 0.0, 0.0, false},
     {"go depth 6 mate 3", WhiteToMove, false, false, true, 6, false, 0.0, 0.0, false},
-    {"go depth -2", WhiteToMove, false, false, false, 0, false, 0.0, 0.0, false},
+    // Negative values count as 0: depth 1 completes, the clock is run out.
+    {"go depth -2", WhiteToMove, false, false, true, 0, false, 0.0, 0.0, false},
+    {"go mate -5", WhiteToMove, false, false, true, -1, false, 0.0, 0.0, false},
+    {"go wtime -100 btime -100", WhiteToMove, false, false, false, 0, true, 0.01 / 29, 0.002, false},
+    {"go movetime -5", WhiteToMove, false, false, false, 0, true, 0.0, 0.0, false},
     {"go depth 5 depth 7", WhiteToMove, false, false, true, 7, false, 0.0, 0.0, false},
     {"go   depth    4  ", WhiteToMove, false, false, true, 4, false, 0.0, 0.0, false},
     // Keywords match exactly; unknown words and search moves are skipped.
@@ -66,8 +70,11 @@ const GoCase go_cases[] = {
     // Infinite and ponder: the clock of the pondering position still applies.
     {"go infinite", WhiteToMove, false, true, false, 0, false, 0.0, 0.0, false},
     {"go ponder wtime 60000 btime 60000", WhiteToMove, false, true, false, 0, true, 50.0 / 29, 10.0, false},
-    // A keyword without its argument ends the line; what came before stays.
-    {"go depth", WhiteToMove, false, false, false, 0, false, 0.0, 0.0, true},
+    // A keyword without its argument takes 0 and ends the line; what came
+    // before stays.
+    {"go depth", WhiteToMove, false, false, true, 0, false, 0.0, 0.0, true},
+    {"go wtime", WhiteToMove, false, false, false, 0, true, 0.01 / 29, 0.002, true},
+    {"go movetime", WhiteToMove, false, false, false, 0, true, 0.0, 0.0, true},
     {"go wtime 60000 movestogo", WhiteToMove, false, false, false, 0, true, 50.0 / 29, 10.0, true},
     {"go infinite nodes", WhiteToMove, false, true, false, 0, false, 0.0, 0.0, true},
 };

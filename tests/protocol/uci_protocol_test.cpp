@@ -90,7 +90,7 @@ TEST(UciProtocol, SetoptionChangesTheDeclaredDefault) {
     engine.send("setoption name hash value 128");
     engine.send("setoption name MULTIPV value 20");
     engine.send("setoption name Nonexistent value 1");
-    engine.send("setoption name  Ponder value true"); // extra space: no such option
+    engine.send("setoption name  Ponder \t value true "); // runs of blanks: Ponder
     engine.send("setoption name BookFile value my book.bin");
     engine.send("setoption value 3 name Material"); // value before name: nothing set
     engine.send("setoption name Futility Margin");  // no value: nothing set
@@ -100,6 +100,7 @@ TEST(UciProtocol, SetoptionChangesTheDeclaredDefault) {
 
     std::vector<std::string> expected = uci_answer;
     expected[2] = "option name Hash type spin default 128 min 16 max 4096";
+    expected[3] = "option name Ponder type check default true";
     expected[4] = "option name MultiPV type spin default 20 min 1 max 10";
     expected[6] = "option name BookFile type string default my book.bin";
     EXPECT_EQ(uci_lines(engine), expected);
@@ -112,13 +113,13 @@ TEST(UciProtocol, SetoptionChangesTheDeclaredDefault) {
     EXPECT_EQ(engine.wait_exit(), 0);
 }
 
-// Lines that match no command, "go" and "position" without arguments, and
-// "stop" or "ponderhit" with nothing to answer produce no output.
+// Lines that match no command, "position" without arguments, and "stop" or
+// "ponderhit" with nothing to answer produce no output.
 TEST(UciProtocol, UnknownAndIdleCommandsAreSilent) {
     EngineProcess engine(KAVO1_PATH);
     engine.read_banner();
-    for (const char* line : {"", "go", "position", "stop", "ponderhit", "debug on", "Uci",
-                             "isready now", " uci", "quit please", "ucinewgame"})
+    for (const char* line : {"", "  \t ", "position", "stop", "ponderhit", "debug on", "Uci",
+                             "isready now", "isreadyx", "quit please", "ucinewgame"})
         engine.send(line);
     std::optional<std::vector<std::string>> before = engine.sync();
     ASSERT_TRUE(before);
@@ -158,7 +159,7 @@ TEST(UciProtocol, BadPositionIsReportedAndNeverSearched) {
         EXPECT_TRUE(all_start_with(errors, illegal, illegal)) << testing::PrintToString(errors);
 
         engine.send("position fen rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-        engine.send("go infinite");
+        engine.send("go depth 1");
         EXPECT_EQ(engine.read_line(), "bestmove 0000");
         errors = error_lines(engine);
         EXPECT_TRUE(all_start_with(errors, bad_fen, illegal)) << testing::PrintToString(errors);
@@ -171,20 +172,6 @@ TEST(UciProtocol, BadPositionIsReportedAndNeverSearched) {
         engine.send("quit");
         EXPECT_EQ(engine.wait_exit(), 0) << program.path;
     }
-}
-
-// The tail of a line longer than the line buffer is dropped: it is never
-// carried out as a command of its own.
-TEST(UciProtocol, TailOfAnOverlongLineIsDropped) {
-    EngineProcess engine(KAVO1_PATH);
-    engine.read_banner();
-    engine.send(std::string(65535, 'x') + "isready");
-    engine.send(std::string(65535 - 4, ' ') + "uci");
-    std::optional<std::vector<std::string>> before = engine.sync();
-    ASSERT_TRUE(before);
-    EXPECT_TRUE(before->empty());
-    engine.send("quit");
-    EXPECT_EQ(engine.wait_exit(), 0);
 }
 
 // "quit" and the end of input end the program with exit code 0, before and

@@ -2,8 +2,10 @@
 // the commands obeyed or ignored in each state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,35 +17,69 @@
 
 namespace {
 
-// Every line my_file_read_line gives for the text, with a buffer of size.
-std::vector<std::string> lines_read(const std::string& text, int size) {
-    FILE* file = std::tmpfile();
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::rewind(file);
-    std::vector<std::string> lines;
-    std::vector<char> buffer(size_t(size) + 8, '#');
-    while (my_file_read_line(file, buffer.data(), size)) {
-        EXPECT_EQ(buffer[size_t(size)], '#') << "wrote past the buffer";
-        lines.emplace_back(buffer.data());
-    }
-    std::fclose(file);
-    return lines;
-}
-
 using Lines = std::vector<std::string>;
+
+// Every line input_take gives for the text arriving in chunks of the given
+// size, then the end of input; a rejected line appears as "!" and its head.
+Lines lines_taken(const std::string& text, size_t chunk) {
+    auto input = std::make_unique<InputBuffer>();
+    static char line[LineBufferSize];
+    Lines lines;
+    size_t fed = 0;
+    for (;;) {
+        LineStatus status = input_take(*input, line);
+        if (status == LineStatus::End) return lines;
+        if (status == LineStatus::Line) lines.emplace_back(line);
+        if (status == LineStatus::TooLong) lines.push_back("!" + std::string(line));
+        if (status != LineStatus::None) continue;
+        if (fed == text.size()) {
+            input->ended = true;
+            continue;
+        }
+        // As a read does: the held bytes move to the front, then the free end fills.
+        int held = input->end - input->start;
+        std::memmove(input->bytes, input->bytes + input->start, size_t(held));
+        input->start = 0;
+        input->end = held;
+        size_t count = std::min({chunk, size_t(LineBufferSize - held), text.size() - fed});
+        std::memcpy(input->bytes + held, text.data() + fed, count);
+        input->end += int(count);
+        fed += count;
+    }
+}
 
 } // namespace
 
-TEST(UciReadLine, SplitsLinesAndDropsTheTailOfLongOnes) {
-    EXPECT_EQ(lines_read("", 16), Lines{});
-    EXPECT_EQ(lines_read("uci\n\nisready\n", 16), (Lines{"uci", "", "isready"}));
-    EXPECT_EQ(lines_read("quit", 16), Lines{"quit"}); // no newline at the end
-    EXPECT_EQ(lines_read("uci\r\nisready\r\n", 16), (Lines{"uci", "isready"}));
-    // Seven characters fit a buffer of 8; the rest of that line is dropped.
-    EXPECT_EQ(lines_read("abcdefghij\nxy\n", 8), (Lines{"abcdefg", "xy"}));
-    EXPECT_EQ(lines_read("abcdefg\nxy", 8), (Lines{"abcdefg", "xy"}));
-    std::string head(LineBufferSize - 1, 'x');
-    EXPECT_EQ(lines_read(head + "isready\nstop\n", LineBufferSize), (Lines{head, "stop"}));
+TEST(UciReadLine, AssemblesLinesAndRejectsLongOnes) {
+    const std::string fits(LineBufferSize - 1, 'x');
+    const std::string spaces(1 << 20, ' ');
+    struct Case {
+        std::string text;
+        Lines lines;
+        int too_long; // reports on standard error
+    };
+    const Case cases[] = {
+        {"", {}, 0},
+        {"uci\n\nisready\n", {"uci", "", "isready"}, 0},
+        {"quit", {"quit"}, 0}, // no newline at the end
+        {"uci\r\nisready\r\n", {"uci", "isready"}, 0},
+        {fits + "\nstop\n", {fits, "stop"}, 0},
+        {fits + "x\nstop\n", {"!xxxxxxxxxxxxxxx", "stop"}, 1},
+        {"go" + spaces + "depth 2\nisready\n", {"!go" + std::string(13, ' '), "isready"}, 1},
+        {spaces + "position startpos\n" + fits + "yy", {"!position startp", "!xxxxxxxxxxxxxxx"}, 2},
+    };
+    for (const Case& c : cases) {
+        for (size_t chunk : {size_t(1), size_t(7), size_t(LineBufferSize)}) {
+            if (chunk == 1 && c.text.size() > 100000) continue;
+            testing::internal::CaptureStderr();
+            Lines lines = lines_taken(c.text, chunk);
+            std::string errors = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(lines, c.lines) << c.text.substr(0, 40) << " in chunks of " << chunk;
+            std::string expected;
+            for (int i = 0; i < c.too_long; i++) expected += "read_line(): line too long\n";
+            EXPECT_EQ(errors, expected) << c.text.substr(0, 40);
+        }
+    }
 }
 
 // Saves and restores the global state the commands touch.
@@ -83,12 +119,13 @@ TEST_F(UciState, SetoptionCutsNameAndValue) {
     const Case cases[] = {
         {"setoption name Hash value 32", "Hash", "32"},
         {"setoption name multipv value 3", "MultiPV", "3"},
-        {"setoption name Futility Margin value 90 ", "Futility Margin", "90 "},
+        {"setoption name Futility Margin value 90 ", "Futility Margin", "90"},
         {"setoption name BookFile value a value b", "BookFile", "a value b"},
+        {"setoption name BookFile value  my  book.bin\t", "BookFile", "my  book.bin"},
         {"setoption  name Material value 50", "Material", "50"},
-        // Not set: an extra space in the name, no value, value before name,
-        // "value" without its space, an empty name.
-        {"setoption name  Piece Activity value 7", "Piece Activity", "100"},
+        {"setoption\tname  Piece \t Activity   value\t7", "Piece Activity", "7"},
+        // Not set: no value, value before name, "value" without its space,
+        // an empty name.
         {"setoption name King Safety", "King Safety", "100"},
         {"setoption value 9 name Passed Pawns", "Passed Pawns", "100"},
         {"setoption name Pawn Structure value", "Pawn Structure", "100"},
@@ -151,9 +188,18 @@ TEST_F(UciState, StopAndPonderhitReleaseAHeldBestMove) {
 TEST_F(UciState, ReportedPositionAnswersGoAtOnce) {
     EXPECT_EQ(run("position fen 8/8/8/8/8/8/8/8 w - - 0 1"), "");
     EXPECT_FALSE(game_board_ok);
-    EXPECT_EQ(run("go infinite"), "bestmove 0000\n");
-    EXPECT_FALSE(searching);
+    EXPECT_EQ(run("go depth 2"), "bestmove 0000\n");
     EXPECT_FALSE(bestmove_pending);
+    // An infinite search holds even this answer.
+    for (const char* release : {"stop", "ponderhit"}) {
+        EXPECT_EQ(run("go infinite"), "");
+        EXPECT_FALSE(searching);
+        EXPECT_TRUE(bestmove_pending);
+        EXPECT_EQ(run("position startpos"), ""); // ignored while holding
+        EXPECT_FALSE(game_board_ok);
+        EXPECT_EQ(run(release), "bestmove 0000\n");
+        EXPECT_FALSE(bestmove_pending);
+    }
     EXPECT_EQ(run("position startpos"), "");
     EXPECT_TRUE(game_board_ok);
 }
