@@ -37,7 +37,7 @@ int node_finish(Board& board, int best, Move best_move, int depth, int height, i
     if (best_move != MoveNone && move_is_quiet(best_move, board))
         history_update(best_move, depth, height, played, best >= beta, thread);
     int bound = best <= alpha ? BoundUpper : best >= beta ? BoundLower : BoundExact;
-    trans_store(board.key, best_move, depth, bound, value_to_trans(best, height));
+    trans_store(board.key, best_move, depth, bound, value_to_trans(best, height), thread);
     return best;
 }
 
