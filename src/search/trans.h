@@ -53,6 +53,13 @@ double tt_hashfull();
 int tt_used();
 bool trans_probe(HashKey key, int& move, int& depth, int& bound, int& value);
 void trans_store(HashKey key, int move, int depth, int bound, int value, int thread = 0);
+// Starts loading the key's cluster into the cache: called as soon as a
+// child's key is known, so that its probe does not wait for memory.
+inline void trans_prefetch(HashKey key) {
+    if (trans_table.entries != nullptr)
+        __builtin_prefetch(trans_table.entries + (uint32_t(key) & trans_table.mask));
+}
+
 int value_to_trans(int value, int height);
 int value_from_trans(int value, int height);
 
