@@ -32,7 +32,9 @@ pgo-profile:
 	cmake --build $(PGO_GEN) -j $(JOBS) --target kavo1 kavo2 kavo-tool
 	@if [ ! -f $(PGO_DATA)/trained ] || \
 	    [ -n "$$(find $(PGO_GEN)/kavo1 $(PGO_GEN)/kavo2 $(PGO_GEN)/kavo-tool -newer $(PGO_DATA)/trained)" ]; \
-	then tools/pgo-train $(PGO_GEN) $(PGO_DATA); fi
+	then tools/pgo-train $(PGO_GEN) $(PGO_DATA) && \
+	    find $(BUILD)/CMakeFiles -name '*.o' \( -path '*/kavo_core*' -o -path '*/kavo[12].dir/*' \
+	        -o -path '*/kavo-tool.dir/*' \) -delete 2>/dev/null; fi # compiled anew with the profile
 
 # Configured again when the speed settings change.
 $(BUILD)/CMakeCache.txt: $(BUILD)/speed-flags
