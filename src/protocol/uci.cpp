@@ -56,11 +56,20 @@ void banner_print() {
     std::fflush(stdout);
 }
 
+// Present only in a profile-generating build; the same code in every build,
+// so that the profiled functions match the ones compiled with the profile.
+#if defined(__GNUC__) && !defined(_WIN32)
+extern "C" void __gcov_dump() __attribute__((weak));
+#endif
+
 // Ends the process with exit code 0. No static destructor runs: the second
 // thread may still be searching through the shared records.
 [[noreturn]] void program_end() {
     std::fflush(stdout);
     std::fflush(stderr);
+#if defined(__GNUC__) && !defined(_WIN32)
+    if (__gcov_dump) __gcov_dump(); // _Exit skips the handlers that write the profile
+#endif
     std::_Exit(0);
 }
 

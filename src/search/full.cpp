@@ -37,7 +37,7 @@ int node_finish(Board& board, int best, Move best_move, int depth, int height, i
     if (best_move != MoveNone && move_is_quiet(best_move, board))
         history_update(best_move, depth, height, played, best >= beta, thread);
     int bound = best <= alpha ? BoundUpper : best >= beta ? BoundLower : BoundExact;
-    trans_store(board.key, best_move, depth, bound, value_to_trans(best, height));
+    trans_store(board.key, best_move, depth, bound, value_to_trans(best, height), thread);
     return best;
 }
 
@@ -58,6 +58,7 @@ int null_verify(Board& board, ThreadContext& tc, const Checkers& checkers, int a
         int new_depth = search_new_depth(depth, m, board, false, false, capture_flag, child_flag);
         UndoInfo undo;
         move_make(board, m, undo);
+        if (new_depth > 0) trans_prefetch(board.key);
         int v = -search_full(board, -beta, -a, new_depth, height + 1, child_pv, NodeNonPV,
                              child_flag, thread);
         move_unmake(board, m, undo);
@@ -214,6 +215,7 @@ int search_full(Board& board, int alpha, int beta, int depth, int height, uint16
         if (null_move_allowed(board, node_type, in_check, beta)) {
             UndoInfo undo;
             null_move_make(board, undo);
+            if (depth - 4 >= 1) trans_prefetch(board.key);
             int v = depth - 4 >= 1 ? -search_full(board, -beta, -beta + 1, depth - 4, height + 1,
                                                   child_pv, NodeNonPV, 0, thread)
                                    : -search_qs(board, -beta, -beta + 1, 0, height + 1, thread);
@@ -294,6 +296,7 @@ int search_full(Board& board, int alpha, int beta, int depth, int height, uint16
         const int d = reduced ? new_depth - 1 : new_depth;
         UndoInfo undo;
         move_make(board, m, undo);
+        if (new_depth > 0) trans_prefetch(board.key);
         int v;
         if (best == ValueNone || !pv_node) {
             v = -search_full(board, -beta, -running_alpha, d, height + 1, child_pv, node_type,

@@ -11,7 +11,9 @@
 
 constexpr int ThreadCount = KAVO_THREADS;
 
-struct ThreadContext {
+// A cache line of its own for each thread's record: both threads write their
+// counters and flags on every node, and neighbouring data must not share a line.
+struct alignas(64) ThreadContext {
     ThreadControl control;
     Board board; // the board the tree search changes
     SearchInfo info;

@@ -69,6 +69,16 @@ inline int value_clamp(int value) {
     return value > 32767 ? 32767 : value < -32767 ? -32767 : value;
 }
 
+void used_clear() {
+    for (TransUsed& used : trans_table.used) used.count.store(0, std::memory_order_relaxed);
+}
+
+// Only the storing thread writes its count: a plain increment, no locked add.
+inline void used_add(int thread) {
+    std::atomic<int>& count = trans_table.used[thread].count;
+    count.store(count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
 void age_set() {
     for (int d = 0; d < 16; d++) trans_table.age[d] = (trans_table.date - d + 16) % 16;
 }
@@ -82,7 +92,7 @@ void tt_init() {
     trans_table.mask = 0;
     trans_table.date = 0;
     age_set();
-    trans_table.used.store(0, std::memory_order_relaxed);
+    used_clear();
 }
 
 // Sizes the table from "Hash": the smallest power of two of entries that
@@ -115,7 +125,7 @@ void tt_free() {
 void tt_clear() {
     trans_table.date = 0;
     age_set();
-    trans_table.used.store(0, std::memory_order_relaxed);
+    used_clear();
     for (uint32_t i = 0; i < trans_table.size; i++) {
         trans_table.entries[i].data = empty_data;
         trans_table.entries[i].check = empty_data; // key 0
@@ -125,12 +135,18 @@ void tt_clear() {
 void tt_new_search() {
     trans_table.date = (trans_table.date + 1) % 16;
     age_set();
-    trans_table.used.store(0, std::memory_order_relaxed);
+    used_clear();
+}
+
+int tt_used() {
+    int used = 0;
+    for (const TransUsed& u : trans_table.used) used += u.count.load(std::memory_order_relaxed);
+    return used;
 }
 
 double tt_hashfull() {
     if (trans_table.size == 0) return 0.0;
-    return double(trans_table.used.load(std::memory_order_relaxed)) / trans_table.size * 1000.0;
+    return double(tt_used()) / trans_table.size * 1000.0;
 }
 
 // A hit refreshes the entry: its counter grows within a search and halves
@@ -169,7 +185,7 @@ inline bool keeps_deeper_result(int bound) {
 // An entry of the same key is updated in place; otherwise the cluster's entry
 // that is oldest, then shallowest and least used, is replaced, an exact entry
 // counting one search younger.
-void trans_store(HashKey key, int move, int depth, int bound, int value) {
+void trans_store(HashKey key, int move, int depth, int bound, int value, int thread) {
     if (trans_table.entries == nullptr) return;
     TransSlot* cluster = cluster_of(key);
     int date = trans_table.date;
@@ -184,7 +200,7 @@ void trans_store(HashKey key, int move, int depth, int bound, int value) {
             e.counter = (e.counter + 1) & 0xFFFF;
         } else {
             e.counter >>= 1;
-            trans_table.used.fetch_add(1, std::memory_order_relaxed);
+            used_add(thread);
         }
         if (e.depth > depth && keeps_deeper_result(e.flags & 3)) {
             if (e.move == MoveNone) e.move = move;
@@ -213,7 +229,7 @@ void trans_store(HashKey key, int move, int depth, int bound, int value) {
         }
     }
     slot_write(cluster[best], key, data_pack({move, depth, bound | date << 4, value, 0}));
-    if (best_date != date) trans_table.used.fetch_add(1, std::memory_order_relaxed);
+    if (best_date != date) used_add(thread);
 }
 
 // Mate scores become distances from the stored node; large advantages are

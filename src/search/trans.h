@@ -25,6 +25,13 @@ struct TransSlot {
     uint64_t data;
 };
 
+// Stores stamped with the current date by one thread. Each thread counts on
+// a cache line of its own, away from the fields every probe reads, so that a
+// count written on nearly every store into a fresh table is not shared.
+struct alignas(64) TransUsed {
+    std::atomic<int> count; // written by its thread only, read by tt_hashfull
+};
+
 struct TransTable {
     TransSlot* entries; // cache-line aligned inside memory
     void* memory;       // the block my_malloc returned, released by tt_free
@@ -32,7 +39,7 @@ struct TransTable {
     uint32_t mask;
     int date;
     int age[16];
-    std::atomic<int> used; // stores stamped with the current date (both threads add)
+    TransUsed used[KAVO_THREADS]; // their sum is the table's used count
 };
 
 extern TransTable trans_table;
@@ -43,8 +50,16 @@ void tt_free();
 void tt_clear();
 void tt_new_search();
 double tt_hashfull();
+int tt_used();
 bool trans_probe(HashKey key, int& move, int& depth, int& bound, int& value);
-void trans_store(HashKey key, int move, int depth, int bound, int value);
+void trans_store(HashKey key, int move, int depth, int bound, int value, int thread = 0);
+// Starts loading the key's cluster into the cache: called as soon as a
+// child's key is known, so that its probe does not wait for memory.
+inline void trans_prefetch(HashKey key) {
+    if (trans_table.entries != nullptr)
+        __builtin_prefetch(trans_table.entries + (uint32_t(key) & trans_table.mask));
+}
+
 int value_to_trans(int value, int height);
 int value_from_trans(int value, int height);
 

@@ -98,7 +98,7 @@ TEST_F(Trans, StoreOverSameKey) {
     EXPECT_EQ(e.flags, BoundExact | trans_table.date << 4);
     EXPECT_EQ(e.value, 60);
     EXPECT_EQ(e.counter, 0);
-    EXPECT_EQ(trans_table.used.load(), 1);
+    EXPECT_EQ(tt_used(), 1);
 
     HashKey other = key_of(2);
     trans_store(other, 0, 8, BoundUpper, 5);
@@ -168,9 +168,9 @@ TEST_F(Trans, HashfullCountsStoresOfThisSearch) {
     trans_probe(key_of(1), move, depth, bound, value); // probes never count
     EXPECT_EQ(tt_hashfull(), 0.0);
     trans_store(key_of(2), 0, 1, BoundLower, 0); // an entry of the last search stamped anew
-    EXPECT_EQ(trans_table.used.load(), 1);
+    EXPECT_EQ(tt_used(), 1);
     trans_store(key_of(1), 0, 1, BoundLower, 0); // the probe already gave it this date
-    EXPECT_EQ(trans_table.used.load(), 1);
+    EXPECT_EQ(tt_used(), 1);
 }
 
 TEST(TransValue, Conversion) {
