@@ -1,5 +1,5 @@
-// The few operating-system services the engine needs. POSIX version in
-// posix.cpp; another platform adds its own file beside it.
+// The few operating-system services the engine needs: POSIX version in
+// posix.cpp, Windows version in windows.cpp.
 #pragma once
 
 #include <cstdio>
@@ -11,6 +11,16 @@ void platform_unbuffer_stdio();
 // on standard input; never blocks.
 bool platform_input_available();
 
+// Reads what standard input holds, at most size bytes, into buffer. With
+// wait false it never blocks and returns 0 when nothing is waiting. With
+// wait true it blocks until at least one byte or the end of input arrives.
+// Returns the count of bytes read (> 0), 0 (nothing waiting; wait false
+// only), PlatformInputEnd at the end of input, PlatformInputError after a
+// read error (errno then holds the reason).
+constexpr int PlatformInputEnd = -1;
+constexpr int PlatformInputError = -2;
+int platform_read_input(char* buffer, int size, bool wait);
+
 // True when the path names a directory (which a stream opens here but
 // cannot read, unlike on platforms where opening it fails).
 bool platform_is_directory(const char* path);
@@ -18,3 +28,8 @@ bool platform_is_directory(const char* path);
 // Real time and the process's processor time, in seconds.
 double platform_real_time();
 double platform_cpu_time();
+
+// Sends standard output to the null device until platform_restore_stdout,
+// which takes the value this returns.
+int platform_silence_stdout();
+void platform_restore_stdout(int saved);

@@ -1,11 +1,14 @@
 // POSIX services: unbuffered standard streams, a non-blocking test for
-// waiting input, and the two clocks.
+// waiting input and reads, the directory test, the two clocks and the
+// silencing of standard output.
 #include "platform/platform.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 
@@ -52,4 +55,34 @@ double platform_cpu_time() {
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+int platform_read_input(char* buffer, int size, bool wait) {
+    if (size <= 0) return 0;
+    for (;;) {
+        if (!wait && !platform_input_available()) return 0;
+        ssize_t n = read(STDIN_FILENO, buffer, size_t(size));
+        if (n > 0) return int(n);
+        if (n == 0) return PlatformInputEnd;
+        if (errno == EINTR) continue;
+        return PlatformInputError;
+    }
+}
+
+int platform_silence_stdout() {
+    std::fflush(stdout);
+    int saved = dup(STDOUT_FILENO);
+    int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+        dup2(null, STDOUT_FILENO);
+        close(null);
+    }
+    return saved;
+}
+
+void platform_restore_stdout(int saved) {
+    std::fflush(stdout);
+    if (saved < 0) return;
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
 }

@@ -294,6 +294,7 @@ TEST_F(BookTest, UnreadableBooksReportAndGiveNoMove) {
     EXPECT_EQ(book_move(board), MoveNone);
     EXPECT_EQ(GetCapturedStderr(), "");
 
+#ifndef _WIN32 // Windows has no named pipes in the file system
     // A pipe cannot seek: the size is unknown and the book holds no entry.
     std::string fifo = (dir / "fifo").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -308,6 +309,7 @@ TEST_F(BookTest, UnreadableBooksReportAndGiveNoMove) {
               "book_open(): fseek(): " + spipe + "\nbook_open(): ftell(): " + spipe + "\n");
     book_close();
     close(writer);
+#endif
 }
 
 TEST_F(BookTest, FailedEntrySeekReadsOnFromTheCurrentPosition) {
