@@ -313,6 +313,10 @@ TEST_F(BookTest, UnreadableBooksReportAndGiveNoMove) {
 }
 
 TEST_F(BookTest, FailedEntrySeekReadsOnFromTheCurrentPosition) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the Windows C library's failed fseek drops the stream's buffer, so the "
+                    "read goes on from the end of what was buffered";
+#endif
     book_open(write_book({{0x1111111111111111ull, 0x0222, 3}, {0x4444444444444444ull, 0x0555, 6}})
                   .c_str());
     BookEntry entry;
