@@ -3,8 +3,15 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
+# The Windows builds (mingw-w64 cross toolchains; tests through Wine).
+WIN32_BUILD ?= build-win32
+WIN64_BUILD ?= build-win64
+DIST ?= dist
+PROGRAMS = kavo1 kavo2 kavo-tool
 
-.PHONY: all build run test clean perft-bench bench thread-bench pgo-profile
+.PHONY: all build run test clean perft-bench bench thread-bench pgo-profile install \
+	windows windows-test dist clean-windows
 
 all: build
 
@@ -12,13 +19,13 @@ all: build
 # is the compiler's portable target). PGO=1, the default, compiles with a
 # profile: the programs are first built instrumented in $(PGO_GEN) and trained
 # on the bench positions (tools/pgo-train), again whenever they changed.
-# Sanitizer builds stay plain (PGO=0, no link-time optimisation).
+# Sanitizer and debug builds stay plain (PGO=0, no link-time optimisation).
 ARCH ?=
-SANITIZED := $(findstring KAVO_SANITIZE,$(CMAKE_FLAGS))
-PGO ?= $(if $(SANITIZED),0,1)
+PLAIN := $(findstring KAVO_SANITIZE,$(CMAKE_FLAGS))$(findstring Debug,$(CMAKE_FLAGS))
+PGO ?= $(if $(PLAIN),0,1)
 PGO_GEN = $(BUILD)/pgo-generate
 PGO_DATA = $(abspath $(BUILD))/pgo-data
-SPEED_FLAGS = -DKAVO_ARCH=$(ARCH) -DKAVO_LTO=$(if $(SANITIZED),OFF,ON)
+SPEED_FLAGS = -DKAVO_ARCH=$(ARCH) -DKAVO_LTO=$(if $(PLAIN),OFF,ON)
 ifeq ($(PGO),1)
 PROFILE = pgo-profile
 CONFIG_FLAGS = $(SPEED_FLAGS) -DKAVO_PGO=use -DKAVO_PGO_DIR=$(PGO_DATA)
@@ -66,5 +73,42 @@ bench: build
 thread-bench: build
 	tools/thread-bench $(BUILD)
 
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+$(WIN32_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(WIN32_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+		-DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+
+$(WIN64_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(WIN64_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
+		-DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+
+# kavo1.exe, kavo2.exe and kavo-tool.exe, 32-bit and 64-bit.
+windows: $(WIN32_BUILD)/CMakeCache.txt $(WIN64_BUILD)/CMakeCache.txt
+	cmake --build $(WIN32_BUILD) -j $(JOBS) --target $(PROGRAMS)
+	cmake --build $(WIN64_BUILD) -j $(JOBS) --target $(PROGRAMS)
+
+# Both Windows builds with their tests, run through Wine.
+windows-test: windows
+	cmake --build $(WIN32_BUILD) -j $(JOBS)
+	cd $(WIN32_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+	cmake --build $(WIN64_BUILD) -j $(JOBS)
+	cd $(WIN64_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+
+# Release archives: the programs, README.md and LICENSE for Linux x86-64
+# (.tar.gz), Windows 32-bit and 64-bit (.zip).
+dist: windows $(BUILD)/CMakeCache.txt $(PROFILE)
+	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
+	rm -rf $(DIST) && mkdir -p $(DIST)
+	tools/dist-pack $(DIST)/kavo-ember-linux-x86_64.tar.gz $(addprefix $(BUILD)/,$(PROGRAMS))
+	tools/dist-pack $(DIST)/kavo-ember-windows-32bit.zip \
+		$(addprefix $(WIN32_BUILD)/,$(addsuffix .exe,$(PROGRAMS)))
+	tools/dist-pack $(DIST)/kavo-ember-windows-64bit.zip \
+		$(addprefix $(WIN64_BUILD)/,$(addsuffix .exe,$(PROGRAMS)))
+
 clean:
 	rm -rf $(BUILD)
+
+clean-windows:
+	rm -rf $(WIN32_BUILD) $(WIN64_BUILD) $(DIST)

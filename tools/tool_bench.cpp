@@ -1,9 +1,6 @@
 // kavo-tool bench [depth]: a fixed set of positions searched to a fixed depth
 // with one thread and a cleared table. The node total is the search's
 // signature: any change to what the search does changes it.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -59,26 +56,6 @@ const char* const bench_positions[] = {
     "r1bqkbnr/pppp1ppp/2n5/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 2 3",
 };
 
-// Standard output goes to /dev/null while the engine searches, so that its
-// info lines stay off the summary.
-int stdout_silence() {
-    std::fflush(stdout);
-    int saved = dup(STDOUT_FILENO);
-    int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) {
-        dup2(null, STDOUT_FILENO);
-        close(null);
-    }
-    return saved;
-}
-
-void stdout_restore(int saved) {
-    std::fflush(stdout);
-    if (saved < 0) return;
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
-}
-
 } // namespace
 
 int tool_bench(int argc, char** argv) {
@@ -100,11 +77,13 @@ int tool_bench(int argc, char** argv) {
         search_clear();
         search_limits.depth_limited = true;
         search_limits.depth_limit = depth;
-        int saved = stdout_silence();
+        // Standard output goes to the null device while the engine searches,
+        // so that its info lines stay off the summary.
+        int saved = platform_silence_stdout();
         double start = platform_real_time();
         search_start();
         elapsed += platform_real_time() - start;
-        stdout_restore(saved);
+        platform_restore_stdout(saved);
         nodes += search_total_nodes();
     }
     std::printf("nodes %" PRId64 "\n", nodes);

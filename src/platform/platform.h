@@ -1,5 +1,5 @@
-// The few operating-system services the engine needs. POSIX version in
-// posix.cpp; another platform adds its own file beside it.
+// The few operating-system services the engine needs: POSIX version in
+// posix.cpp, Windows version in windows.cpp.
 #pragma once
 
 #include <cstdio>
@@ -33,3 +33,8 @@ bool platform_thread_start(void (*entry)(int), int argument);
 // Real time and the process's processor time, in seconds.
 double platform_real_time();
 double platform_cpu_time();
+
+// Sends standard output to the null device until platform_restore_stdout,
+// which takes the value this returns.
+int platform_silence_stdout();
+void platform_restore_stdout(int saved);

@@ -1,7 +1,9 @@
 // POSIX services: unbuffered standard streams, a non-blocking test for
-// waiting input, reading standard input, file types and the two clocks.
+// waiting input, reading standard input, file types, threads, the two
+// clocks and the silencing of standard output.
 #include "platform/platform.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -107,4 +109,22 @@ double platform_cpu_time() {
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+int platform_silence_stdout() {
+    std::fflush(stdout);
+    int saved = dup(STDOUT_FILENO);
+    int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+        dup2(null, STDOUT_FILENO);
+        close(null);
+    }
+    return saved;
+}
+
+void platform_restore_stdout(int saved) {
+    std::fflush(stdout);
+    if (saved < 0) return;
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
 }

@@ -83,6 +83,7 @@ TEST(Perft, MirrorGivesTheSameCounts) {
     }
 }
 
+#ifndef _WIN32 // these drive kavo-tool through POSIX shell pipelines
 std::string run_tool(const std::string& arguments, const char* input = nullptr) {
     std::string command = std::string(KAVO_TOOL_PATH) + " " + arguments;
     if (input != nullptr) command = std::string("printf '") + input + "' | " + command;
@@ -115,5 +116,7 @@ TEST(PerftTool, PerftReadsEachLineOfInput) {
     EXPECT_EQ(run_tool("perft 3 \"startpos moves e2e4\"").substr(0, 11), "nodes 13160");
     EXPECT_EQ(run_tool("perft x startpos 2>/dev/null"), "");
 }
+
+#endif
 
 } // namespace

@@ -1,9 +1,9 @@
 // A running engine program for protocol tests: its standard input, output
 // and error are pipes. Every read is bounded by a timeout, and the child is
-// killed when the object goes, so a test never hangs.
+// killed when the object goes, so a test never hangs. The pipes and the
+// child are the operating system's (engine_process_posix.cpp,
+// engine_process_windows.cpp); the line reading above them is shared.
 #pragma once
-
-#include <sys/types.h>
 
 #include <optional>
 #include <string>
@@ -20,7 +20,7 @@ class EngineProcess {
     EngineProcess(const EngineProcess&) = delete;
     EngineProcess& operator=(const EngineProcess&) = delete;
 
-    bool running() const { return pid_ > 0; }
+    bool running() const;
 
     // Writes the line and its newline; false when the pipe is closed.
     bool send(const std::string& line);
@@ -53,13 +53,27 @@ class EngineProcess {
     int wait_exit(int timeout_ms = EngineTimeoutMs);
 
   private:
-    std::optional<std::string> read_from(int& fd, std::string& buffer, int timeout_ms);
-    void kill_child();
-
-    pid_t pid_ = -1;
-    int in_ = -1;
-    int out_ = -1;
-    int err_ = -1;
+#ifdef _WIN32
+    using Pipe = void*; // a HANDLE; nullptr when closed
+    void* process_ = nullptr;
+    Pipe in_ = nullptr;
+    Pipe out_ = nullptr;
+    Pipe err_ = nullptr;
+#else
+    using Pipe = int; // a descriptor; -1 when closed
+    int pid_ = -1;
+    Pipe in_ = -1;
+    Pipe out_ = -1;
+    Pipe err_ = -1;
+#endif
     std::string out_buffer_;
     std::string err_buffer_;
+
+    std::optional<std::string> read_from(Pipe& pipe, std::string& buffer, int timeout_ms);
+    // The system's part. read_some waits up to the timeout for bytes and
+    // returns their count, 0 after the timeout, -1 at the end of output
+    // (then the pipe is closed).
+    int read_some(Pipe& pipe, char* buffer, int size, int timeout_ms);
+    void close_pipe(Pipe& pipe);
+    void kill_child();
 };

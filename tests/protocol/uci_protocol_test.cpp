@@ -206,3 +206,19 @@ TEST(UciProtocol, LastLineWithoutNewlineIsCarriedOut) {
     EXPECT_EQ(engine.read_line(), "readyok");
     EXPECT_EQ(engine.wait_exit(), 0);
 }
+
+// Lines ended by CR LF, as Windows interfaces write them, are the same
+// commands.
+TEST(UciProtocol, CarriageReturnLineEndsAreCommandsToo) {
+    EngineProcess engine(KAVO1_PATH);
+    engine.read_banner();
+    engine.send_raw("position startpos moves e2e4\r\nisready\r\ngo depth 1\r\n");
+    EXPECT_EQ(engine.read_line(), "readyok");
+    std::optional<std::string> best = engine.read_until("bestmove");
+    ASSERT_TRUE(best);
+    // Black's move: the move list before the CR was played.
+    ASSERT_GE(best->size(), 13u) << *best;
+    EXPECT_TRUE(best->at(10) == '7' || best->at(10) == '8') << *best;
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(), 0);
+}
