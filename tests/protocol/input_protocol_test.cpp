@@ -5,8 +5,10 @@
 // an empty clock.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <string>
@@ -208,7 +210,9 @@ TEST(InputProtocol, EveryFormIsAnswered) {
 }
 
 // A book path that names no regular file is a book that cannot be opened:
-// silent, and the search runs.
+// silent, and the search runs. Windows has no named pipes or devices in the
+// file system.
+#ifndef _WIN32
 TEST(InputProtocol, BookThatIsNoRegularFile) {
     char dir[] = "/tmp/kavo_book_dir_XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
@@ -228,6 +232,7 @@ TEST(InputProtocol, BookThatIsNoRegularFile) {
     unlink(fifo.c_str());
     rmdir(dir);
 }
+#endif
 
 // 9. A line that arrives in parts is carried out once its newline is there,
 // and the search goes on meanwhile: progress lines keep coming.

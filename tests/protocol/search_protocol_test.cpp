@@ -308,20 +308,28 @@ TEST(SearchProtocol, ShortSelfPlayGameHasOnlyLegalMoves) {
 
 namespace {
 
-// The search's report lines of kavo1 with the clock readings taken out:
-// what remains is the same on every run of the same search.
+// The iteration summaries, the last variation and the answer of a kavo1
+// search, with the clock readings taken out: the same on every run of the
+// same search. (Whether an early variation is printed depends on the clock.)
 std::vector<std::string> reports_without_time(const char* burst) {
     Engine engine(KAVO1_PATH);
     engine.process.send_raw(burst);
     std::vector<std::string> seen;
     engine.process.read_until("bestmove", EngineTimeoutMs, &seen);
     std::vector<std::string> kept;
+    std::string last_variation;
     for (const std::string& line : seen) {
-        if (line.rfind("info multipv", 0) != 0 && line.rfind("bestmove", 0) != 0) continue;
         std::string text = line;
         size_t time = text.find(" time ");
         if (time != std::string::npos) text.erase(time, text.find(" nodes ") - time);
-        kept.push_back(text);
+        size_t nps = text.find(" nps ");
+        if (nps != std::string::npos) text.erase(nps);
+        if (text.rfind("info multipv", 0) == 0)
+            last_variation = text;
+        else if (text.rfind("info depth ", 0) == 0 && text.find(" nodes ") != std::string::npos)
+            kept.push_back(text);
+        else if (text.rfind("bestmove", 0) == 0)
+            kept.push_back(last_variation + "\n" + text);
     }
     return kept;
 }
@@ -342,8 +350,8 @@ TEST(SearchProtocol, UcinewgameDuringCornerTableSearch) {
 // kavo2 whose second thread cannot be created: a thread stack as large as
 // the stack limit does not fit in the address space allowed. The failure is
 // reported once and the main thread searches alone. Sanitizers need more
-// address space than this allows.
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// address space than this allows; Windows has no such limits.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && !defined(_WIN32)
 TEST(SearchProtocol, SecondThreadThatCannotStart) {
     std::string command = std::string("printf 'position startpos\\ngo depth 4\\nisready\\n") +
                           "go depth 3\\nisready\\n' | sh -c 'ulimit -s 4000000 && " +
