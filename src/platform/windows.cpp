@@ -125,9 +125,18 @@ bool platform_thread_start(void (*entry)(int), int argument) {
     return true;
 }
 
-// The 64-bit tick count: the 32-bit one wraps after 49.7 days.
+// The performance counter: the tick count moves in steps of about 16 ms,
+// too coarse for the first iterations of a search, and the 32-bit one wraps
+// after 49.7 days.
 double platform_real_time() {
-    return double(GetTickCount64()) * 0.001;
+    static const double period = [] {
+        LARGE_INTEGER frequency;
+        QueryPerformanceFrequency(&frequency);
+        return 1.0 / double(frequency.QuadPart);
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return double(now.QuadPart) * period;
 }
 
 // The run-time library's clock() counts real time here, so the processor
