@@ -69,7 +69,7 @@ int tool_bench(int argc, char** argv) {
     for (const char* fen : bench_positions) {
         if (!board_from_fen(game_board, fen)) return 1;
         game_board_ok = true;
-        tt_clear();
+        trans_clear();
         for (ThreadContext& tc : thread_context) {
             material_table_clear(tc.material_table);
             pawn_table_clear(tc.pawn_table);

@@ -136,7 +136,7 @@ void currmove_report(int thread) {
 }
 
 void hashfull_report() {
-    send("info hashfull %.0f", tt_hashfull());
+    send("info hashfull %.0f", trans_hashfull());
 }
 
 // The final answer. With no legal move at the root the answer is the null

@@ -196,8 +196,8 @@ void command_setoption(char* line) {
         text_trim(text, text + std::strlen(text), false, text);
         option_set(name, text);
         if (engine_ready && string_equal(name, "Hash") && option_get_int("Hash") > 3) {
-            tt_free();
-            tt_alloc();
+            trans_free();
+            trans_alloc();
         }
     }
     options_apply();
@@ -227,7 +227,7 @@ void command_ucinewgame() {
     if (bestmove_pending)
         second_thread_wait(); // the tables are shared
     else if (engine_ready)
-        tt_clear();
+        trans_clear();
     pst_rebuild();
 }
 
@@ -302,14 +302,14 @@ void engine_tables_init() {
     attack_tables_init();
     castle_keep_init();
     castle_key_init();
-    tt_init();
+    trans_init();
 }
 
 void engine_init() {
     if (engine_ready) return;
     engine_ready = true;
     book_reopen();
-    tt_alloc();
+    trans_alloc();
     pawn_setup();
     pawn_table_alloc();
     material_setup();

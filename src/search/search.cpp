@@ -237,7 +237,7 @@ void search_start() {
     }
 
     // 6 - 9.
-    tt_new_search();
+    trans_new_search();
 #if KAVO_THREADS > 1
     second_thread_wake();
 #endif

@@ -85,7 +85,7 @@ void age_set() {
 
 } // namespace
 
-void tt_init() {
+void trans_init() {
     trans_table.entries = nullptr;
     trans_table.memory = nullptr;
     trans_table.size = 0;
@@ -98,8 +98,8 @@ void tt_init() {
 // Sizes the table from "Hash": the smallest power of two of entries that
 // holds the megabytes asked for. Without memory the table stays empty and
 // unused (probes miss, stores do nothing).
-void tt_alloc() {
-    tt_free(); // a second call must not leak the first table
+void trans_alloc() {
+    trans_free(); // a second call must not leak the first table
     uint64_t wanted = uint64_t(option_hash_megabytes()) * EntriesPerMegabyte;
     uint64_t size = ClusterSize;
     while (size < wanted) size *= 2;
@@ -111,10 +111,10 @@ void tt_alloc() {
     trans_table.entries = reinterpret_cast<TransSlot*>((uintptr_t(memory) + 63) & ~uintptr_t(63));
     trans_table.size = uint32_t(size);
     trans_table.mask = uint32_t(size - ClusterSize);
-    tt_clear();
+    trans_clear();
 }
 
-void tt_free() {
+void trans_free() {
     std::free(trans_table.memory);
     trans_table.memory = nullptr;
     trans_table.entries = nullptr;
@@ -122,7 +122,7 @@ void tt_free() {
     trans_table.mask = 0;
 }
 
-void tt_clear() {
+void trans_clear() {
     trans_table.date = 0;
     age_set();
     used_clear();
@@ -132,21 +132,21 @@ void tt_clear() {
     }
 }
 
-void tt_new_search() {
+void trans_new_search() {
     trans_table.date = (trans_table.date + 1) % 16;
     age_set();
     used_clear();
 }
 
-int tt_used() {
+int trans_used() {
     int used = 0;
     for (const TransUsed& u : trans_table.used) used += u.count.load(std::memory_order_relaxed);
     return used;
 }
 
-double tt_hashfull() {
+double trans_hashfull() {
     if (trans_table.size == 0) return 0.0;
-    return double(tt_used()) / trans_table.size * 1000.0;
+    return double(trans_used()) / trans_table.size * 1000.0;
 }
 
 // A hit refreshes the entry: its counter grows within a search and halves

@@ -37,7 +37,7 @@ std::vector<std::string> run_search(const char* fen, const Limits& limits) {
     EXPECT_TRUE(board_from_fen(game_board, fen)) << fen;
     game_board_ok = true;
     option_set("MultiPV", std::to_string(limits.multipv).c_str());
-    tt_clear();
+    trans_clear();
     search_clear();
     if (limits.depth > 0) {
         search_limits.depth_limited = true;

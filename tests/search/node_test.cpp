@@ -22,7 +22,7 @@ namespace {
 void node_setup(Board& board) {
     test_engine_setup();
     search_clear();
-    tt_clear();
+    trans_clear();
     history_clear(0);
     MoveList none;
     none.size = 0;
