@@ -2,8 +2,8 @@
 // phase, draw scales, flags and the recogniser code per material signature.
 #include "eval/material.h"
 
+#include "core/memory.h"
 #include "eval/weights.h"
-#include "protocol/output.h"
 #include "search/thread.h"
 
 namespace {

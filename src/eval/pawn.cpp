@@ -5,9 +5,9 @@
 
 #include <cstring>
 
+#include "core/memory.h"
 #include "eval/pst.h"
 #include "position/attack.h"
-#include "protocol/output.h"
 #include "search/thread.h"
 
 namespace {

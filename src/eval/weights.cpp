@@ -5,9 +5,9 @@
 
 #include <cstring>
 
+#include "core/option.h"
 #include "eval/material.h"
 #include "eval/pawn.h"
-#include "protocol/option.h"
 #include "search/thread.h"
 
 int weight_material = 256;

@@ -2,21 +2,14 @@
 #include <cinttypes>
 #include <cstring>
 
-#include "protocol/output.h"
+#include "core/output.h"
+#include "protocol/report.h"
 #include "search/search.h"
 #include "search/thread.h"
 #include "search/trans.h"
 
 PvLine pv_lines[MultiPvMax];
 Move multipv_best_moves[MultiPvMax];
-
-void best_line_clear(BestLine& line) {
-    line.move = MoveNone;
-    line.value = ValueNone;
-    line.flags = 0;
-    line.depth = 0;
-    line.pv[0] = MoveNone;
-}
 
 void pv_lines_clear(int count) {
     if (count > MultiPvMax) count = MultiPvMax;

@@ -7,6 +7,8 @@
 #include <ctime>
 
 #include "book/book.h"
+#include "core/option.h"
+#include "core/output.h"
 #include "eval/material.h"
 #include "eval/pawn.h"
 #include "eval/pst.h"
@@ -15,8 +17,8 @@
 #include "position/keys.h"
 #include "position/make.h"
 #include "protocol/limits.h"
-#include "protocol/option.h"
-#include "protocol/output.h"
+#include "protocol/option_apply.h"
+#include "protocol/report.h"
 #include "search/search.h"
 #include "search/thread.h"
 #include "search/trans.h"

@@ -3,7 +3,7 @@
 #include "search/root.h"
 
 #include "position/make.h"
-#include "protocol/output.h"
+#include "protocol/report.h"
 #include "search/extend.h"
 #include "search/full.h"
 #include "search/thread.h"

@@ -8,11 +8,12 @@
 #include <csetjmp>
 
 #include "book/book.h"
+#include "core/option.h"
+#include "core/output.h"
 #include "platform/platform.h"
 #include "position/legal.h"
 #include "protocol/input.h"
-#include "protocol/option.h"
-#include "protocol/output.h"
+#include "protocol/report.h"
 #include "protocol/uci.h"
 #include "search/root.h"
 #include "search/sort.h"
@@ -51,6 +52,14 @@ double timer_cpu_usage(const Timer& timer) {
     if (cpu <= 0.0 || real <= 0.0) return 0.0;
     double usage = cpu / real;
     return usage < 1.0 ? usage : 1.0;
+}
+
+void best_line_clear(BestLine& line) {
+    line.move = MoveNone;
+    line.value = ValueNone;
+    line.flags = 0;
+    line.depth = 0;
+    line.pv[0] = MoveNone;
 }
 
 void search_clear() {

@@ -11,6 +11,19 @@
 
 constexpr int MaxDepth = 63;
 constexpr int CheckInterval = 10000;
+constexpr int MultiPvMax = 10;
+
+// A root result: the move, its value and bound, the depth and the
+// variation.
+struct BestLine {
+    Move move;
+    int value;
+    int flags; // 0 while empty, else a bound
+    int depth;
+    uint16_t pv[256];
+};
+
+void best_line_clear(BestLine& line);
 
 struct SearchLimits {
     bool infinite;

@@ -7,6 +7,7 @@
 #include <semaphore>
 #include <thread>
 
+#include "core/output.h"
 #include "platform/platform.h"
 
 ThreadContext thread_context[ThreadCount];

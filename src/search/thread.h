@@ -5,7 +5,6 @@
 
 #include "eval/material.h"
 #include "eval/pawn.h"
-#include "protocol/output.h"
 #include "search/search.h"
 #include "search/sort.h"
 

@@ -12,8 +12,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "protocol/option.h"
-#include "protocol/output.h"
+#include "core/memory.h"
+#include "core/option.h"
+#include "position/move.h"
 #include "search/value.h"
 
 TransTable trans_table;

@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/option.h"
 #include "eval/eval.h"
 #include "eval/pst.h"
 #include "eval/terms.h"
 #include "position/legal.h"
 #include "position/make.h"
-#include "protocol/option.h"
+#include "protocol/option_apply.h"
 #include "search/thread.h"
 #include "test_util.h"
 

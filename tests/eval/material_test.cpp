@@ -1,9 +1,10 @@
 // The material table: entries, recognisers, draw scales and the draw rules.
 #include <gtest/gtest.h>
 
+#include "core/option.h"
 #include "eval/material.h"
 #include "eval/pst.h"
-#include "protocol/option.h"
+#include "protocol/option_apply.h"
 #include "search/thread.h"
 #include "test_util.h"
 

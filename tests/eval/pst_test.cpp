@@ -1,9 +1,10 @@
 // Piece-square tables, option weights and the corner override.
 #include <gtest/gtest.h>
 
+#include "core/option.h"
 #include "eval/pst.h"
 #include "position/make.h"
-#include "protocol/option.h"
+#include "protocol/option_apply.h"
 #include "test_util.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "protocol/option.h"
-#include "protocol/output.h"
+#include "core/option.h"
+#include "protocol/report.h"
 #include "search/search.h"
 #include "search/thread.h"
 #include "test_util.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "protocol/option.h"
+#include "core/option.h"
 #include "search/search.h"
 #include "search/thread.h"
 #include "test_util.h"

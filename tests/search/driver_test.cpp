@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "core/option.h"
 #include "position/legal.h"
 #include "position/make.h"
-#include "protocol/option.h"
-#include "protocol/output.h"
+#include "protocol/option_apply.h"
+#include "protocol/report.h"
 #include "protocol/uci.h"
 #include "search/search.h"
 #include "search/thread.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "protocol/option.h"
+#include "core/option.h"
 #include "search/trans.h"
 #include "search/value.h"
 #include "test_util.h"
