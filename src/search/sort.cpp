@@ -9,7 +9,7 @@
 #include <cassert>
 
 #include "position/make.h"
-#include "search/see.h"
+#include "position/see.h"
 #include "search/thread.h"
 
 // clang-format off
