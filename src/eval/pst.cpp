@@ -7,8 +7,6 @@
 
 #include "position/make.h"
 
-PieceSquareTable piece_square_table;
-
 namespace {
 
 const int pawn_file[8] = {-3, -1, 0, 1, 1, 0, -1, -3};

@@ -5,14 +5,7 @@
 
 #include "eval/weights.h" // the weights the table is built with
 #include "position/board.h"
-
-struct PieceSquareEntry {
-    int16_t opening;
-    int16_t endgame;
-};
-// [piece12][square64], White's point of view (Black's rows are negated).
-using PieceSquareTable = PieceSquareEntry[12][64];
-extern PieceSquareTable piece_square_table;
+#include "position/piece_values.h" // the table's storage
 
 // Reads the weights and builds the table, with the corner override of
 // king, bishop and knight against king when kbnk is set.

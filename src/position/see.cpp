@@ -7,6 +7,7 @@
 
 #include "position/attack.h"
 #include "position/make.h"
+#include "position/piece_values.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "position/attack.h"
 #include "position/keys.h"
 #include "position/make.h"
+#include "position/piece_values.h"
 #include "protocol/limits.h"
 #include "protocol/option_apply.h"
 #include "protocol/report.h"

@@ -6,6 +6,7 @@
 #include "position/attack.h"
 #include "position/legal.h"
 #include "position/make.h"
+#include "position/piece_values.h"
 #include "search/node.h"
 #include "search/sort.h"
 

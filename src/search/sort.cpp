@@ -9,6 +9,7 @@
 #include <cassert>
 
 #include "position/make.h"
+#include "position/piece_values.h"
 #include "position/see.h"
 #include "search/thread.h"
 
