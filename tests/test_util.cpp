@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/option.h"
+#include "protocol/option_apply.h"
 #include "protocol/uci.h"
 
 void test_engine_setup() {
@@ -13,6 +15,15 @@ void test_engine_setup() {
     done = true;
     engine_tables_init();
     engine_init();
+}
+
+void test_options_apply() {
+    options_apply();
+}
+
+void test_option_set(const char* name, const char* value) {
+    option_set(name, value);
+    options_apply();
 }
 
 Board test_board(const char* fen) {

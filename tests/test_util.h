@@ -10,6 +10,12 @@
 // test process.
 void test_engine_setup();
 
+// options_apply: what a changed option sets in motion (the weights reach
+// the evaluation, the piece-square table is rebuilt).
+void test_options_apply();
+// Sets an option and applies the options.
+void test_option_set(const char* name, const char* value);
+
 // A board from a FEN that must be good.
 Board test_board(const char* fen);
 

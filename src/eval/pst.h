@@ -7,7 +7,7 @@
 #include "position/board.h"
 #include "position/piece_values.h" // the table's storage
 
-// Reads the weights and builds the table, with the corner override of
+// Builds the table from the weights, with the corner override of
 // king, bishop and knight against king when kbnk is set.
 void pst_build(bool kbnk, bool bishop_on_dark, bool attacker_is_white);
 

@@ -6,12 +6,22 @@
 #include "core/option.h"
 #include "eval/pst.h"
 
+void eval_weights_push() {
+    EvalWeightSettings settings;
+    settings.material = option_get_int("Material");
+    settings.exchange_bonus = option_get_int("Kavo Exchange Bonus");
+    settings.piece_activity = option_get_int("Piece Activity");
+    settings.piece_square = option_get_int("Piece Square Tables");
+    settings.king_safety = option_get_int("King Safety");
+    settings.pawn_structure = option_get_int("Pawn Structure");
+    settings.passed_pawns = option_get_int("Passed Pawns");
+    eval_weights_set(settings);
+}
+
 void options_apply() {
-    pawn_weight_read();
-    material_weights_read();
+    eval_weights_push();
     book_reopen();
     pst_build(false, false, false);
-    eval_weights_read();
 }
 
 void book_reopen() {

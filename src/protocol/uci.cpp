@@ -313,9 +313,9 @@ void engine_init() {
     engine_ready = true;
     book_reopen();
     trans_alloc();
+    eval_weights_push();
     pawn_setup();
     pawn_table_alloc();
-    material_setup();
     material_table_alloc();
     pst_build(false, false, false);
     eval_setup();

@@ -11,7 +11,6 @@
 #include "eval/terms.h"
 #include "position/legal.h"
 #include "position/make.h"
-#include "protocol/option_apply.h"
 #include "search/thread.h"
 #include "test_util.h"
 
@@ -35,14 +34,14 @@ class EvalTest : public ::testing::Test {
     }
     void TearDown() override {
         for (const char* name : TermOptions) option_set(name, "100");
-        options_apply();
+        test_options_apply();
         caches_clear();
     }
     // Every group but material weighted 0: the value is material, tempo
     // and patterns alone. Boards must be set up after this.
     static void material_only() {
         for (const char* name : TermOptions) option_set(name, "0");
-        options_apply();
+        test_options_apply();
         caches_clear();
     }
     static int eval(const char* fen, int alpha = -30000, int beta = 30000) {
@@ -212,7 +211,7 @@ std::vector<Board> symmetry_positions() {
 // and its mirror in rare cases.
 TEST_F(EvalTest, ColourMirrorScoresTheSame) {
     option_set("King Safety", "0");
-    options_apply();
+    test_options_apply();
     std::vector<Board> boards = symmetry_positions();
     EXPECT_GE(boards.size(), 300u);
     const int windows[][2] = {{-30000, 30000}, {-50, 50}, {200, 201}, {-201, -200}};
@@ -233,12 +232,12 @@ TEST_F(EvalTest, MaterialOptionReachesEvaluation) {
     const int full = eval(rook_up);
     EXPECT_GT(full, 400);
     option_set("Material", "0");
-    options_apply();
+    test_options_apply();
     EXPECT_EQ(eval(rook_up), full); // the cached entry is kept until cleared
     caches_clear();
     EXPECT_LT(eval(rook_up), full - 400);
     option_set("Material", "100");
-    options_apply();
+    test_options_apply();
     caches_clear();
     EXPECT_EQ(eval(rook_up), full);
 }

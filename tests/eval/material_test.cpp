@@ -4,7 +4,6 @@
 #include "core/option.h"
 #include "eval/material.h"
 #include "eval/pst.h"
-#include "protocol/option_apply.h"
 #include "search/thread.h"
 #include "test_util.h"
 
@@ -18,7 +17,7 @@ class MaterialTest : public ::testing::Test {
     }
     void TearDown() override {
         option_set("Material", "100");
-        options_apply();
+        test_options_apply();
         material_table_clear(thread_context[0].material_table);
     }
     static MaterialInfo probe(const char* fen) {
@@ -183,12 +182,12 @@ TEST_F(MaterialTest, ColourMirrorSwapsTheEntry) {
 TEST_F(MaterialTest, WeightAndCache) {
     const char* pair = "2b1k1n1/8/8/8/8/8/8/2B1KB2 w - - 0 1";
     option_set("Material", "50");
-    options_apply();
+    test_options_apply();
     EXPECT_EQ(weight_material, 128);
     EXPECT_EQ(probe(pair).opening, 25);
     EXPECT_EQ(probe("r3k3/pp6/8/8/8/8/8/2B1KN2 w - - 0 1").endgame, -15);
     option_set("Material", "100");
-    options_apply();
+    test_options_apply();
     EXPECT_EQ(probe(pair).opening, 25); // still cached
 
     // A stored signature is copied out; a different check key in the slot

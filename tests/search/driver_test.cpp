@@ -13,7 +13,6 @@
 #include "core/option.h"
 #include "position/legal.h"
 #include "position/make.h"
-#include "protocol/option_apply.h"
 #include "protocol/report.h"
 #include "protocol/uci.h"
 #include "search/search.h"
@@ -227,7 +226,7 @@ TEST(SearchDriver, FarOutOptionValuesSearchSafely) {
     test_engine_setup();
     for (const char* value : {"99999999999", "-99999999999", "2147483647", "-2147483648"}) {
         for (const char* name : spins) option_set(name, value);
-        options_apply();
+        test_options_apply();
         for (const char* fen : fens) {
             std::vector<std::string> lines = run_search(fen, {.depth = 4});
             EXPECT_EQ(check_output(fen, lines), depths_1_to(4)) << value << " " << fen;
@@ -235,7 +234,7 @@ TEST(SearchDriver, FarOutOptionValuesSearchSafely) {
         }
     }
     for (const char* name : spins) option_set(name, option_find(name)->default_value);
-    options_apply();
+    test_options_apply();
 }
 
 TEST(SearchDriver, FindsMates) {
