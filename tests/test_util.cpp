@@ -8,6 +8,7 @@
 #include "core/option.h"
 #include "protocol/option_apply.h"
 #include "protocol/uci.h"
+#include "search/thread.h"
 
 void test_engine_setup() {
     static bool done = false;
@@ -15,6 +16,10 @@ void test_engine_setup() {
     done = true;
     engine_tables_init();
     engine_init();
+}
+
+EvalCaches& test_eval_caches() {
+    return thread_context[0].eval;
 }
 
 void test_options_apply() {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "eval/caches.h"
 #include "position/board.h"
 #include "position/move.h"
 
@@ -15,6 +16,9 @@ void test_engine_setup();
 void test_options_apply();
 // Sets an option and applies the options.
 void test_option_set(const char* name, const char* value);
+
+// The main search thread's evaluation caches (allocated by the set-up).
+EvalCaches& test_eval_caches();
 
 // A board from a FEN that must be good.
 Board test_board(const char* fen);

@@ -70,10 +70,7 @@ int tool_bench(int argc, char** argv) {
         if (!board_from_fen(game_board, fen)) return 1;
         game_board_ok = true;
         trans_clear();
-        for (ThreadContext& tc : thread_context) {
-            material_table_clear(tc.material_table);
-            pawn_table_clear(tc.pawn_table);
-        }
+        for (ThreadContext& tc : thread_context) eval_caches_clear(tc.eval);
         search_clear();
         search_limits.depth_limited = true;
         search_limits.depth_limit = depth;

@@ -315,8 +315,7 @@ void engine_init() {
     trans_alloc();
     eval_weights_push();
     pawn_setup();
-    pawn_table_alloc();
-    material_table_alloc();
+    for (ThreadContext& tc : thread_context) eval_caches_alloc(tc.eval);
     pst_build(false, false, false);
     eval_setup();
     search_clear();

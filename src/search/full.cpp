@@ -191,7 +191,7 @@ int search_full(Board& board, int alpha, int beta, int depth, int height, uint16
     }
 
     // 6. Height limit.
-    if (height > 254) return evaluate(board, alpha, beta, thread);
+    if (height > 254) return evaluate(tc.eval, board, alpha, beta);
 
     // 7. Check.
     Checkers checkers;
@@ -205,7 +205,7 @@ int search_full(Board& board, int alpha, int beta, int depth, int height, uint16
     if (depth == 1) {
         // 8. Razor: a hopeless non-PV node returns its quiescence value.
         if (!pv_node && !in_check) {
-            int e = evaluate(board, alpha, beta, thread);
+            int e = evaluate(tc.eval, board, alpha, beta);
             if (e < beta - RazorMargin) {
                 int v = search_qs(board, alpha, beta, 0, height, thread);
                 if (v < beta) return v;
@@ -280,7 +280,7 @@ int search_full(Board& board, int alpha, int beta, int depth, int height, uint16
         if (futility_applies(extended, in_check, depth, node_type, running_alpha, ratio, params)) {
             if (futility_base == FutilityUnset)
                 futility_base =
-                    evaluate(board, running_alpha, beta, thread) +
+                    evaluate(tc.eval, board, running_alpha, beta) +
                     (depth == 1 ? params.futility_margin : params.extended_futility_margin);
             if (futility_base + futility_gain(m, board) <= running_alpha) {
                 if (best == ValueNone) best = futility_base;

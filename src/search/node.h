@@ -32,5 +32,5 @@ inline bool node_is_draw(const Board& board, int thread) {
         for (int k = 4; k <= reach; k += 2)
             if (history[-k] == board.key) return true;
     }
-    return draw_recognised(board, thread);
+    return draw_recognised(thread_context[thread].eval, board);
 }

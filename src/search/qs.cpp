@@ -95,16 +95,16 @@ int search_qs(Board& board, int alpha, int beta, int depth, int height, int thre
     if (in_check) {
         // 5. In check: every legal evasion, no stand pat.
         depth++;
-        if (height > 254) return evaluate(board, alpha, beta, thread);
+        if (height > 254) return evaluate(tc.eval, board, alpha, beta);
         best = ValueNone;
     } else {
         // 6. Not in check.
-        if (height > 254) return evaluate(board, alpha, beta, thread);
+        if (height > 254) return evaluate(tc.eval, board, alpha, beta);
         int me = board.side;
         if (board.piece_count[me] == 1 && board.pawn_count[me] == 0 &&
             is_corner(board.piece_list[me][0]) && !cornered_king_can_move(board))
             return 0; // stalemate
-        int e = evaluate(board, alpha, beta, thread);
+        int e = evaluate(tc.eval, board, alpha, beta);
         best = e;
         if (e > alpha) {
             if (e >= beta) return e;

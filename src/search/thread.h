@@ -3,8 +3,7 @@
 
 #include <atomic>
 
-#include "eval/material.h"
-#include "eval/pawn.h"
+#include "eval/caches.h"
 #include "search/search.h"
 #include "search/sort.h"
 
@@ -22,8 +21,7 @@ struct alignas(64) ThreadContext {
     HistoryTables tables;
     int qs_check_limit;
     SearchParams params;
-    PawnTable pawn_table;
-    MaterialTable material_table;
+    EvalCaches eval; // the thread's pawn and material caches
 };
 
 extern ThreadContext thread_context[ThreadCount];

@@ -11,7 +11,6 @@
 #include "eval/terms.h"
 #include "position/legal.h"
 #include "position/make.h"
-#include "search/thread.h"
 #include "test_util.h"
 
 namespace {
@@ -20,10 +19,7 @@ const char* const TermOptions[] = {"Piece Square Tables", "Pawn Structure", "Pie
                                    "King Safety", "Passed Pawns"};
 
 void caches_clear() {
-    for (int t = 0; t < ThreadCount; t++) {
-        material_table_clear(thread_context[t].material_table);
-        pawn_table_clear(thread_context[t].pawn_table);
-    }
+    eval_caches_clear(test_eval_caches());
 }
 
 class EvalTest : public ::testing::Test {
@@ -46,7 +42,7 @@ class EvalTest : public ::testing::Test {
     }
     static int eval(const char* fen, int alpha = -30000, int beta = 30000) {
         Board board = test_board(fen);
-        return evaluate(board, alpha, beta, 0);
+        return evaluate(test_eval_caches(), board, alpha, beta);
     }
 };
 
@@ -218,7 +214,8 @@ TEST_F(EvalTest, ColourMirrorScoresTheSame) {
     for (const Board& board : boards) {
         Board mirror = test_mirror(board);
         for (const auto& w : windows)
-            ASSERT_EQ(evaluate(board, w[0], w[1], 0), evaluate(mirror, w[0], w[1], 0))
+            ASSERT_EQ(evaluate(test_eval_caches(), board, w[0], w[1]),
+                      evaluate(test_eval_caches(), mirror, w[0], w[1]))
                 << "window " << w[0] << " " << w[1];
     }
 }

@@ -141,7 +141,7 @@ TEST(Quiescence, QuietPositionStandsPat) {
     Board& board = thread_context[0].board;
     board = test_board("4k3/pppppppp/8/8/8/8/PPPPPPPP/4K3 w - - 0 1");
     node_setup(board);
-    int e = evaluate(board, -ValueMate, ValueMate, 0);
+    int e = evaluate(test_eval_caches(), board, -ValueMate, ValueMate);
     int64_t before = thread_context[0].info.nodes.load();
     EXPECT_EQ(search_qs(board, -ValueMate, ValueMate, 0, 1, 0), e);
     EXPECT_EQ(thread_context[0].info.nodes.load(), before + 1);
