@@ -7,6 +7,7 @@
 
 #include "core/option.h"
 #include "protocol/option_apply.h"
+#include "protocol/report.h"
 #include "protocol/uci.h"
 #include "search/thread.h"
 
@@ -20,6 +21,18 @@ void test_engine_setup() {
 
 EvalCaches& test_eval_caches() {
     return thread_context[0].eval;
+}
+
+void test_send_best_move() {
+    send_best_move();
+}
+
+int test_pv_line_value(int k) {
+    return pv_lines[k].value;
+}
+
+std::string test_pv_line_text(int k) {
+    return pv_lines[k].pv;
 }
 
 void test_options_apply() {

@@ -20,6 +20,12 @@ void test_option_set(const char* name, const char* value);
 // The main search thread's evaluation caches (allocated by the set-up).
 EvalCaches& test_eval_caches();
 
+// The front end's final answer ("info" summary and "bestmove").
+void test_send_best_move();
+// Value and variation text of MultiPV line k of the last search.
+int test_pv_line_value(int k);
+std::string test_pv_line_text(int k);
+
 // A board from a FEN that must be good.
 Board test_board(const char* fen);
 

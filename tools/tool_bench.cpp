@@ -78,7 +78,7 @@ int tool_bench(int argc, char** argv) {
         // so that its info lines stay off the summary.
         int saved = platform_silence_stdout();
         double start = platform_real_time();
-        search_start();
+        search_start(game_board, search_limits);
         elapsed += platform_real_time() - start;
         platform_restore_stdout(saved);
         nodes += search_total_nodes();

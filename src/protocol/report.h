@@ -19,12 +19,17 @@ struct PvLine {
 };
 
 extern PvLine pv_lines[MultiPvMax];
-extern Move multipv_best_moves[MultiPvMax];
 
 void pv_lines_clear(int count);
 int mate_distance(int value);
 
-void pv_report(int thread);
-void currmove_report(int thread);
+// The main thread's new best line of the pass into the MultiPV table, and
+// the table's lines up to it once the search has run long enough.
+void pv_lines_report(int pass);
+// "info currmove": the main thread's root move.
+void currmove_send();
 void hashfull_report();
+// The search's calls into the front end: the reports above and the input
+// polling.
+void report_hooks_install();
 void send_best_move();

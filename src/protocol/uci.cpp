@@ -128,6 +128,23 @@ void held_bestmove_send() {
     second_thread_wait();
 }
 
+// With "OwnBook" and a limited search, a book move is the answer at once,
+// with a one-move variation that the empty root result does not replace.
+bool book_answer() {
+    if (!option_get_bool("OwnBook") || search_limits.infinite) return false;
+    search_reports_reset();
+    Move m = book_move(game_board);
+    if (m == MoveNone) return false;
+    BestLine& best = thread_context[0].reported_best;
+    best.move = m;
+    best.value = 1;
+    best.flags = BoundExact;
+    best.pv[0] = uint16_t(m);
+    best.pv[1] = MoveNone;
+    pv_report(0);
+    return true;
+}
+
 void command_go(const char* line) {
     if (searching || bestmove_pending) return;
     engine_init();
@@ -140,10 +157,11 @@ void command_go(const char* line) {
         return;
     }
     parse_go(line);
+    search_limits.last_pv_index = option_multipv() - 1;
     hold_bestmove = search_limits.infinite;
     searching = true;
     bestmove_pending = false;
-    search_start();
+    if (!book_answer()) search_start(game_board, search_limits);
     search_update(0);
     searching = false;
     if (pst_rebuild_after_search) {
@@ -296,6 +314,7 @@ void uci_execute(char* line) {
 }
 
 void engine_tables_init() {
+    report_hooks_install();
     option_init();
     board_tables_init();
     piece_tables_init();

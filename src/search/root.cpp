@@ -3,7 +3,6 @@
 #include "search/root.h"
 
 #include "position/make.h"
-#include "protocol/report.h"
 #include "search/extend.h"
 #include "search/full.h"
 #include "search/thread.h"
@@ -16,6 +15,49 @@ void root_tables_reset() {
     for (auto& plane : root_started)
         for (auto& row : plane)
             for (auto& started : row) started.store(0, std::memory_order_relaxed);
+}
+
+void pv_report(int thread) {
+    ThreadContext& tc = thread_context[thread];
+    search_update(thread);
+    BestLine& best = tc.root_best;
+    BestLine& reported = tc.reported_best;
+    if (best.depth > reported.depth ||
+        (best.depth == reported.depth && best.value > reported.value)) {
+        reported.move = best.move;
+        reported.value = best.value;
+        reported.flags = best.flags;
+        reported.depth = best.depth;
+        int i = 0;
+        for (; best.pv[i] != MoveNone && i < MaxHeight - 1; i++) reported.pv[i] = best.pv[i];
+        reported.pv[i] = MoveNone;
+    }
+
+    if (thread == 0) {
+        int pass = tc.info.pv_index;
+        if (pass >= 0 && pass < MultiPvMax) {
+            multipv_best_moves[pass] = best.move;
+            search_hooks.pv_lines(pass);
+        }
+    }
+
+    if (reported.depth > 1) {
+        RootState& root = tc.root;
+        if (root.last_value - 49 > reported.value) {
+            root.dropped = true;
+            root.easy_move = false;
+            root.time_up = false;
+        } else {
+            root.dropped = false;
+        }
+    }
+}
+
+void currmove_report(int thread) {
+    if (thread != 0) return;
+    search_update(0);
+    if (thread_context[0].info.time < 1.0) return;
+    search_hooks.currmove();
 }
 
 namespace {

@@ -7,20 +7,29 @@
 #include <climits>
 #include <csetjmp>
 
-#include "book/book.h"
 #include "core/option.h"
 #include "core/output.h"
 #include "platform/platform.h"
 #include "position/legal.h"
-#include "protocol/input.h"
-#include "protocol/report.h"
-#include "protocol/uci.h"
 #include "search/root.h"
 #include "search/sort.h"
 #include "search/thread.h"
 #include "search/trans.h"
 
 SearchLimits search_limits;
+Move multipv_best_moves[MultiPvMax];
+
+namespace {
+
+void no_poll() {}
+void no_lines_clear(int) {}
+void no_pv_lines(int) {}
+void no_currmove() {}
+void no_hashfull() {}
+
+} // namespace
+
+SearchHooks search_hooks = {no_poll, no_lines_clear, no_pv_lines, no_currmove, no_hashfull};
 
 void timer_reset(Timer& timer) {
     timer.start_real = timer.start_cpu = 0.0;
@@ -66,6 +75,7 @@ void search_clear() {
     SearchLimits& limits = search_limits;
     limits.infinite = limits.depth_limited = limits.time_limited = limits.node_limited = false;
     limits.depth_limit = 0;
+    limits.last_pv_index = 0;
     limits.node_limit = 0;
     limits.soft_time = limits.hard_time = 0.0;
     for (ThreadContext& tc : thread_context) {
@@ -132,22 +142,6 @@ void node_budget_countdown(ThreadControl& control) {
     std::longjmp(thread_context[thread].control.abort_point, 1);
 }
 
-// The book move ends the search at once: it becomes the answer with a
-// one-move variation, which the empty root result does not replace.
-bool book_answer() {
-    if (!option_get_bool("OwnBook") || search_limits.infinite) return false;
-    Move m = book_move(game_board);
-    if (m == MoveNone) return false;
-    BestLine& best = thread_context[0].reported_best;
-    best.move = m;
-    best.value = 1;
-    best.flags = BoundExact;
-    best.pv[0] = uint16_t(m);
-    best.pv[1] = MoveNone;
-    pv_report(0);
-    return true;
-}
-
 // The main thread's iterations: MultiPV passes per depth, then the stop
 // rules after every pass.
 void iterate_main() {
@@ -156,7 +150,7 @@ void iterate_main() {
     RootState& root = tc.root;
     MoveList& moves = root.moves;
     for (int d = 1; d <= MaxDepth; d++) {
-        pv_lines_clear(limits.last_pv_index + 1);
+        search_hooks.lines_clear(limits.last_pv_index + 1);
         for (int k = 0; k <= limits.last_pv_index; k++) multipv_best_moves[k] = MoveNone;
 
         const int last_pass =
@@ -166,7 +160,7 @@ void iterate_main() {
             if (i == 0) send("info depth %d", d);
             tc.info.depth = d;
             root.dropped = false;
-            tc.board = game_board;
+            tc.board = root.board;
             root.fail_high = false;
             search_root(moves, tc.board, d, d == 1, 0);
             search_update(0);
@@ -210,7 +204,7 @@ void iterate_second(int thread) {
     for (int d = 1; d <= MaxDepth; d++) {
         tc.info.depth = d;
         tc.control.can_stop = true;
-        tc.board = game_board;
+        tc.board = tc.root.board;
         search_root(tc.root.moves, tc.board, d, d == 1, thread);
         search_update(thread);
     }
@@ -219,25 +213,27 @@ void iterate_second(int thread) {
 
 } // namespace
 
-void search_start() {
-    // 1, 2.
-    pv_lines_clear(MultiPvMax);
+void search_reports_reset() {
+    search_hooks.lines_clear(MultiPvMax);
     for (Move& m : multipv_best_moves) m = MoveNone;
-    search_limits.last_pv_index = option_multipv() - 1;
     for (ThreadContext& tc : thread_context) tc.info.pv_index = 0;
+}
 
-    // 3.
-    if (book_answer()) return;
+void search_start(const Board& board, const SearchLimits& limits) {
+    // The MultiPV lines and passes start empty.
+    search_limits = limits;
+    search_reports_reset();
 
-    // 4, 5.
+    // The legal root moves; a forced move needs only a short search.
     MoveList list;
-    generate_legal(list, game_board);
+    Board root_board = board; // the generator works on a board it may change
+    generate_legal(list, root_board);
     if (list.size <= 1) {
         search_limits.depth_limited = true;
         search_limits.depth_limit = 4;
     }
     for (ThreadContext& tc : thread_context) {
-        tc.root.board = game_board;
+        tc.root.board = board;
         tc.root.moves.size = list.size;
         for (int i = 0; i < list.size; i++) {
             tc.root.moves.move[i] = list.move[i];
@@ -245,7 +241,7 @@ void search_start() {
         }
     }
 
-    // 6 - 9.
+    // A new table date, the helper woken, the main thread's search.
     trans_new_search();
 #if KAVO_THREADS > 1
     second_thread_wake();
@@ -298,11 +294,11 @@ void search_check(int thread) {
         tc.control.last_info_time = info.time;
         send("info time %.0f nodes %" PRId64 " nps %.0f cpuload %.0f", info.time * 1000.0,
              search_total_nodes(), total_nps(info.time), info.cpu * 1000.0);
-        hashfull_report();
+        search_hooks.hashfull();
     }
 
     // 3. Commands waiting on standard input.
-    poll_input();
+    search_hooks.poll();
 
     // 4, 5. Hard limits.
     const SearchLimits& limits = search_limits;

@@ -98,8 +98,32 @@ struct SearchParams {
 
 extern SearchLimits search_limits;
 
+// The root moves the earlier MultiPV passes of the depth chose.
+extern Move multipv_best_moves[MultiPvMax];
+
+// What the search asks of the front end: installed at start-up, each does
+// nothing until then. Only the main thread calls them.
+struct SearchHooks {
+    void (*poll)();                 // carries out the commands waiting on input
+    void (*lines_clear)(int count); // empties the first count MultiPV lines
+    void (*pv_lines)(int pass);     // a new best line of the pass, and its report
+    void (*currmove)();             // the root move being searched
+    void (*hashfull)();             // the table's fill
+};
+extern SearchHooks search_hooks;
+
 void search_clear();
-void search_start();
+// The MultiPV lines and passes, reset before a search or a book answer.
+void search_reports_reset();
+// Searches board within limits (copied to search_limits, which the front
+// end may still change while the search runs); the answer is left in the
+// main thread's reported_best.
+void search_start(const Board& board, const SearchLimits& limits);
+// After a new best root move of the thread: the reported answer, the
+// MultiPV lines of the main thread, and the value-drop flag.
+void pv_report(int thread);
+// The root move being searched, on the main thread after its first second.
+void currmove_report(int thread);
 void search_run(int thread);
 void search_update(int thread);
 void search_check(int thread);
