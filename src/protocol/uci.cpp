@@ -141,7 +141,7 @@ bool book_answer() {
     best.flags = BoundExact;
     best.pv[0] = uint16_t(m);
     best.pv[1] = MoveNone;
-    pv_report(0);
+    pv_report(thread_context[0]);
     return true;
 }
 
@@ -162,7 +162,7 @@ void command_go(const char* line) {
     searching = true;
     bestmove_pending = false;
     if (!book_answer()) search_start(game_board, search_limits);
-    search_update(0);
+    search_update(thread_context[0]);
     searching = false;
     if (pst_rebuild_after_search) {
         pst_rebuild_after_search = false;

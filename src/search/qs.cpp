@@ -61,14 +61,14 @@ bool delta_prune(Move m, Board& board, int base, int alpha, int& best) {
 // Fail-soft quiescence value of the position for the side to move. depth is
 // 0 on entry from the full search and falls by one per ply; in check it
 // rises by one. Quiet checks are tried while depth >= qs_check_limit.
-int search_qs(Board& board, int alpha, int beta, int depth, int height, int thread) {
-    ThreadContext& tc = thread_context[thread];
+int search_qs(ThreadContext& tc, int alpha, int beta, int depth, int height) {
+    Board& board = tc.board;
 
     // 1. Node entry.
-    node_enter(tc, height, thread);
+    node_enter(tc, height);
 
     // 2. Draws.
-    if (node_is_draw(board, thread)) return 0;
+    if (node_is_draw(tc)) return 0;
 
     // 3. Mate distance.
     if (alpha < height - 29998) {
@@ -119,12 +119,12 @@ int search_qs(Board& board, int alpha, int beta, int depth, int height, int thre
     const bool null_window = beta == entry_alpha + 1;
     SortState sort;
     sort_init_qs(sort, board, checkers, quiet_checks);
-    while (Move m = sort_next(sort, thread)) {
+    while (Move m = sort_next(tc, sort)) {
         if (null_window && !in_check && delta_prune(m, board, base, alpha, best)) continue;
 
         UndoInfo undo;
         move_make(board, m, undo);
-        int v = -search_qs(board, -beta, -alpha, depth - 1, height + 1, thread);
+        int v = -search_qs(tc, -beta, -alpha, depth - 1, height + 1);
         move_unmake(board, m, undo);
 
         if (v > best) {

@@ -79,6 +79,7 @@ void search_clear() {
     limits.node_limit = 0;
     limits.soft_time = limits.hard_time = 0.0;
     for (ThreadContext& tc : thread_context) {
+        tc.index = int(&tc - thread_context);
         ThreadControl& control = tc.control;
         control.can_stop = false;
         control.stop.store(false, std::memory_order_release);
@@ -107,8 +108,8 @@ int64_t search_total_nodes() {
     return total;
 }
 
-void search_update(int thread) {
-    SearchInfo& info = thread_context[thread].info;
+void search_update(ThreadContext& tc) {
+    SearchInfo& info = tc.info;
     info.time = timer_real(info.timer);
     double speed =
         info.time >= 1.0 ? double(info.nodes.load(std::memory_order_relaxed)) / info.time : 0.0;
@@ -138,8 +139,8 @@ void node_budget_countdown(ThreadControl& control) {
     if (left < control.check_countdown) control.check_countdown = left > 1 ? int(left) : 1;
 }
 
-[[noreturn]] void search_abort(int thread) {
-    std::longjmp(thread_context[thread].control.abort_point, 1);
+[[noreturn]] void search_abort(ThreadContext& tc) {
+    std::longjmp(tc.control.abort_point, 1);
 }
 
 // The main thread's iterations: MultiPV passes per depth, then the stop
@@ -162,8 +163,8 @@ void iterate_main() {
             root.dropped = false;
             tc.board = root.board;
             root.fail_high = false;
-            search_root(moves, tc.board, d, d == 1, 0);
-            search_update(0);
+            search_root(tc, d, d == 1);
+            search_update(tc);
             if (i == last_pass) {
                 double time = tc.info.time;
                 send("info depth %d seldepth %d time %.0f nodes %" PRId64 " nps %.0f", d,
@@ -199,14 +200,13 @@ void iterate_main() {
 #if KAVO_THREADS > 1
 // The helper thread's iterations: no MultiPV passes, no stop rule of its
 // own; it ends after the last depth or when its stop flag is seen.
-void iterate_second(int thread) {
-    ThreadContext& tc = thread_context[thread];
+void iterate_second(ThreadContext& tc) {
     for (int d = 1; d <= MaxDepth; d++) {
         tc.info.depth = d;
         tc.control.can_stop = true;
         tc.board = tc.root.board;
-        search_root(tc.root.moves, tc.board, d, d == 1, thread);
-        search_update(thread);
+        search_root(tc, d, d == 1);
+        search_update(tc);
     }
 }
 #endif
@@ -246,7 +246,7 @@ void search_start(const Board& board, const SearchLimits& limits) {
 #if KAVO_THREADS > 1
     second_thread_wake();
 #endif
-    search_run(0);
+    search_run(thread_context[0]);
 #if KAVO_THREADS > 1
     thread_context[1].control.stop.store(true, std::memory_order_release);
 #endif
@@ -254,41 +254,36 @@ void search_start(const Board& board, const SearchLimits& limits) {
 
 // The iterations live in their own functions, so that no local of this frame
 // is live across the jump back to the abort point.
-void search_run(int thread) {
-    ThreadContext& tc = thread_context[thread];
+void search_run(ThreadContext& tc) {
     if (setjmp(tc.control.abort_point) != 0) {
-        search_update(thread);
+        search_update(tc);
         return;
     }
     tc.board = tc.root.board;
     timer_reset(tc.info.timer);
     timer_start(tc.info.timer);
-    history_clear(thread);
-    search_params_read(tc.root.moves, tc.board, thread);
-    if (thread == 0) node_budget_countdown(tc.control);
+    history_clear(tc);
+    search_params_read(tc);
+    if (tc.is_main()) node_budget_countdown(tc.control);
 #if KAVO_THREADS > 1
-    if (thread != 0) {
-        iterate_second(thread);
+    if (tc.is_helper()) {
+        iterate_second(tc);
         return;
     }
 #endif
     iterate_main();
 }
 
-void search_check(int thread) {
+void search_check(ThreadContext& tc) {
 #if KAVO_THREADS > 1
-    if (thread != 0) {
-        if (thread_context[thread].control.stop.load(std::memory_order_acquire))
-            search_abort(thread);
+    if (tc.is_helper()) {
+        if (tc.control.stop.load(std::memory_order_acquire)) search_abort(tc);
         return;
     }
-#else
-    (void)thread;
 #endif
-    ThreadContext& tc = thread_context[0];
 
     // 1, 2. The progress line, at most once a second.
-    search_update(0);
+    search_update(tc);
     SearchInfo& info = tc.info;
     if (info.time >= tc.control.last_info_time + 1.0) {
         tc.control.last_info_time = info.time;
@@ -320,11 +315,13 @@ void search_check(int thread) {
         limits.time_limited && info.time >= limits.hard_time && tc.root_best.move != MoveNone;
     if ((tc.control.can_stop || past_hard) &&
         (tc.control.stop.load(std::memory_order_acquire) || (root.time_up && !limits.infinite)))
-        search_abort(0);
+        search_abort(tc);
 }
 
-void search_params_read(MoveList& list, Board& board, int thread) {
-    SearchParams& params = thread_context[thread].params;
+void search_params_read(ThreadContext& tc) {
+    MoveList& list = tc.root.moves;
+    const Board& board = tc.board;
+    SearchParams& params = tc.params;
     // Options are stored unchecked: far-out values are held where they
     // still mean the same (a threshold beyond the ratio's 16384 spares no
     // move) and cannot overflow.
@@ -340,7 +337,7 @@ void search_params_read(MoveList& list, Board& board, int thread) {
     params.extended_futility_margin = extended;
 
     // The last thread to start resets the shared root tables.
-    if (thread == ThreadCount - 1) root_tables_reset();
+    if (tc.index == ThreadCount - 1) root_tables_reset();
 
     // Pre-order by from-square, to-square and promotion piece, then by the
     // ordering values with the table move first.
@@ -348,6 +345,6 @@ void search_params_read(MoveList& list, Board& board, int thread) {
     movelist_sort(list);
     int tt_move = MoveNone, depth, bound, value;
     if (!trans_probe(board.key, tt_move, depth, bound, value)) tt_move = MoveNone;
-    score_all_moves(list, board, 0, tt_move, thread);
+    score_all_moves(tc, list, 0, tt_move);
     movelist_sort(list);
 }

@@ -97,6 +97,7 @@ struct SearchParams {
 };
 
 extern SearchLimits search_limits;
+struct ThreadContext;
 
 // The root moves the earlier MultiPV passes of the depth chose.
 extern Move multipv_best_moves[MultiPvMax];
@@ -121,13 +122,15 @@ void search_reports_reset();
 void search_start(const Board& board, const SearchLimits& limits);
 // After a new best root move of the thread: the reported answer, the
 // MultiPV lines of the main thread, and the value-drop flag.
-void pv_report(int thread);
+void pv_report(ThreadContext& tc);
 // The root move being searched, on the main thread after its first second.
-void currmove_report(int thread);
-void search_run(int thread);
-void search_update(int thread);
-void search_check(int thread);
-void search_params_read(MoveList& list, Board& board, int thread);
+void currmove_report(ThreadContext& tc);
+void search_run(ThreadContext& tc);
+void search_update(ThreadContext& tc);
+void search_check(ThreadContext& tc);
+// The parameters of the options, and the root list pre-ordered on the
+// thread's board.
+void search_params_read(ThreadContext& tc);
 
 // Total nodes of all search threads.
 int64_t search_total_nodes();

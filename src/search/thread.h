@@ -12,6 +12,9 @@ constexpr int ThreadCount = KAVO_THREADS;
 // A cache line of its own for each thread's record: both threads write their
 // counters and flags on every node, and neighbouring data must not share a line.
 struct alignas(64) ThreadContext {
+    int index; // 0 the main thread, 1 the helper (set by search_clear)
+    bool is_main() const { return index == 0; }
+    bool is_helper() const { return index != 0; }
     ThreadControl control;
     Board board; // the board the tree search changes
     SearchInfo info;
@@ -30,6 +33,6 @@ extern std::atomic<bool> second_thread_quit;
 
 void second_thread_start();
 void second_thread_wake();
-void thread_main(int thread);
+void thread_main(int index);
 // Sets the second thread's stop until it has finished its search.
 void second_thread_wait();

@@ -75,8 +75,8 @@ void used_clear() {
 }
 
 // Only the storing thread writes its count: a plain increment, no locked add.
-inline void used_add(int thread) {
-    std::atomic<int>& count = trans_table.used[thread].count;
+inline void used_add(int writer) {
+    std::atomic<int>& count = trans_table.used[writer].count;
     count.store(count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
@@ -186,7 +186,7 @@ inline bool keeps_deeper_result(int bound) {
 // An entry of the same key is updated in place; otherwise the cluster's entry
 // that is oldest, then shallowest and least used, is replaced, an exact entry
 // counting one search younger.
-void trans_store(HashKey key, int move, int depth, int bound, int value, int thread) {
+void trans_store(HashKey key, int move, int depth, int bound, int value, int writer) {
     if (trans_table.entries == nullptr) return;
     TransSlot* cluster = cluster_of(key);
     int date = trans_table.date;
@@ -201,7 +201,7 @@ void trans_store(HashKey key, int move, int depth, int bound, int value, int thr
             e.counter = (e.counter + 1) & 0xFFFF;
         } else {
             e.counter >>= 1;
-            used_add(thread);
+            used_add(writer);
         }
         if (e.depth > depth && keeps_deeper_result(e.flags & 3)) {
             if (e.move == MoveNone) e.move = move;
@@ -230,7 +230,7 @@ void trans_store(HashKey key, int move, int depth, int bound, int value, int thr
         }
     }
     slot_write(cluster[best], key, data_pack({move, depth, bound | date << 4, value, 0}));
-    if (best_date != date) used_add(thread);
+    if (best_date != date) used_add(writer);
 }
 
 // Mate scores become distances from the stored node; large advantages are

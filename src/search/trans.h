@@ -52,7 +52,8 @@ void trans_new_search();
 double trans_hashfull();
 int trans_used();
 bool trans_probe(HashKey key, int& move, int& depth, int& bound, int& value);
-void trans_store(HashKey key, int move, int depth, int bound, int value, int thread = 0);
+// writer: the storing thread's index, which picks its used counter.
+void trans_store(HashKey key, int move, int depth, int bound, int value, int writer = 0);
 // Starts loading the key's cluster into the cache: called as soon as a
 // child's key is known, so that its probe does not wait for memory.
 inline void trans_prefetch(HashKey key) {

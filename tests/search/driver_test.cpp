@@ -53,7 +53,7 @@ std::vector<std::string> run_search(const char* fen, const Limits& limits) {
     if (limits.stop_first) thread_context[0].control.stop.store(true);
     testing::internal::CaptureStdout();
     search_start(board, search_limits);
-    search_update(0);
+    search_update(thread_context[0]);
     test_send_best_move();
     std::string out = testing::internal::GetCapturedStdout();
     std::vector<std::string> lines;
@@ -397,7 +397,7 @@ bool check_jumps(const CheckCase& c) {
     timer_reset(tc.info.timer);
     tc.info.timer.elapsed_real = c.elapsed;
     if (setjmp(tc.control.abort_point) == 0) {
-        search_check(0);
+        search_check(thread_context[0]);
         return false;
     }
     return true;
@@ -434,10 +434,10 @@ TEST(SearchCheck, ProgressLineOncePerSecond) {
     tc.info.timer.elapsed_real = 2.5;
     tc.info.nodes.store(5000);
     testing::internal::CaptureStdout();
-    search_check(0);
-    search_check(0);
+    search_check(thread_context[0]);
+    search_check(thread_context[0]);
     tc.info.timer.elapsed_real = 3.5;
-    search_check(0);
+    search_check(thread_context[0]);
     std::string out = testing::internal::GetCapturedStdout();
     std::vector<std::string> lines;
     std::istringstream stream(out);
