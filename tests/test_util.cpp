@@ -5,7 +5,11 @@
 #include <cstring>
 #include <string>
 
+#include "core/option.h"
+#include "protocol/option_apply.h"
+#include "protocol/report.h"
 #include "protocol/uci.h"
+#include "search/thread.h"
 
 void test_engine_setup() {
     static bool done = false;
@@ -13,6 +17,31 @@ void test_engine_setup() {
     done = true;
     engine_tables_init();
     engine_init();
+}
+
+EvalCaches& test_eval_caches() {
+    return thread_context[0].eval;
+}
+
+void test_send_best_move() {
+    send_best_move();
+}
+
+int test_pv_line_value(int k) {
+    return pv_lines[k].value;
+}
+
+std::string test_pv_line_text(int k) {
+    return pv_lines[k].pv;
+}
+
+void test_options_apply() {
+    options_apply();
+}
+
+void test_option_set(const char* name, const char* value) {
+    option_set(name, value);
+    options_apply();
 }
 
 Board test_board(const char* fen) {

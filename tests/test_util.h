@@ -3,12 +3,28 @@
 
 #include <string>
 
+#include "eval/caches.h"
 #include "position/board.h"
 #include "position/move.h"
 
 // Builds the start-up tables and runs the one-time engine set-up, once per
 // test process.
 void test_engine_setup();
+
+// options_apply: what a changed option sets in motion (the weights reach
+// the evaluation, the piece-square table is rebuilt).
+void test_options_apply();
+// Sets an option and applies the options.
+void test_option_set(const char* name, const char* value);
+
+// The main search thread's evaluation caches (allocated by the set-up).
+EvalCaches& test_eval_caches();
+
+// The front end's final answer ("info" summary and "bestmove").
+void test_send_best_move();
+// Value and variation text of MultiPV line k of the last search.
+int test_pv_line_value(int k);
+std::string test_pv_line_text(int k);
 
 // A board from a FEN that must be good.
 Board test_board(const char* fen);

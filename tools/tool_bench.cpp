@@ -69,11 +69,8 @@ int tool_bench(int argc, char** argv) {
     for (const char* fen : bench_positions) {
         if (!board_from_fen(game_board, fen)) return 1;
         game_board_ok = true;
-        tt_clear();
-        for (ThreadContext& tc : thread_context) {
-            material_table_clear(tc.material_table);
-            pawn_table_clear(tc.pawn_table);
-        }
+        trans_clear();
+        for (ThreadContext& tc : thread_context) eval_caches_clear(tc.eval);
         search_clear();
         search_limits.depth_limited = true;
         search_limits.depth_limit = depth;
@@ -81,7 +78,7 @@ int tool_bench(int argc, char** argv) {
         // so that its info lines stay off the summary.
         int saved = platform_silence_stdout();
         double start = platform_real_time();
-        search_start();
+        search_start(game_board, search_limits);
         elapsed += platform_real_time() - start;
         platform_restore_stdout(saved);
         nodes += search_total_nodes();

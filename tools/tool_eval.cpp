@@ -6,6 +6,7 @@
 #include "eval/eval.h"
 #include "eval/terms.h"
 #include "eval/weights.h"
+#include "search/thread.h"
 #include "tool.h"
 
 namespace {
@@ -25,9 +26,9 @@ void sum_line(const char* name, const int sum[2]) {
 
 void eval_show(Board& board, const char*) {
     MaterialInfo mat;
-    material_probe(board, 0, mat);
+    material_probe(thread_context[0].eval, board, mat);
     PawnInfo pawn;
-    pawn_probe(board, 0, pawn);
+    pawn_probe(thread_context[0].eval, board, pawn);
 
     std::printf("recogniser %d  flags %d  side_flags %d %d\n", mat.recogniser, mat.flags,
                 mat.side_flags[White], mat.side_flags[Black]);
@@ -65,7 +66,7 @@ void eval_show(Board& board, const char*) {
     eval_draw_scales(board, mat, pawn, scale);
     std::printf("draw scales material %d %d  working %d %d\n", mat.draw_scale[White],
                 mat.draw_scale[Black], scale[White], scale[Black]);
-    std::printf("eval %d\n", evaluate(board, -30000, 30000, 0));
+    std::printf("eval %d\n", evaluate(thread_context[0].eval, board, -30000, 30000));
 }
 
 } // namespace

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "position/legal.h"
+#include "position/see.h"
 #include "protocol/uci.h"
-#include "search/see.h"
 #include "tool.h"
 
 namespace {

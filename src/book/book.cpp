@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/output.h"
 #include "platform/platform.h"
 #include "position/legal.h"
-#include "protocol/output.h"
 
 namespace {
 

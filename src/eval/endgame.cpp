@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 
+#include "eval/caches.h"
 #include "eval/material.h"
 #include "position/attack.h"
 
@@ -255,10 +256,10 @@ bool kpk_draw_test(int pawn, int king, int lone_king, bool white_to_move) {
 
 // Dead draws by material alone, for the search: only with at most four men
 // and the entry's DrawNodeFlag.
-bool draw_recognised(const Board& board, int thread) {
+bool draw_recognised(EvalCaches& caches, const Board& board) {
     if (board.total_count > 4) return false;
     MaterialInfo info;
-    material_probe(board, thread, info);
+    material_probe(caches, board, info);
     if ((info.flags & DrawNodeFlag) == 0) return false;
     switch (info.recogniser) {
     case RecKK:

@@ -3,9 +3,11 @@
 
 #include "position/board.h"
 
+struct EvalCaches;
+
 // Dead draws by material alone, for the search: at most four men and a
 // material entry with DrawNodeFlag.
-bool draw_recognised(const Board& board, int thread);
+bool draw_recognised(EvalCaches& caches, const Board& board);
 
 // The evaluation's recogniser rules: true when the special ending with this
 // code is a draw for this position and side to move.

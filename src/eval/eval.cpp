@@ -134,17 +134,17 @@ void eval_draw_scales(const Board& board, const MaterialInfo& mat, const PawnInf
 
 // The static value of the position for the side to move. alpha and beta
 // serve only the two early exits, which skip the costly term groups when
-// the score is far outside the window; thread picks the caches.
-int evaluate(const Board& board, int alpha, int beta, int thread) {
+// the score is far outside the window; caches are the calling thread's.
+int evaluate(EvalCaches& caches, const Board& board, int alpha, int beta) {
     // 1. Material and the board's piece-square sums.
     MaterialInfo mat;
-    material_probe(board, thread, mat);
+    material_probe(caches, board, mat);
     int op = mat.opening + board.opening_psq;
     int eg = mat.endgame + board.endgame_psq;
 
     // 2. Pawn structure.
     PawnInfo pawn;
-    pawn_probe(board, thread, pawn);
+    pawn_probe(caches, board, pawn);
     op += pawn.opening;
     eg += pawn.endgame;
 

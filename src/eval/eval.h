@@ -1,11 +1,12 @@
 // Static evaluation from the side to move's point of view.
 #pragma once
 
+#include "eval/caches.h"
 #include "eval/material.h"
 #include "eval/pawn.h"
 #include "position/board.h"
 
-int evaluate(const Board& board, int alpha, int beta, int thread);
+int evaluate(EvalCaches& caches, const Board& board, int alpha, int beta);
 
 // Parts of evaluate, also read by the eval tool.
 // Working draw scales of both colours (sixteenths) before the drawish

@@ -2,9 +2,9 @@
 // phase, draw scales, flags and the recogniser code per material signature.
 #include "eval/material.h"
 
+#include "core/memory.h"
+#include "eval/caches.h"
 #include "eval/weights.h"
-#include "protocol/output.h"
-#include "search/thread.h"
 
 namespace {
 
@@ -167,13 +167,10 @@ void material_table_clear(MaterialTable& table) {
     cache_clear(table);
 }
 
-void material_table_alloc() {
-    for (int t = 0; t < ThreadCount; t++)
-        cache_attach(thread_context[t].material_table,
-                     my_malloc(MaterialTableSize * sizeof(MaterialInfo)), MaterialTableSize);
+void material_table_alloc(MaterialTable& table) {
+    cache_attach(table, my_malloc(MaterialTableSize * sizeof(MaterialInfo)), MaterialTableSize);
 }
 
-void material_probe(const Board& board, int thread, MaterialInfo& info) {
-    cache_probe(thread_context[thread].material_table, board.material_key, board, info,
-                material_compute);
+void material_probe(EvalCaches& caches, const Board& board, MaterialInfo& info) {
+    cache_probe(caches.material, board.material_key, board, info, material_compute);
 }

@@ -60,7 +60,8 @@ struct MaterialInfo {
 };
 
 using MaterialTable = CacheTable<MaterialInfo>;
+struct EvalCaches;
 
-void material_table_alloc();
+void material_table_alloc(MaterialTable& table);
 void material_table_clear(MaterialTable& table);
-void material_probe(const Board& board, int thread, MaterialInfo& info);
+void material_probe(EvalCaches& caches, const Board& board, MaterialInfo& info);

@@ -6,7 +6,7 @@
 #include "eval/weights.h"
 #include "position/attack.h"
 #include "position/move.h"
-#include "search/see.h"
+#include "position/see.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include <cstring>
 
+#include "core/memory.h"
+#include "eval/caches.h"
 #include "eval/pst.h"
 #include "position/attack.h"
-#include "protocol/output.h"
-#include "search/thread.h"
 
 namespace {
 
@@ -126,16 +126,14 @@ void pawn_compute(const Board& board, PawnInfo& info) {
 
 } // namespace
 
-void pawn_table_alloc() {
-    for (int t = 0; t < ThreadCount; t++)
-        cache_attach(thread_context[t].pawn_table, my_malloc(PawnTableSize * sizeof(PawnInfo)),
-                     PawnTableSize);
+void pawn_table_alloc(PawnTable& table) {
+    cache_attach(table, my_malloc(PawnTableSize * sizeof(PawnInfo)), PawnTableSize);
 }
 
 void pawn_table_clear(PawnTable& table) {
     cache_clear(table);
 }
 
-void pawn_probe(const Board& board, int thread, PawnInfo& info) {
-    cache_probe(thread_context[thread].pawn_table, board.pawn_key, board, info, pawn_compute);
+void pawn_probe(EvalCaches& caches, const Board& board, PawnInfo& info) {
+    cache_probe(caches.pawn, board.pawn_key, board, info, pawn_compute);
 }

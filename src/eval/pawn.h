@@ -18,7 +18,8 @@ struct PawnInfo {
 };
 
 using PawnTable = CacheTable<PawnInfo>;
+struct EvalCaches;
 
-void pawn_table_alloc();
+void pawn_table_alloc(PawnTable& table);
 void pawn_table_clear(PawnTable& table);
-void pawn_probe(const Board& board, int thread, PawnInfo& info);
+void pawn_probe(EvalCaches& caches, const Board& board, PawnInfo& info);

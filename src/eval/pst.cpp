@@ -7,8 +7,6 @@
 
 #include "position/make.h"
 
-PieceSquareTable piece_square_table;
-
 namespace {
 
 const int pawn_file[8] = {-3, -1, 0, 1, 1, 0, -1, -3};
@@ -123,7 +121,6 @@ void board_psq_recompute(Board& board) {
 } // namespace
 
 void pst_build(bool kbnk, bool bishop_on_dark, bool attacker_is_white) {
-    pst_weights_read();
     std::memset(piece_square_table, 0, sizeof piece_square_table);
     pawn_row_build(piece_square_table[0]);
     knight_row_build(piece_square_table[2]);

@@ -5,16 +5,9 @@
 
 #include "eval/weights.h" // the weights the table is built with
 #include "position/board.h"
+#include "position/piece_values.h" // the table's storage
 
-struct PieceSquareEntry {
-    int16_t opening;
-    int16_t endgame;
-};
-// [piece12][square64], White's point of view (Black's rows are negated).
-using PieceSquareTable = PieceSquareEntry[12][64];
-extern PieceSquareTable piece_square_table;
-
-// Reads the weights and builds the table, with the corner override of
+// Builds the table from the weights, with the corner override of
 // king, bishop and knight against king when kbnk is set.
 void pst_build(bool kbnk, bool bishop_on_dark, bool attacker_is_white);
 

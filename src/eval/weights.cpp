@@ -1,14 +1,11 @@
-// The evaluation's option weights and set-up: the options' percentages read
-// as weights, and the constant lookup tables of the term groups. Everything
-// here is written only while no search runs.
+// The evaluation's weights and set-up: the percentages of the settings
+// turned into weights, and the constant lookup tables of the term groups.
+// Everything here is written only while no search runs.
 #include "eval/weights.h"
 
 #include <cstring>
 
-#include "eval/material.h"
-#include "eval/pawn.h"
-#include "protocol/option.h"
-#include "search/thread.h"
+#include "position/board.h"
 
 int weight_material = 256;
 int exchange_bonus = 20;
@@ -32,31 +29,28 @@ namespace {
 // overflow.
 constexpr int PercentLimit = 1000;
 
-int percent_weight(const char* option) {
-    return (option_get_int_within(option, -PercentLimit, PercentLimit) * 256 + 50) / 100;
+int within_limit(int value) {
+    return value < -PercentLimit ? -PercentLimit : value > PercentLimit ? PercentLimit : value;
+}
+
+int percent_weight(int percent) {
+    return (within_limit(percent) * 256 + 50) / 100;
 }
 
 } // namespace
 
-void material_weights_read() {
-    weight_material = percent_weight("Material");
-    exchange_bonus = option_get_int_within("Kavo Exchange Bonus", -PercentLimit, PercentLimit);
-}
-
-void material_setup() {
-    material_weights_read();
-    for (int t = 0; t < ThreadCount; t++)
-        thread_context[t].material_table = MaterialTable{nullptr, 0, 0};
-}
-
-void eval_weights_read() {
-    weight_piece_activity = percent_weight("Piece Activity");
-    weight_king_safety = percent_weight("King Safety");
-    weight_passed_pawns = percent_weight("Passed Pawns");
+void eval_weights_set(const EvalWeightSettings& settings) {
+    weight_material = percent_weight(settings.material);
+    exchange_bonus = within_limit(settings.exchange_bonus);
+    weight_piece_activity = percent_weight(settings.piece_activity);
+    weight_king_safety = percent_weight(settings.king_safety);
+    weight_passed_pawns = percent_weight(settings.passed_pawns);
+    weight_pawn_structure = percent_weight(settings.pawn_structure);
+    weight_piece_square = percent_weight(settings.piece_square);
+    pst_pawn_weight = percent_weight(settings.pawn_structure);
 }
 
 void eval_setup() {
-    eval_weights_read();
     std::memset(mobility_square_value, 0, sizeof mobility_square_value);
     std::memset(king_attacker_weight, 0, sizeof king_attacker_weight);
     for (int colour = White; colour <= Black; colour++) {
@@ -70,21 +64,10 @@ void eval_setup() {
     king_attacker_weight[WhiteQueen] = king_attacker_weight[BlackQueen] = 4;
 }
 
-void pawn_weight_read() {
-    weight_pawn_structure = percent_weight("Pawn Structure");
-}
-
 void pawn_setup() {
-    pawn_weight_read();
     std::memset(passed_rank_bonus, 0, sizeof passed_rank_bonus);
     passed_rank_bonus[7] = 26; // rank 4
     passed_rank_bonus[8] = 77;
     passed_rank_bonus[9] = 154;
     passed_rank_bonus[10] = 256; // rank 7
-    for (int t = 0; t < ThreadCount; t++) thread_context[t].pawn_table = PawnTable{nullptr, 0, 0};
-}
-
-void pst_weights_read() {
-    weight_piece_square = percent_weight("Piece Square Tables");
-    pst_pawn_weight = percent_weight("Pawn Structure");
 }

@@ -16,15 +16,25 @@ extern int mobility_square_value[2][256];
 extern int king_attacker_weight[256];
 extern int passed_rank_bonus[16];
 
-// Each reads its weights from the options; the set-ups of engine_init also
-// build their group's lookup tables and detach its caches until allocated.
-void material_weights_read();
-void material_setup();
-void eval_weights_read();
+// The settings the weights come from, as the options give them: percentages
+// (100 is the normal weight), the exchange bonus in centipawns.
+struct EvalWeightSettings {
+    int material;
+    int exchange_bonus;
+    int piece_activity;
+    int piece_square;
+    int king_safety;
+    int pawn_structure;
+    int passed_pawns;
+};
+
+// The weights every later evaluation and table build uses; the caches keep
+// entries computed with the old ones until they are cleared.
+void eval_weights_set(const EvalWeightSettings& settings);
+
+// The lookup tables of the term groups, built once.
 void eval_setup();
-void pawn_weight_read();
 void pawn_setup();
-void pst_weights_read();
 
 inline int rank_interpolate(int min, int max, int rank) {
     return min + ((max - min) * passed_rank_bonus[rank] + 128) / 256;

@@ -4,10 +4,11 @@
 
 #include <cstring>
 
+#include "core/output.h"
 #include "position/attack.h"
 #include "position/keys.h"
 #include "position/make.h"
-#include "protocol/output.h"
+#include "position/piece_values.h"
 
 const int mailbox_from64[64] = {
     0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4A, 0x4B, 0x54, 0x55, 0x56, 0x57, 0x58, 0x59, 0x5A, 0x5B,

@@ -1,25 +1,11 @@
-// Making and unmaking moves and null moves with incremental updates, and
-// the piece values.
+// Making and unmaking moves and null moves with incremental updates.
 #include "position/make.h"
 
 #include <cassert>
 
-#include "eval/pst.h"
 #include "position/attack.h"
 #include "position/keys.h"
-
-int piece_value[256];
-
-void piece_value_init() {
-    for (int code = 0; code < 256; code++) piece_value[code] = -1;
-    piece_value[Empty] = piece_value[Edge] = 0;
-    piece_value[WhitePawn] = piece_value[BlackPawn] = 100;
-    piece_value[WhiteKnight] = piece_value[BlackKnight] = 325;
-    piece_value[WhiteBishop] = piece_value[BlackBishop] = 325;
-    piece_value[WhiteRook] = piece_value[BlackRook] = 500;
-    piece_value[WhiteQueen] = piece_value[BlackQueen] = 1000;
-    piece_value[WhiteKing] = piece_value[BlackKing] = 10000;
-}
+#include "position/piece_values.h"
 
 namespace {
 

@@ -4,9 +4,6 @@
 #include "position/board.h"
 #include "position/move.h"
 
-extern int piece_value[256];
-void piece_value_init();
-
 struct UndoInfo {
     bool taken;
     int taken_square;

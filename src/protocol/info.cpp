@@ -2,21 +2,14 @@
 #include <cinttypes>
 #include <cstring>
 
-#include "protocol/output.h"
+#include "core/output.h"
+#include "protocol/input.h"
+#include "protocol/report.h"
 #include "search/search.h"
 #include "search/thread.h"
 #include "search/trans.h"
 
 PvLine pv_lines[MultiPvMax];
-Move multipv_best_moves[MultiPvMax];
-
-void best_line_clear(BestLine& line) {
-    line.move = MoveNone;
-    line.value = ValueNone;
-    line.flags = 0;
-    line.depth = 0;
-    line.pv[0] = MoveNone;
-}
 
 void pv_lines_clear(int count) {
     if (count > MultiPvMax) count = MultiPvMax;
@@ -68,11 +61,12 @@ void pv_line_send(int number, const PvLine& line, int flags) {
              line.time, line.nodes, line.pv);
 }
 
+} // namespace
+
 void pv_lines_report(int pass) {
     ThreadContext& tc = thread_context[0];
     const BestLine& best = tc.root_best;
     const int count = search_limits.last_pv_index + 1;
-    multipv_best_moves[pass] = best.move;
 
     int p = pv_line_slot(pass, best.value, count);
     PvLine& line = pv_lines[p];
@@ -88,55 +82,19 @@ void pv_lines_report(int pass) {
         for (int k = 0; k <= pass; k++) pv_line_send(k + 1, pv_lines[k], best.flags);
 }
 
-} // namespace
-
-// After a new best root move of the thread: the reported answer, the
-// MultiPV lines of the main thread, and the value-drop flag.
-void pv_report(int thread) {
-    ThreadContext& tc = thread_context[thread];
-    search_update(thread);
-    BestLine& best = tc.root_best;
-    BestLine& reported = tc.reported_best;
-    if (best.depth > reported.depth ||
-        (best.depth == reported.depth && best.value > reported.value)) {
-        reported.move = best.move;
-        reported.value = best.value;
-        reported.flags = best.flags;
-        reported.depth = best.depth;
-        int i = 0;
-        for (; best.pv[i] != MoveNone && i < MaxHeight - 1; i++) reported.pv[i] = best.pv[i];
-        reported.pv[i] = MoveNone;
-    }
-
-    if (thread == 0) {
-        int pass = tc.info.pv_index;
-        if (pass >= 0 && pass < MultiPvMax) pv_lines_report(pass);
-    }
-
-    if (reported.depth > 1) {
-        RootState& root = tc.root;
-        if (root.last_value - 49 > reported.value) {
-            root.dropped = true;
-            root.easy_move = false;
-            root.time_up = false;
-        } else {
-            root.dropped = false;
-        }
-    }
-}
-
-void currmove_report(int thread) {
-    if (thread != 0) return;
-    ThreadContext& tc = thread_context[0];
-    search_update(0);
-    if (tc.info.time < 1.0) return;
+void currmove_send() {
+    const RootState& root = thread_context[0].root;
     char text[8];
-    move_to_text(tc.root.move, text, sizeof text);
-    send("info currmove %s currmovenumber %d", text, tc.root.move_index + 1);
+    move_to_text(root.move, text, sizeof text);
+    send("info currmove %s currmovenumber %d", text, root.move_index + 1);
 }
 
 void hashfull_report() {
-    send("info hashfull %.0f", tt_hashfull());
+    send("info hashfull %.0f", trans_hashfull());
+}
+
+void report_hooks_install() {
+    search_hooks = {poll_input, pv_lines_clear, pv_lines_report, currmove_send, hashfull_report};
 }
 
 // The final answer. With no legal move at the root the answer is the null

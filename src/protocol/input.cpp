@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/output.h"
 #include "platform/platform.h"
-#include "protocol/output.h"
 #include "protocol/uci.h"
 #include "search/thread.h"
 

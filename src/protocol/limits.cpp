@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/option.h"
+#include "core/output.h"
 #include "eval/pst.h"
-#include "protocol/option.h"
-#include "protocol/output.h"
 #include "protocol/uci.h"
 #include "search/search.h"
 

@@ -1,9 +1,9 @@
 // The "position" command's text: a starting FEN and a list of moves.
 #include <cstring>
 
+#include "core/output.h"
 #include "position/legal.h"
 #include "position/make.h"
-#include "protocol/output.h"
 #include "protocol/uci.h"
 
 namespace {

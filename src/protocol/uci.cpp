@@ -7,6 +7,8 @@
 #include <ctime>
 
 #include "book/book.h"
+#include "core/option.h"
+#include "core/output.h"
 #include "eval/material.h"
 #include "eval/pawn.h"
 #include "eval/pst.h"
@@ -14,9 +16,10 @@
 #include "position/attack.h"
 #include "position/keys.h"
 #include "position/make.h"
+#include "position/piece_values.h"
 #include "protocol/limits.h"
-#include "protocol/option.h"
-#include "protocol/output.h"
+#include "protocol/option_apply.h"
+#include "protocol/report.h"
 #include "search/search.h"
 #include "search/thread.h"
 #include "search/trans.h"
@@ -125,6 +128,23 @@ void held_bestmove_send() {
     second_thread_wait();
 }
 
+// With "OwnBook" and a limited search, a book move is the answer at once,
+// with a one-move variation that the empty root result does not replace.
+bool book_answer() {
+    if (!option_get_bool("OwnBook") || search_limits.infinite) return false;
+    search_reports_reset();
+    Move m = book_move(game_board);
+    if (m == MoveNone) return false;
+    BestLine& best = thread_context[0].reported_best;
+    best.move = m;
+    best.value = 1;
+    best.flags = BoundExact;
+    best.pv[0] = uint16_t(m);
+    best.pv[1] = MoveNone;
+    pv_report(thread_context[0]);
+    return true;
+}
+
 void command_go(const char* line) {
     if (searching || bestmove_pending) return;
     engine_init();
@@ -137,11 +157,12 @@ void command_go(const char* line) {
         return;
     }
     parse_go(line);
+    search_limits.last_pv_index = option_multipv() - 1;
     hold_bestmove = search_limits.infinite;
     searching = true;
     bestmove_pending = false;
-    search_start();
-    search_update(0);
+    if (!book_answer()) search_start(game_board, search_limits);
+    search_update(thread_context[0]);
     searching = false;
     if (pst_rebuild_after_search) {
         pst_rebuild_after_search = false;
@@ -196,8 +217,8 @@ void command_setoption(char* line) {
         text_trim(text, text + std::strlen(text), false, text);
         option_set(name, text);
         if (engine_ready && string_equal(name, "Hash") && option_get_int("Hash") > 3) {
-            tt_free();
-            tt_alloc();
+            trans_free();
+            trans_alloc();
         }
     }
     options_apply();
@@ -227,7 +248,7 @@ void command_ucinewgame() {
     if (bestmove_pending)
         second_thread_wait(); // the tables are shared
     else if (engine_ready)
-        tt_clear();
+        trans_clear();
     pst_rebuild();
 }
 
@@ -293,6 +314,7 @@ void uci_execute(char* line) {
 }
 
 void engine_tables_init() {
+    report_hooks_install();
     option_init();
     board_tables_init();
     piece_tables_init();
@@ -302,18 +324,17 @@ void engine_tables_init() {
     attack_tables_init();
     castle_keep_init();
     castle_key_init();
-    tt_init();
+    trans_init();
 }
 
 void engine_init() {
     if (engine_ready) return;
     engine_ready = true;
     book_reopen();
-    tt_alloc();
+    trans_alloc();
+    eval_weights_push();
     pawn_setup();
-    pawn_table_alloc();
-    material_setup();
-    material_table_alloc();
+    for (ThreadContext& tc : thread_context) eval_caches_alloc(tc.eval);
     pst_build(false, false, false);
     eval_setup();
     search_clear();

@@ -4,7 +4,7 @@
 
 #include "position/attack.h"
 #include "position/legal.h"
-#include "search/see.h"
+#include "position/see.h"
 
 bool pawn_passed_on(const Board& board, int square, int colour) {
     int ahead = ranks_above[square_row(square) ^ rank_flip[colour]];

@@ -7,6 +7,7 @@
 #include "position/attack.h"
 #include "position/legal.h"
 #include "position/make.h"
+#include "position/piece_values.h"
 #include "search/extend.h"
 #include "search/node.h"
 #include "search/qs.h"
@@ -32,35 +33,35 @@ void pv_cat(uint16_t* pv, Move m, const uint16_t* child) {
 }
 
 // Statistics for a quiet best move, then the table store. Returns best.
-int node_finish(Board& board, int best, Move best_move, int depth, int height, int alpha, int beta,
-                const MoveList& played, int thread) {
+int node_finish(ThreadContext& tc, int best, Move best_move, int depth, int height, int alpha,
+                int beta, const MoveList& played) {
+    const Board& board = tc.board;
     if (best_move != MoveNone && move_is_quiet(best_move, board))
-        history_update(best_move, depth, height, played, best >= beta, thread);
+        history_update(tc, best_move, depth, height, played, best >= beta);
     int bound = best <= alpha ? BoundUpper : best >= beta ? BoundLower : BoundExact;
-    trans_store(board.key, best_move, depth, bound, value_to_trans(best, height), thread);
+    trans_store(board.key, best_move, depth, bound, value_to_trans(best, height), tc.index);
     return best;
 }
 
 // Confirms a null-move fail-high at depth >= 6 with a plain search of every
 // move at depth - 5. Returns the best value (0 with no legal move) and its
 // move; the null move is confirmed when the value reaches beta.
-int null_verify(Board& board, ThreadContext& tc, const Checkers& checkers, int alpha, int beta,
-                int depth, int height, Move tt_move, int capture_flag, Move& best_move,
-                uint16_t* child_pv, int thread) {
-    node_enter(tc, height, thread);
+int null_verify(ThreadContext& tc, const Checkers& checkers, int alpha, int beta, int depth,
+                int height, Move tt_move, int capture_flag, Move& best_move, uint16_t* child_pv) {
+    Board& board = tc.board;
+    node_enter(tc, height);
     SortState sort;
-    sort_init(sort, board, checkers, depth, height, tt_move, thread);
+    sort_init(tc, sort, checkers, depth, height, tt_move);
     int best = ValueNone;
     best_move = MoveNone;
     int a = alpha;
-    while (Move m = sort_next(sort, thread)) {
+    while (Move m = sort_next(tc, sort)) {
         int child_flag;
         int new_depth = search_new_depth(depth, m, board, false, false, capture_flag, child_flag);
         UndoInfo undo;
         move_make(board, m, undo);
         if (new_depth > 0) trans_prefetch(board.key);
-        int v = -search_full(board, -beta, -a, new_depth, height + 1, child_pv, NodeNonPV,
-                             child_flag, thread);
+        int v = -search_full(tc, -beta, -a, new_depth, height + 1, child_pv, NodeNonPV, child_flag);
         move_unmake(board, m, undo);
         if (v > best) {
             best = v;
@@ -135,24 +136,24 @@ bool move_is_reduced(const Board& board, Move m, bool extended, bool in_check, i
 
 // Fail-soft value of the position for the side to move within (alpha,
 // beta). At a PV node pv receives the principal variation, ended by 0.
-int search_full(Board& board, int alpha, int beta, int depth, int height, uint16_t* pv,
-                int node_type, int capture_flag, int thread) {
-    ThreadContext& tc = thread_context[thread];
+int search_full(ThreadContext& tc, int alpha, int beta, int depth, int height, uint16_t* pv,
+                int node_type, int capture_flag) {
+    Board& board = tc.board;
     const bool pv_node = node_type == NodePV;
 
     // 1. Horizon.
     if (depth <= 0) {
         pv[0] = MoveNone;
         tc.qs_check_limit = pv_node ? -1 : 0;
-        return search_qs(board, alpha, beta, 0, height, thread);
+        return search_qs(tc, alpha, beta, 0, height);
     }
 
     // 2. Node entry.
     pv[0] = MoveNone;
-    node_enter(tc, height, thread);
+    node_enter(tc, height);
 
     // 3. Draws.
-    if (node_is_draw(board, thread)) return 0;
+    if (node_is_draw(tc)) return 0;
 
     // 4. Mate distance.
     if (alpha < height - 29998) {
@@ -181,7 +182,7 @@ int search_full(Board& board, int alpha, int beta, int depth, int height, uint16
                        (tt_value > ValueMateBound && (tt_bound & BoundLower) && tt_value >= beta)) {
                 return v; // a mate bound holds at any depth
             }
-        } else if (thread == 1 && tt_depth > depth && tt_bound == BoundExact) {
+        } else if (tc.is_helper() && tt_depth > depth && tt_bound == BoundExact) {
             return v; // only the helper thread cuts at PV nodes
         }
     } else {
@@ -190,7 +191,7 @@ int search_full(Board& board, int alpha, int beta, int depth, int height, uint16
     }
 
     // 6. Height limit.
-    if (height > 254) return evaluate(board, alpha, beta, thread);
+    if (height > 254) return evaluate(tc.eval, board, alpha, beta);
 
     // 7. Check.
     Checkers checkers;
@@ -204,9 +205,9 @@ int search_full(Board& board, int alpha, int beta, int depth, int height, uint16
     if (depth == 1) {
         // 8. Razor: a hopeless non-PV node returns its quiescence value.
         if (!pv_node && !in_check) {
-            int e = evaluate(board, alpha, beta, thread);
+            int e = evaluate(tc.eval, board, alpha, beta);
             if (e < beta - RazorMargin) {
-                int v = search_qs(board, alpha, beta, 0, height, thread);
+                int v = search_qs(tc, alpha, beta, 0, height);
                 if (v < beta) return v;
             }
         }
@@ -216,25 +217,24 @@ int search_full(Board& board, int alpha, int beta, int depth, int height, uint16
             UndoInfo undo;
             null_move_make(board, undo);
             if (depth - 4 >= 1) trans_prefetch(board.key);
-            int v = depth - 4 >= 1 ? -search_full(board, -beta, -beta + 1, depth - 4, height + 1,
-                                                  child_pv, NodeNonPV, 0, thread)
-                                   : -search_qs(board, -beta, -beta + 1, 0, height + 1, thread);
+            int v = depth - 4 >= 1 ? -search_full(tc, -beta, -beta + 1, depth - 4, height + 1,
+                                                  child_pv, NodeNonPV, 0)
+                                   : -search_qs(tc, -beta, -beta + 1, 0, height + 1);
             null_move_unmake(board, undo);
             if (v >= beta) {
                 if (depth <= 5) {
                     int best = v < ValueMateBound ? v : ValueMateBound;
-                    return node_finish(board, best, MoveNone, depth, height, node_alpha, beta,
-                                       played, thread);
+                    return node_finish(tc, best, MoveNone, depth, height, node_alpha, beta, played);
                 }
                 Move best_move;
-                int best = null_verify(board, tc, checkers, alpha, beta, depth - 5, height, tt_move,
-                                       capture_flag, best_move, child_pv, thread);
+                int best = null_verify(tc, checkers, alpha, beta, depth - 5, height, tt_move,
+                                       capture_flag, best_move, child_pv);
                 if (best >= beta) {
                     pv[0] = uint16_t(best_move);
                     pv[1] = MoveNone;
                     movelist_add(played, best_move);
-                    return node_finish(board, best, best_move, depth, height, node_alpha, beta,
-                                       played, thread);
+                    return node_finish(tc, best, best_move, depth, height, node_alpha, beta,
+                                       played);
                 }
             }
         }
@@ -242,18 +242,17 @@ int search_full(Board& board, int alpha, int beta, int depth, int height, uint16
         // 9.2 Reductions start at depth 3 (move_is_reduced).
         // 9.3 Internal iterative deepening finds a first move for a PV node.
         if (pv_node && depth >= 3 && tt_move == MoveNone) {
-            int v = search_full(board, alpha, beta, depth - 2, height, child_pv, NodePV,
-                                capture_flag, thread);
+            int v = search_full(tc, alpha, beta, depth - 2, height, child_pv, NodePV, capture_flag);
             if (v <= alpha)
-                search_full(board, -ValueMate, beta, depth - 2, height, child_pv, NodePV,
-                            capture_flag, thread);
+                search_full(tc, -ValueMate, beta, depth - 2, height, child_pv, NodePV,
+                            capture_flag);
             tt_move = child_pv[0];
         }
     }
 
     // 10. Move loop set-up.
     SortState sort;
-    sort_init(sort, board, checkers, depth, height, tt_move, thread);
+    sort_init(tc, sort, checkers, depth, height, tt_move);
     const bool single_reply = in_check && sort.list.size == 1;
     int futility_base = FutilityUnset;
     if (tt_hit && depth <= 5 &&
@@ -266,7 +265,7 @@ int search_full(Board& board, int alpha, int beta, int depth, int height, uint16
     bool no_quiet_yet = true;
 
     // 11. Move loop.
-    while (Move m = sort_next(sort, thread)) {
+    while (Move m = sort_next(tc, sort)) {
         const int ratio = sort.ratio;
 
         // 11.1 Extension.
@@ -279,7 +278,7 @@ int search_full(Board& board, int alpha, int beta, int depth, int height, uint16
         if (futility_applies(extended, in_check, depth, node_type, running_alpha, ratio, params)) {
             if (futility_base == FutilityUnset)
                 futility_base =
-                    evaluate(board, running_alpha, beta, thread) +
+                    evaluate(tc.eval, board, running_alpha, beta) +
                     (depth == 1 ? params.futility_margin : params.extended_futility_margin);
             if (futility_base + futility_gain(m, board) <= running_alpha) {
                 if (best == ValueNone) best = futility_base;
@@ -299,18 +298,18 @@ int search_full(Board& board, int alpha, int beta, int depth, int height, uint16
         if (new_depth > 0) trans_prefetch(board.key);
         int v;
         if (best == ValueNone || !pv_node) {
-            v = -search_full(board, -beta, -running_alpha, d, height + 1, child_pv, node_type,
-                             child_flag, thread);
+            v = -search_full(tc, -beta, -running_alpha, d, height + 1, child_pv, node_type,
+                             child_flag);
         } else {
-            v = -search_full(board, -running_alpha - 1, -running_alpha, d, height + 1, child_pv,
-                             NodeNonPV, child_flag, thread);
+            v = -search_full(tc, -running_alpha - 1, -running_alpha, d, height + 1, child_pv,
+                             NodeNonPV, child_flag);
             if (v > running_alpha)
-                v = -search_full(board, -beta, -running_alpha, d, height + 1, child_pv, NodePV,
-                                 child_flag, thread);
+                v = -search_full(tc, -beta, -running_alpha, d, height + 1, child_pv, NodePV,
+                                 child_flag);
         }
         if (reduced && v >= beta)
-            v = -search_full(board, -beta, -running_alpha, new_depth, height + 1, child_pv,
-                             node_type, child_flag, thread);
+            v = -search_full(tc, -beta, -running_alpha, new_depth, height + 1, child_pv, node_type,
+                             child_flag);
         move_unmake(board, m, undo);
         movelist_add(played, m);
 
@@ -330,5 +329,5 @@ int search_full(Board& board, int alpha, int beta, int depth, int height, uint16
     if (best == ValueNone) return in_check ? height - ValueMate : 0;
 
     // 13, 14. Statistics and store.
-    return node_finish(board, best, best_move, depth, height, node_alpha, beta, played, thread);
+    return node_finish(tc, best, best_move, depth, height, node_alpha, beta, played);
 }

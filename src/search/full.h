@@ -7,8 +7,11 @@
 constexpr int NodePV = 0;
 constexpr int NodeNonPV = 1;
 
-int search_full(Board& board, int alpha, int beta, int depth, int height, uint16_t* pv,
-                int node_type, int capture_flag, int thread);
+struct ThreadContext;
+
+// Searches the thread's working board.
+int search_full(ThreadContext& tc, int alpha, int beta, int depth, int height, uint16_t* pv,
+                int node_type, int capture_flag);
 int futility_gain(Move m, const Board& board);
 
 // The null move is tried at a non-PV node not in check whose beta is no mate

@@ -16,10 +16,6 @@ inline bool move_is_quiet(Move m, const Board& board) {
     return !move_is_special_capture(m) && board.squares[move_to(m)] == Empty;
 }
 
-inline HistoryTables& tables_of(int thread) {
-    return thread_context[thread].tables;
-}
-
 void history_halve(uint16_t* table) {
     for (int i = 0; i < 768; i++) table[i] = uint16_t((table[i] + 1) / 2);
 }
@@ -33,8 +29,8 @@ inline void total_count(HistoryTables& t, int index) {
 
 } // namespace
 
-void history_clear(int thread) {
-    HistoryTables& t = tables_of(thread);
+void history_clear(ThreadContext& tc) {
+    HistoryTables& t = tc.tables;
     for (auto& pair : t.killers) pair[0] = pair[1] = MoveNone;
     for (int i = 0; i < 768; i++) {
         t.history[i] = 0;
@@ -49,17 +45,17 @@ int history_index(Move m, const Board& board) {
     return piece12_from_code[board.squares[move_from(m)]] * 64 + (m & 63);
 }
 
-int history_ratio(Move m, const Board& board, int thread) {
-    const HistoryTables& t = tables_of(thread);
-    int i = history_index(m, board);
+int history_ratio(ThreadContext& tc, Move m) {
+    const HistoryTables& t = tc.tables;
+    int i = history_index(m, tc.board);
     return t.history_hit[i] * HistoryMax / t.history_total[i];
 }
 
-void history_update(Move best_move, int depth, int height, const MoveList& played, bool cut_off,
-                    int thread) {
+void history_update(ThreadContext& tc, Move best_move, int depth, int height,
+                    const MoveList& played, bool cut_off) {
     assert(height >= 0 && height < MaxHeight && best_move != MoveNone);
-    HistoryTables& t = tables_of(thread);
-    const Board& board = thread_context[thread].board;
+    HistoryTables& t = tc.tables;
+    const Board& board = tc.board;
     uint16_t* killers = t.killers[height];
     if (killers[0] != best_move) {
         killers[1] = killers[0];

@@ -16,10 +16,13 @@ struct HistoryTables {
     uint16_t history_total[768];
 };
 
-void history_clear(int thread);
+struct ThreadContext;
+
+void history_clear(ThreadContext& tc);
 int history_index(Move m, const Board& board);
-int history_ratio(Move m, const Board& board, int thread);
-// Credits the quiet best move of a node. Reads the thread's working board
-// (thread_context[thread].board), which must stand at the node again.
-void history_update(Move best_move, int depth, int height, const MoveList& played, bool cut_off,
-                    int thread);
+// The hit ratio of a quiet move on the thread's working board.
+int history_ratio(ThreadContext& tc, Move m);
+// Credits the quiet best move of a node. Reads the thread's working board,
+// which must stand at the node again.
+void history_update(ThreadContext& tc, Move best_move, int depth, int height,
+                    const MoveList& played, bool cut_off);

@@ -9,20 +9,21 @@
 
 // Counts the node, raises seldepth and runs the periodic check when the
 // countdown runs out (which may abandon the search).
-inline void node_enter(ThreadContext& tc, int height, int thread) {
+inline void node_enter(ThreadContext& tc, int height) {
     tc.info.nodes.store(tc.info.nodes.load(std::memory_order_relaxed) + 1,
                         std::memory_order_relaxed);
     if (height > tc.info.seldepth) tc.info.seldepth = height;
     if (--tc.control.check_countdown <= 0) {
         tc.control.check_countdown += tc.control.check_interval;
-        search_check(thread);
+        search_check(tc);
     }
 }
 
 // Fifty-move rule (unless the hundredth ply mates), repetition of a position
 // an even number of plies back (4 or more, within the halfmove clock and the
-// kept history), and material draws.
-inline bool node_is_draw(const Board& board, int thread) {
+// kept history), and material draws, on the thread's working board.
+inline bool node_is_draw(ThreadContext& tc) {
+    const Board& board = tc.board;
     int clock = board.halfmove_clock;
     if (clock >= 100) {
         if (clock > 100 || !side_is_mated(board)) return true;
@@ -32,5 +33,5 @@ inline bool node_is_draw(const Board& board, int thread) {
         for (int k = 4; k <= reach; k += 2)
             if (history[-k] == board.key) return true;
     }
-    return draw_recognised(board, thread);
+    return draw_recognised(tc.eval, board);
 }

@@ -6,6 +6,7 @@
 #include "position/attack.h"
 #include "position/legal.h"
 #include "position/make.h"
+#include "position/piece_values.h"
 #include "search/node.h"
 #include "search/sort.h"
 
@@ -60,14 +61,14 @@ bool delta_prune(Move m, Board& board, int base, int alpha, int& best) {
 // Fail-soft quiescence value of the position for the side to move. depth is
 // 0 on entry from the full search and falls by one per ply; in check it
 // rises by one. Quiet checks are tried while depth >= qs_check_limit.
-int search_qs(Board& board, int alpha, int beta, int depth, int height, int thread) {
-    ThreadContext& tc = thread_context[thread];
+int search_qs(ThreadContext& tc, int alpha, int beta, int depth, int height) {
+    Board& board = tc.board;
 
     // 1. Node entry.
-    node_enter(tc, height, thread);
+    node_enter(tc, height);
 
     // 2. Draws.
-    if (node_is_draw(board, thread)) return 0;
+    if (node_is_draw(tc)) return 0;
 
     // 3. Mate distance.
     if (alpha < height - 29998) {
@@ -94,16 +95,16 @@ int search_qs(Board& board, int alpha, int beta, int depth, int height, int thre
     if (in_check) {
         // 5. In check: every legal evasion, no stand pat.
         depth++;
-        if (height > 254) return evaluate(board, alpha, beta, thread);
+        if (height > 254) return evaluate(tc.eval, board, alpha, beta);
         best = ValueNone;
     } else {
         // 6. Not in check.
-        if (height > 254) return evaluate(board, alpha, beta, thread);
+        if (height > 254) return evaluate(tc.eval, board, alpha, beta);
         int me = board.side;
         if (board.piece_count[me] == 1 && board.pawn_count[me] == 0 &&
             is_corner(board.piece_list[me][0]) && !cornered_king_can_move(board))
             return 0; // stalemate
-        int e = evaluate(board, alpha, beta, thread);
+        int e = evaluate(tc.eval, board, alpha, beta);
         best = e;
         if (e > alpha) {
             if (e >= beta) return e;
@@ -118,12 +119,12 @@ int search_qs(Board& board, int alpha, int beta, int depth, int height, int thre
     const bool null_window = beta == entry_alpha + 1;
     SortState sort;
     sort_init_qs(sort, board, checkers, quiet_checks);
-    while (Move m = sort_next(sort, thread)) {
+    while (Move m = sort_next(tc, sort)) {
         if (null_window && !in_check && delta_prune(m, board, base, alpha, best)) continue;
 
         UndoInfo undo;
         move_make(board, m, undo);
-        int v = -search_qs(board, -beta, -alpha, depth - 1, height + 1, thread);
+        int v = -search_qs(tc, -beta, -alpha, depth - 1, height + 1);
         move_unmake(board, m, undo);
 
         if (v > best) {

@@ -3,4 +3,7 @@
 
 #include "position/board.h"
 
-int search_qs(Board& board, int alpha, int beta, int depth, int height, int thread);
+struct ThreadContext;
+
+// Searches the thread's working board.
+int search_qs(ThreadContext& tc, int alpha, int beta, int depth, int height);

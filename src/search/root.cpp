@@ -3,7 +3,6 @@
 #include "search/root.h"
 
 #include "position/make.h"
-#include "protocol/output.h"
 #include "search/extend.h"
 #include "search/full.h"
 #include "search/thread.h"
@@ -16,6 +15,48 @@ void root_tables_reset() {
     for (auto& plane : root_started)
         for (auto& row : plane)
             for (auto& started : row) started.store(0, std::memory_order_relaxed);
+}
+
+void pv_report(ThreadContext& tc) {
+    search_update(tc);
+    BestLine& best = tc.root_best;
+    BestLine& reported = tc.reported_best;
+    if (best.depth > reported.depth ||
+        (best.depth == reported.depth && best.value > reported.value)) {
+        reported.move = best.move;
+        reported.value = best.value;
+        reported.flags = best.flags;
+        reported.depth = best.depth;
+        int i = 0;
+        for (; best.pv[i] != MoveNone && i < MaxHeight - 1; i++) reported.pv[i] = best.pv[i];
+        reported.pv[i] = MoveNone;
+    }
+
+    if (tc.is_main()) {
+        int pass = tc.info.pv_index;
+        if (pass >= 0 && pass < MultiPvMax) {
+            multipv_best_moves[pass] = best.move;
+            search_hooks.pv_lines(pass);
+        }
+    }
+
+    if (reported.depth > 1) {
+        RootState& root = tc.root;
+        if (root.last_value - 49 > reported.value) {
+            root.dropped = true;
+            root.easy_move = false;
+            root.time_up = false;
+        } else {
+            root.dropped = false;
+        }
+    }
+}
+
+void currmove_report(ThreadContext& tc) {
+    if (!tc.is_main()) return;
+    search_update(tc);
+    if (tc.info.time < 1.0) return;
+    search_hooks.currmove();
 }
 
 namespace {
@@ -50,9 +91,10 @@ void best_line_write(BestLine& line, Move m, int value, int depth, const uint16_
 // gets the full window and an exact value; otherwise moves after the first
 // are tried with a null window and re-searched when they fail high. Returns
 // the best value, or ValueNone when no move was searched.
-int search_root(MoveList& list, Board& board, int depth, bool first, int thread) {
-    ThreadContext& tc = thread_context[thread];
+int search_root(ThreadContext& tc, int depth, bool first) {
     RootState& root = tc.root;
+    MoveList& list = root.moves;
+    Board& board = tc.board;
 
     // 1. The root counts as a node; the countdown is tested below it.
     tc.info.nodes.store(tc.info.nodes.load(std::memory_order_relaxed) + 1,
@@ -77,7 +119,7 @@ int search_root(MoveList& list, Board& board, int depth, bool first, int thread)
         const int to = m & 63;
 
         // 4.1 Skip the moves of earlier passes; share the moves started.
-        if (thread == 0) {
+        if (tc.is_main()) {
             if (pass > 0 && chosen_by_earlier_pass(m, pass)) continue;
             if (i > 0) root_started[depth][from][to].store(1, std::memory_order_relaxed);
         } else if (i > 0) {
@@ -90,7 +132,7 @@ int search_root(MoveList& list, Board& board, int depth, bool first, int thread)
         root.move_count = list.size;
         root.move = m;
         root.move_index = i;
-        currmove_report(thread);
+        currmove_report(tc);
 
         // 4.3, 4.4
         const bool single_reply = in_check && list.size == 1;
@@ -102,23 +144,21 @@ int search_root(MoveList& list, Board& board, int depth, bool first, int thread)
         move_make(board, m, undo);
         int v;
         if (first || best == ValueNone) {
-            v = -search_full(board, -ValueMate, -alpha, new_depth, 1, child_pv, NodePV, child_flag,
-                             thread);
+            v = -search_full(tc, -ValueMate, -alpha, new_depth, 1, child_pv, NodePV, child_flag);
         } else {
-            if (thread == 1) {
+            if (tc.is_helper()) {
                 int shared = depth_best[depth].load(std::memory_order_relaxed);
                 if (shared > alpha) alpha = shared;
             }
-            v = -search_full(board, -alpha - 1, -alpha, new_depth, 1, child_pv, NodeNonPV,
-                             child_flag, thread);
+            v = -search_full(tc, -alpha - 1, -alpha, new_depth, 1, child_pv, NodeNonPV, child_flag);
             if (v > alpha) {
                 unmark_started(depth, from, to);
                 root.fail_high = true;
                 root.easy_move = false;
                 root.time_up = false;
-                currmove_report(thread);
-                v = -search_full(board, -ValueMate, -alpha, new_depth, 1, child_pv, NodePV,
-                                 child_flag, thread);
+                currmove_report(tc);
+                v = -search_full(tc, -ValueMate, -alpha, new_depth, 1, child_pv, NodePV,
+                                 child_flag);
             }
         }
         move_unmake(board, m, undo);
@@ -129,7 +169,7 @@ int search_root(MoveList& list, Board& board, int depth, bool first, int thread)
             best = v;
             if (v > alpha) {
                 best_line_write(tc.root_best, m, v, depth, child_pv);
-                pv_report(thread);
+                pv_report(tc);
                 if (!first) alpha = v;
                 int shared = depth_best[depth].load(std::memory_order_relaxed);
                 if (alpha > shared) depth_best[depth].store(alpha, std::memory_order_relaxed);

@@ -12,4 +12,7 @@ extern std::atomic<int> depth_best[64];
 extern std::atomic<uint8_t> root_started[64][64][64];
 
 void root_tables_reset();
-int search_root(MoveList& list, Board& board, int depth, bool first, int thread);
+struct ThreadContext;
+
+// Searches the thread's root list on its board once at the given depth.
+int search_root(ThreadContext& tc, int depth, bool first);

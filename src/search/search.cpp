@@ -7,19 +7,29 @@
 #include <climits>
 #include <csetjmp>
 
-#include "book/book.h"
+#include "core/option.h"
+#include "core/output.h"
 #include "platform/platform.h"
 #include "position/legal.h"
-#include "protocol/input.h"
-#include "protocol/option.h"
-#include "protocol/output.h"
-#include "protocol/uci.h"
 #include "search/root.h"
 #include "search/sort.h"
 #include "search/thread.h"
 #include "search/trans.h"
 
 SearchLimits search_limits;
+Move multipv_best_moves[MultiPvMax];
+
+namespace {
+
+void no_poll() {}
+void no_lines_clear(int) {}
+void no_pv_lines(int) {}
+void no_currmove() {}
+void no_hashfull() {}
+
+} // namespace
+
+SearchHooks search_hooks = {no_poll, no_lines_clear, no_pv_lines, no_currmove, no_hashfull};
 
 void timer_reset(Timer& timer) {
     timer.start_real = timer.start_cpu = 0.0;
@@ -53,13 +63,23 @@ double timer_cpu_usage(const Timer& timer) {
     return usage < 1.0 ? usage : 1.0;
 }
 
+void best_line_clear(BestLine& line) {
+    line.move = MoveNone;
+    line.value = ValueNone;
+    line.flags = 0;
+    line.depth = 0;
+    line.pv[0] = MoveNone;
+}
+
 void search_clear() {
     SearchLimits& limits = search_limits;
     limits.infinite = limits.depth_limited = limits.time_limited = limits.node_limited = false;
     limits.depth_limit = 0;
+    limits.last_pv_index = 0;
     limits.node_limit = 0;
     limits.soft_time = limits.hard_time = 0.0;
     for (ThreadContext& tc : thread_context) {
+        tc.index = int(&tc - thread_context);
         ThreadControl& control = tc.control;
         control.can_stop = false;
         control.stop.store(false, std::memory_order_release);
@@ -88,8 +108,8 @@ int64_t search_total_nodes() {
     return total;
 }
 
-void search_update(int thread) {
-    SearchInfo& info = thread_context[thread].info;
+void search_update(ThreadContext& tc) {
+    SearchInfo& info = tc.info;
     info.time = timer_real(info.timer);
     double speed =
         info.time >= 1.0 ? double(info.nodes.load(std::memory_order_relaxed)) / info.time : 0.0;
@@ -119,24 +139,8 @@ void node_budget_countdown(ThreadControl& control) {
     if (left < control.check_countdown) control.check_countdown = left > 1 ? int(left) : 1;
 }
 
-[[noreturn]] void search_abort(int thread) {
-    std::longjmp(thread_context[thread].control.abort_point, 1);
-}
-
-// The book move ends the search at once: it becomes the answer with a
-// one-move variation, which the empty root result does not replace.
-bool book_answer() {
-    if (!option_get_bool("OwnBook") || search_limits.infinite) return false;
-    Move m = book_move(game_board);
-    if (m == MoveNone) return false;
-    BestLine& best = thread_context[0].reported_best;
-    best.move = m;
-    best.value = 1;
-    best.flags = BoundExact;
-    best.pv[0] = uint16_t(m);
-    best.pv[1] = MoveNone;
-    pv_report(0);
-    return true;
+[[noreturn]] void search_abort(ThreadContext& tc) {
+    std::longjmp(tc.control.abort_point, 1);
 }
 
 // The main thread's iterations: MultiPV passes per depth, then the stop
@@ -147,7 +151,7 @@ void iterate_main() {
     RootState& root = tc.root;
     MoveList& moves = root.moves;
     for (int d = 1; d <= MaxDepth; d++) {
-        pv_lines_clear(limits.last_pv_index + 1);
+        search_hooks.lines_clear(limits.last_pv_index + 1);
         for (int k = 0; k <= limits.last_pv_index; k++) multipv_best_moves[k] = MoveNone;
 
         const int last_pass =
@@ -157,10 +161,10 @@ void iterate_main() {
             if (i == 0) send("info depth %d", d);
             tc.info.depth = d;
             root.dropped = false;
-            tc.board = game_board;
+            tc.board = root.board;
             root.fail_high = false;
-            search_root(moves, tc.board, d, d == 1, 0);
-            search_update(0);
+            search_root(tc, d, d == 1);
+            search_update(tc);
             if (i == last_pass) {
                 double time = tc.info.time;
                 send("info depth %d seldepth %d time %.0f nodes %" PRId64 " nps %.0f", d,
@@ -196,39 +200,40 @@ void iterate_main() {
 #if KAVO_THREADS > 1
 // The helper thread's iterations: no MultiPV passes, no stop rule of its
 // own; it ends after the last depth or when its stop flag is seen.
-void iterate_second(int thread) {
-    ThreadContext& tc = thread_context[thread];
+void iterate_second(ThreadContext& tc) {
     for (int d = 1; d <= MaxDepth; d++) {
         tc.info.depth = d;
         tc.control.can_stop = true;
-        tc.board = game_board;
-        search_root(tc.root.moves, tc.board, d, d == 1, thread);
-        search_update(thread);
+        tc.board = tc.root.board;
+        search_root(tc, d, d == 1);
+        search_update(tc);
     }
 }
 #endif
 
 } // namespace
 
-void search_start() {
-    // 1, 2.
-    pv_lines_clear(MultiPvMax);
+void search_reports_reset() {
+    search_hooks.lines_clear(MultiPvMax);
     for (Move& m : multipv_best_moves) m = MoveNone;
-    search_limits.last_pv_index = option_multipv() - 1;
     for (ThreadContext& tc : thread_context) tc.info.pv_index = 0;
+}
 
-    // 3.
-    if (book_answer()) return;
+void search_start(const Board& board, const SearchLimits& limits) {
+    // The MultiPV lines and passes start empty.
+    search_limits = limits;
+    search_reports_reset();
 
-    // 4, 5.
+    // The legal root moves; a forced move needs only a short search.
     MoveList list;
-    generate_legal(list, game_board);
+    Board root_board = board; // the generator works on a board it may change
+    generate_legal(list, root_board);
     if (list.size <= 1) {
         search_limits.depth_limited = true;
         search_limits.depth_limit = 4;
     }
     for (ThreadContext& tc : thread_context) {
-        tc.root.board = game_board;
+        tc.root.board = board;
         tc.root.moves.size = list.size;
         for (int i = 0; i < list.size; i++) {
             tc.root.moves.move[i] = list.move[i];
@@ -236,12 +241,12 @@ void search_start() {
         }
     }
 
-    // 6 - 9.
-    tt_new_search();
+    // A new table date, the helper woken, the main thread's search.
+    trans_new_search();
 #if KAVO_THREADS > 1
     second_thread_wake();
 #endif
-    search_run(0);
+    search_run(thread_context[0]);
 #if KAVO_THREADS > 1
     thread_context[1].control.stop.store(true, std::memory_order_release);
 #endif
@@ -249,51 +254,46 @@ void search_start() {
 
 // The iterations live in their own functions, so that no local of this frame
 // is live across the jump back to the abort point.
-void search_run(int thread) {
-    ThreadContext& tc = thread_context[thread];
+void search_run(ThreadContext& tc) {
     if (setjmp(tc.control.abort_point) != 0) {
-        search_update(thread);
+        search_update(tc);
         return;
     }
     tc.board = tc.root.board;
     timer_reset(tc.info.timer);
     timer_start(tc.info.timer);
-    history_clear(thread);
-    search_params_read(tc.root.moves, tc.board, thread);
-    if (thread == 0) node_budget_countdown(tc.control);
+    history_clear(tc);
+    search_params_read(tc);
+    if (tc.is_main()) node_budget_countdown(tc.control);
 #if KAVO_THREADS > 1
-    if (thread != 0) {
-        iterate_second(thread);
+    if (tc.is_helper()) {
+        iterate_second(tc);
         return;
     }
 #endif
     iterate_main();
 }
 
-void search_check(int thread) {
+void search_check(ThreadContext& tc) {
 #if KAVO_THREADS > 1
-    if (thread != 0) {
-        if (thread_context[thread].control.stop.load(std::memory_order_acquire))
-            search_abort(thread);
+    if (tc.is_helper()) {
+        if (tc.control.stop.load(std::memory_order_acquire)) search_abort(tc);
         return;
     }
-#else
-    (void)thread;
 #endif
-    ThreadContext& tc = thread_context[0];
 
     // 1, 2. The progress line, at most once a second.
-    search_update(0);
+    search_update(tc);
     SearchInfo& info = tc.info;
     if (info.time >= tc.control.last_info_time + 1.0) {
         tc.control.last_info_time = info.time;
         send("info time %.0f nodes %" PRId64 " nps %.0f cpuload %.0f", info.time * 1000.0,
              search_total_nodes(), total_nps(info.time), info.cpu * 1000.0);
-        hashfull_report();
+        search_hooks.hashfull();
     }
 
     // 3. Commands waiting on standard input.
-    poll_input();
+    search_hooks.poll();
 
     // 4, 5. Hard limits.
     const SearchLimits& limits = search_limits;
@@ -315,11 +315,13 @@ void search_check(int thread) {
         limits.time_limited && info.time >= limits.hard_time && tc.root_best.move != MoveNone;
     if ((tc.control.can_stop || past_hard) &&
         (tc.control.stop.load(std::memory_order_acquire) || (root.time_up && !limits.infinite)))
-        search_abort(0);
+        search_abort(tc);
 }
 
-void search_params_read(MoveList& list, Board& board, int thread) {
-    SearchParams& params = thread_context[thread].params;
+void search_params_read(ThreadContext& tc) {
+    MoveList& list = tc.root.moves;
+    const Board& board = tc.board;
+    SearchParams& params = tc.params;
     // Options are stored unchecked: far-out values are held where they
     // still mean the same (a threshold beyond the ratio's 16384 spares no
     // move) and cannot overflow.
@@ -335,7 +337,7 @@ void search_params_read(MoveList& list, Board& board, int thread) {
     params.extended_futility_margin = extended;
 
     // The last thread to start resets the shared root tables.
-    if (thread == ThreadCount - 1) root_tables_reset();
+    if (tc.index == ThreadCount - 1) root_tables_reset();
 
     // Pre-order by from-square, to-square and promotion piece, then by the
     // ordering values with the table move first.
@@ -343,6 +345,6 @@ void search_params_read(MoveList& list, Board& board, int thread) {
     movelist_sort(list);
     int tt_move = MoveNone, depth, bound, value;
     if (!trans_probe(board.key, tt_move, depth, bound, value)) tt_move = MoveNone;
-    score_all_moves(list, board, 0, tt_move, thread);
+    score_all_moves(tc, list, 0, tt_move);
     movelist_sort(list);
 }

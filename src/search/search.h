@@ -11,6 +11,19 @@
 
 constexpr int MaxDepth = 63;
 constexpr int CheckInterval = 10000;
+constexpr int MultiPvMax = 10;
+
+// A root result: the move, its value and bound, the depth and the
+// variation.
+struct BestLine {
+    Move move;
+    int value;
+    int flags; // 0 while empty, else a bound
+    int depth;
+    uint16_t pv[256];
+};
+
+void best_line_clear(BestLine& line);
 
 struct SearchLimits {
     bool infinite;
@@ -84,13 +97,40 @@ struct SearchParams {
 };
 
 extern SearchLimits search_limits;
+struct ThreadContext;
+
+// The root moves the earlier MultiPV passes of the depth chose.
+extern Move multipv_best_moves[MultiPvMax];
+
+// What the search asks of the front end: installed at start-up, each does
+// nothing until then. Only the main thread calls them.
+struct SearchHooks {
+    void (*poll)();                 // carries out the commands waiting on input
+    void (*lines_clear)(int count); // empties the first count MultiPV lines
+    void (*pv_lines)(int pass);     // a new best line of the pass, and its report
+    void (*currmove)();             // the root move being searched
+    void (*hashfull)();             // the table's fill
+};
+extern SearchHooks search_hooks;
 
 void search_clear();
-void search_start();
-void search_run(int thread);
-void search_update(int thread);
-void search_check(int thread);
-void search_params_read(MoveList& list, Board& board, int thread);
+// The MultiPV lines and passes, reset before a search or a book answer.
+void search_reports_reset();
+// Searches board within limits (copied to search_limits, which the front
+// end may still change while the search runs); the answer is left in the
+// main thread's reported_best.
+void search_start(const Board& board, const SearchLimits& limits);
+// After a new best root move of the thread: the reported answer, the
+// MultiPV lines of the main thread, and the value-drop flag.
+void pv_report(ThreadContext& tc);
+// The root move being searched, on the main thread after its first second.
+void currmove_report(ThreadContext& tc);
+void search_run(ThreadContext& tc);
+void search_update(ThreadContext& tc);
+void search_check(ThreadContext& tc);
+// The parameters of the options, and the root list pre-ordered on the
+// thread's board.
+void search_params_read(ThreadContext& tc);
 
 // Total nodes of all search threads.
 int64_t search_total_nodes();

@@ -9,7 +9,8 @@
 #include <cassert>
 
 #include "position/make.h"
-#include "search/see.h"
+#include "position/piece_values.h"
+#include "position/see.h"
 #include "search/thread.h"
 
 // clang-format off
@@ -43,17 +44,13 @@ inline bool move_is_quiet(Move m, const Board& board) {
     return !move_is_special_capture(m) && board.squares[move_to(m)] == Empty;
 }
 
-inline HistoryTables& tables_of(int thread) {
-    return thread_context[thread].tables;
-}
-
 inline void list_single(MoveList& list, Move m) {
     list.size = 0;
     if (m != MoveNone) movelist_add(list, m);
 }
 
 // Prepares the next stage of the node's list; false at the end.
-bool stage_prepare(SortState& s, int thread) {
+bool stage_prepare(ThreadContext& tc, SortState& s) {
     int code = stage_list[s.stage_pos++];
     s.pos = 0;
     MoveList& list = s.list;
@@ -82,7 +79,7 @@ bool stage_prepare(SortState& s, int thread) {
     case StageQuiets: {
         generate_quiets(list, board);
         if (list.size >= 2) {
-            const uint16_t* history = tables_of(thread).history;
+            const uint16_t* history = tc.tables.history;
             for (int i = 0; i < list.size; i++)
                 list.value[i] = int16_t(history[history_index(list.move[i], board)] + QuietBase);
         }
@@ -134,9 +131,10 @@ bool capture_is_good(Move m, const Board& board) {
 
 // One ordering value for every kind of move (evasions, root moves): TT move,
 // captures that do not lose, killers, quiet moves by history, then the rest.
-void score_all_moves(MoveList& list, const Board& board, int height, Move tt_move, int thread) {
+void score_all_moves(ThreadContext& tc, MoveList& list, int height, Move tt_move) {
     if (list.size < 2) return;
-    const HistoryTables& t = tables_of(thread);
+    const Board& board = tc.board;
+    const HistoryTables& t = tc.tables;
     Move killer1 = t.killers[height][0], killer2 = t.killers[height][1];
     for (int i = 0; i < list.size; i++) {
         Move m = list.move[i];
@@ -171,10 +169,11 @@ void sort_qs_captures(MoveList& list, const Board& board) {
     movelist_sort(list);
 }
 
-void sort_init(SortState& state, Board& board, const Checkers& checkers, int depth, int height,
-               Move tt_move, int thread) {
+void sort_init(ThreadContext& tc, SortState& state, const Checkers& checkers, int depth, int height,
+               Move tt_move) {
     assert(height >= 0 && height < MaxHeight); // the killers' row
-    const HistoryTables& t = tables_of(thread);
+    Board& board = tc.board;
+    const HistoryTables& t = tc.tables;
     state.depth = depth;
     state.height = height;
     state.tt_move = tt_move;
@@ -186,7 +185,7 @@ void sort_init(SortState& state, Board& board, const Checkers& checkers, int dep
     state.checkers = &checkers;
     if (checkers.count > 0) {
         generate_legal_evasions(state.list, board, checkers);
-        score_all_moves(state.list, board, height, tt_move, thread);
+        score_all_moves(tc, state.list, height, tt_move);
         movelist_sort(state.list);
         state.filter = FilterEvasions;
         state.stage_pos = StagesInCheck + 1;
@@ -210,7 +209,7 @@ void sort_init_qs(SortState& state, Board& board, const Checkers& checkers, bool
     state.stage_pos = checkers.count > 0 ? StagesQsInCheck : checks ? StagesQsWithChecks : StagesQs;
 }
 
-Move sort_next(SortState& state, int thread) {
+Move sort_next(ThreadContext& tc, SortState& state) {
     Board& board = *state.board;
     do {
         while (state.pos < state.list.size) {
@@ -242,7 +241,7 @@ Move sort_next(SortState& state, int thread) {
             case FilterQuiets:
                 if (m == state.tt_move || m == state.killer1 || m == state.killer2) break;
                 if (pseudo_move_is_legal(m, board)) {
-                    state.ratio = history_ratio(m, board, thread);
+                    state.ratio = history_ratio(tc, m);
                     return m;
                 }
                 break;
@@ -254,6 +253,6 @@ Move sort_next(SortState& state, int thread) {
                 break;
             }
         }
-    } while (stage_prepare(state, thread));
+    } while (stage_prepare(tc, state));
     return MoveNone;
 }

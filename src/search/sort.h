@@ -44,19 +44,23 @@ struct SortState {
 
 // A full-search node: all legal evasions at once when in check, else the
 // stages TT move, good captures, killers, quiet moves, bad captures.
-void sort_init(SortState& state, Board& board, const Checkers& checkers, int depth, int height,
-               Move tt_move, int thread);
+struct ThreadContext;
+
+// The node stands on the thread's working board.
+void sort_init(ThreadContext& tc, SortState& state, const Checkers& checkers, int depth, int height,
+               Move tt_move);
 // A quiescence node: the pseudo-legal evasions when in check, else the
 // captures that do not lose material, followed by the quiet checks that do
 // not lose it when checks is set.
 void sort_init_qs(SortState& state, Board& board, const Checkers& checkers, bool checks);
 // The next legal move of the node, 0 when there is none; leaves the move's
 // history ratio in state.ratio.
-Move sort_next(SortState& state, int thread);
+Move sort_next(ThreadContext& tc, SortState& state);
 
 int capture_value(Move m, const Board& board);
 void score_captures(MoveList& list, const Board& board);
-void score_all_moves(MoveList& list, const Board& board, int height, Move tt_move, int thread);
+// Values the moves of list on the thread's working board.
+void score_all_moves(ThreadContext& tc, MoveList& list, int height, Move tt_move);
 // The good-capture test: en passant, a queen promotion that captures or does
 // not lose material, an ordinary capture of a man worth as much as the
 // mover or that does not lose material. Under-promotions are never good.

@@ -7,6 +7,7 @@
 #include <semaphore>
 #include <thread>
 
+#include "core/output.h"
 #include "platform/platform.h"
 
 ThreadContext thread_context[ThreadCount];
@@ -38,11 +39,12 @@ void second_thread_start() {
         error_report("second_thread_start(): cannot create the thread: %s\n", std::strerror(errno));
 }
 
-void thread_main(int thread) {
-    ThreadControl& control = thread_context[thread].control;
+void thread_main(int index) {
+    ThreadContext& tc = thread_context[index];
+    ThreadControl& control = tc.control;
     second_thread_signal.acquire();
     while (!second_thread_quit.load(std::memory_order_acquire)) {
-        search_run(thread);
+        search_run(tc);
         control.finished.store(true, std::memory_order_release);
         second_thread_signal.acquire();
     }

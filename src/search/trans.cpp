@@ -12,8 +12,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "protocol/option.h"
-#include "protocol/output.h"
+#include "core/memory.h"
+#include "core/option.h"
+#include "position/move.h"
 #include "search/value.h"
 
 TransTable trans_table;
@@ -74,8 +75,8 @@ void used_clear() {
 }
 
 // Only the storing thread writes its count: a plain increment, no locked add.
-inline void used_add(int thread) {
-    std::atomic<int>& count = trans_table.used[thread].count;
+inline void used_add(int writer) {
+    std::atomic<int>& count = trans_table.used[writer].count;
     count.store(count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
@@ -85,7 +86,7 @@ void age_set() {
 
 } // namespace
 
-void tt_init() {
+void trans_init() {
     trans_table.entries = nullptr;
     trans_table.memory = nullptr;
     trans_table.size = 0;
@@ -98,8 +99,8 @@ void tt_init() {
 // Sizes the table from "Hash": the smallest power of two of entries that
 // holds the megabytes asked for. Without memory the table stays empty and
 // unused (probes miss, stores do nothing).
-void tt_alloc() {
-    tt_free(); // a second call must not leak the first table
+void trans_alloc() {
+    trans_free(); // a second call must not leak the first table
     uint64_t wanted = uint64_t(option_hash_megabytes()) * EntriesPerMegabyte;
     uint64_t size = ClusterSize;
     while (size < wanted) size *= 2;
@@ -111,10 +112,10 @@ void tt_alloc() {
     trans_table.entries = reinterpret_cast<TransSlot*>((uintptr_t(memory) + 63) & ~uintptr_t(63));
     trans_table.size = uint32_t(size);
     trans_table.mask = uint32_t(size - ClusterSize);
-    tt_clear();
+    trans_clear();
 }
 
-void tt_free() {
+void trans_free() {
     std::free(trans_table.memory);
     trans_table.memory = nullptr;
     trans_table.entries = nullptr;
@@ -122,7 +123,7 @@ void tt_free() {
     trans_table.mask = 0;
 }
 
-void tt_clear() {
+void trans_clear() {
     trans_table.date = 0;
     age_set();
     used_clear();
@@ -132,21 +133,21 @@ void tt_clear() {
     }
 }
 
-void tt_new_search() {
+void trans_new_search() {
     trans_table.date = (trans_table.date + 1) % 16;
     age_set();
     used_clear();
 }
 
-int tt_used() {
+int trans_used() {
     int used = 0;
     for (const TransUsed& u : trans_table.used) used += u.count.load(std::memory_order_relaxed);
     return used;
 }
 
-double tt_hashfull() {
+double trans_hashfull() {
     if (trans_table.size == 0) return 0.0;
-    return double(tt_used()) / trans_table.size * 1000.0;
+    return double(trans_used()) / trans_table.size * 1000.0;
 }
 
 // A hit refreshes the entry: its counter grows within a search and halves
@@ -185,7 +186,7 @@ inline bool keeps_deeper_result(int bound) {
 // An entry of the same key is updated in place; otherwise the cluster's entry
 // that is oldest, then shallowest and least used, is replaced, an exact entry
 // counting one search younger.
-void trans_store(HashKey key, int move, int depth, int bound, int value, int thread) {
+void trans_store(HashKey key, int move, int depth, int bound, int value, int writer) {
     if (trans_table.entries == nullptr) return;
     TransSlot* cluster = cluster_of(key);
     int date = trans_table.date;
@@ -200,7 +201,7 @@ void trans_store(HashKey key, int move, int depth, int bound, int value, int thr
             e.counter = (e.counter + 1) & 0xFFFF;
         } else {
             e.counter >>= 1;
-            used_add(thread);
+            used_add(writer);
         }
         if (e.depth > depth && keeps_deeper_result(e.flags & 3)) {
             if (e.move == MoveNone) e.move = move;
@@ -229,7 +230,7 @@ void trans_store(HashKey key, int move, int depth, int bound, int value, int thr
         }
     }
     slot_write(cluster[best], key, data_pack({move, depth, bound | date << 4, value, 0}));
-    if (best_date != date) used_add(thread);
+    if (best_date != date) used_add(writer);
 }
 
 // Mate scores become distances from the stored node; large advantages are

@@ -29,12 +29,12 @@ struct TransSlot {
 // a cache line of its own, away from the fields every probe reads, so that a
 // count written on nearly every store into a fresh table is not shared.
 struct alignas(64) TransUsed {
-    std::atomic<int> count; // written by its thread only, read by tt_hashfull
+    std::atomic<int> count; // written by its thread only, read by trans_hashfull
 };
 
 struct TransTable {
     TransSlot* entries; // cache-line aligned inside memory
-    void* memory;       // the block my_malloc returned, released by tt_free
+    void* memory;       // the block my_malloc returned, released by trans_free
     uint32_t size;
     uint32_t mask;
     int date;
@@ -44,15 +44,16 @@ struct TransTable {
 
 extern TransTable trans_table;
 
-void tt_init();
-void tt_alloc();
-void tt_free();
-void tt_clear();
-void tt_new_search();
-double tt_hashfull();
-int tt_used();
+void trans_init();
+void trans_alloc();
+void trans_free();
+void trans_clear();
+void trans_new_search();
+double trans_hashfull();
+int trans_used();
 bool trans_probe(HashKey key, int& move, int& depth, int& bound, int& value);
-void trans_store(HashKey key, int move, int depth, int bound, int value, int thread = 0);
+// writer: the storing thread's index, which picks its used counter.
+void trans_store(HashKey key, int move, int depth, int bound, int value, int writer = 0);
 // Starts loading the key's cluster into the cache: called as soon as a
 // child's key is known, so that its probe does not wait for memory.
 inline void trans_prefetch(HashKey key) {

@@ -5,13 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/option.h"
 #include "eval/eval.h"
 #include "eval/pst.h"
 #include "eval/terms.h"
 #include "position/legal.h"
 #include "position/make.h"
-#include "protocol/option.h"
-#include "search/thread.h"
 #include "test_util.h"
 
 namespace {
@@ -20,10 +19,7 @@ const char* const TermOptions[] = {"Piece Square Tables", "Pawn Structure", "Pie
                                    "King Safety", "Passed Pawns"};
 
 void caches_clear() {
-    for (int t = 0; t < ThreadCount; t++) {
-        material_table_clear(thread_context[t].material_table);
-        pawn_table_clear(thread_context[t].pawn_table);
-    }
+    eval_caches_clear(test_eval_caches());
 }
 
 class EvalTest : public ::testing::Test {
@@ -34,19 +30,19 @@ class EvalTest : public ::testing::Test {
     }
     void TearDown() override {
         for (const char* name : TermOptions) option_set(name, "100");
-        options_apply();
+        test_options_apply();
         caches_clear();
     }
     // Every group but material weighted 0: the value is material, tempo
     // and patterns alone. Boards must be set up after this.
     static void material_only() {
         for (const char* name : TermOptions) option_set(name, "0");
-        options_apply();
+        test_options_apply();
         caches_clear();
     }
     static int eval(const char* fen, int alpha = -30000, int beta = 30000) {
         Board board = test_board(fen);
-        return evaluate(board, alpha, beta, 0);
+        return evaluate(test_eval_caches(), board, alpha, beta);
     }
 };
 
@@ -211,14 +207,15 @@ std::vector<Board> symmetry_positions() {
 // and its mirror in rare cases.
 TEST_F(EvalTest, ColourMirrorScoresTheSame) {
     option_set("King Safety", "0");
-    options_apply();
+    test_options_apply();
     std::vector<Board> boards = symmetry_positions();
     EXPECT_GE(boards.size(), 300u);
     const int windows[][2] = {{-30000, 30000}, {-50, 50}, {200, 201}, {-201, -200}};
     for (const Board& board : boards) {
         Board mirror = test_mirror(board);
         for (const auto& w : windows)
-            ASSERT_EQ(evaluate(board, w[0], w[1], 0), evaluate(mirror, w[0], w[1], 0))
+            ASSERT_EQ(evaluate(test_eval_caches(), board, w[0], w[1]),
+                      evaluate(test_eval_caches(), mirror, w[0], w[1]))
                 << "window " << w[0] << " " << w[1];
     }
 }
@@ -232,12 +229,12 @@ TEST_F(EvalTest, MaterialOptionReachesEvaluation) {
     const int full = eval(rook_up);
     EXPECT_GT(full, 400);
     option_set("Material", "0");
-    options_apply();
+    test_options_apply();
     EXPECT_EQ(eval(rook_up), full); // the cached entry is kept until cleared
     caches_clear();
     EXPECT_LT(eval(rook_up), full - 400);
     option_set("Material", "100");
-    options_apply();
+    test_options_apply();
     caches_clear();
     EXPECT_EQ(eval(rook_up), full);
 }

@@ -1,10 +1,9 @@
 // The material table: entries, recognisers, draw scales and the draw rules.
 #include <gtest/gtest.h>
 
+#include "core/option.h"
 #include "eval/material.h"
 #include "eval/pst.h"
-#include "protocol/option.h"
-#include "search/thread.h"
 #include "test_util.h"
 
 namespace {
@@ -13,17 +12,17 @@ class MaterialTest : public ::testing::Test {
   protected:
     void SetUp() override {
         test_engine_setup();
-        material_table_clear(thread_context[0].material_table);
+        material_table_clear(test_eval_caches().material);
     }
     void TearDown() override {
         option_set("Material", "100");
-        options_apply();
-        material_table_clear(thread_context[0].material_table);
+        test_options_apply();
+        material_table_clear(test_eval_caches().material);
     }
     static MaterialInfo probe(const char* fen) {
         Board board = test_board(fen);
         MaterialInfo info;
-        material_probe(board, 0, info);
+        material_probe(test_eval_caches(), board, info);
         return info;
     }
 };
@@ -165,8 +164,8 @@ TEST_F(MaterialTest, ColourMirrorSwapsTheEntry) {
         Board board = test_board(fen);
         Board mirror = test_mirror(board);
         MaterialInfo a, b;
-        material_probe(board, 0, a);
-        material_probe(mirror, 0, b);
+        material_probe(test_eval_caches(), board, a);
+        material_probe(test_eval_caches(), mirror, b);
         EXPECT_EQ(a.flags, b.flags) << fen;
         EXPECT_EQ(a.side_flags[White], b.side_flags[Black]) << fen;
         EXPECT_EQ(a.side_flags[Black], b.side_flags[White]) << fen;
@@ -182,27 +181,27 @@ TEST_F(MaterialTest, ColourMirrorSwapsTheEntry) {
 TEST_F(MaterialTest, WeightAndCache) {
     const char* pair = "2b1k1n1/8/8/8/8/8/8/2B1KB2 w - - 0 1";
     option_set("Material", "50");
-    options_apply();
+    test_options_apply();
     EXPECT_EQ(weight_material, 128);
     EXPECT_EQ(probe(pair).opening, 25);
     EXPECT_EQ(probe("r3k3/pp6/8/8/8/8/8/2B1KN2 w - - 0 1").endgame, -15);
     option_set("Material", "100");
-    options_apply();
+    test_options_apply();
     EXPECT_EQ(probe(pair).opening, 25); // still cached
 
     // A stored signature is copied out; a different check key in the slot
     // is replaced by a fresh entry.
     Board board = test_board(pair);
-    MaterialTable& table = thread_context[0].material_table;
+    MaterialTable& table = test_eval_caches().material;
     ASSERT_EQ(table.size, 256u);
     MaterialInfo& slot = table.table[uint32_t(board.material_key) & table.mask];
     EXPECT_EQ(slot.check_key, uint32_t(board.material_key >> 32));
     slot.opening = 1234;
     MaterialInfo info;
-    material_probe(board, 0, info);
+    material_probe(test_eval_caches(), board, info);
     EXPECT_EQ(info.opening, 1234);
     slot.check_key ^= 1;
-    material_probe(board, 0, info);
+    material_probe(test_eval_caches(), board, info);
     EXPECT_EQ(info.opening, 50);
     EXPECT_EQ(slot.opening, 50);
     EXPECT_EQ(slot.check_key, uint32_t(board.material_key >> 32));
@@ -266,7 +265,7 @@ TEST_F(MaterialTest, DrawRecognised) {
     };
     for (const Case& c : cases) {
         Board board = test_board(c.fen);
-        EXPECT_EQ(draw_recognised(board, 0), c.draw) << c.fen;
+        EXPECT_EQ(draw_recognised(test_eval_caches(), board), c.draw) << c.fen;
     }
 }
 
@@ -301,11 +300,11 @@ TEST_F(MaterialTest, RecogniserRules) {
     for (const Case& c : cases) {
         Board board = test_board(c.fen);
         MaterialInfo info;
-        material_probe(board, 0, info);
+        material_probe(test_eval_caches(), board, info);
         EXPECT_NE(info.recogniser, RecNone) << c.fen;
         EXPECT_EQ(material_recogniser_draw(board, info.recogniser), c.draw) << c.fen;
         Board mirror = test_mirror(board);
-        material_probe(mirror, 0, info);
+        material_probe(test_eval_caches(), mirror, info);
         EXPECT_EQ(material_recogniser_draw(mirror, info.recogniser), c.draw) << "mirror " << c.fen;
     }
     Board start = test_board(StartFen);

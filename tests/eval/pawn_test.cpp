@@ -67,7 +67,7 @@ TEST(PawnTable, Structures) {
 // weighted score truncates toward zero.
 TEST(PawnTable, CacheAndWeight) {
     Board board = terms_board("7k/8/8/8/4P3/8/8/K7 w - - 0 1");
-    PawnTable& table = thread_context[0].pawn_table;
+    PawnTable& table = test_eval_caches().pawn;
     ASSERT_NE(table.table, nullptr);
     EXPECT_EQ(table.size, 16384u);
     EXPECT_EQ(terms_pawns(board).opening, -20);

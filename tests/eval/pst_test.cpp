@@ -1,9 +1,9 @@
 // Piece-square tables, option weights and the corner override.
 #include <gtest/gtest.h>
 
+#include "core/option.h"
 #include "eval/pst.h"
 #include "position/make.h"
-#include "protocol/option.h"
 #include "test_util.h"
 
 namespace {
@@ -21,7 +21,7 @@ class PstTest : public ::testing::Test {
     void TearDown() override {
         option_set("Piece Square Tables", "100");
         option_set("Pawn Structure", "100");
-        options_apply();
+        test_options_apply();
     }
 };
 
@@ -57,7 +57,7 @@ TEST_F(PstTest, BlackRowsMirrorWhiteNegated) {
 }
 
 TEST_F(PstTest, WeightsScaleRowsWithTruncation) {
-    option_set("Piece Square Tables", "20"); // weight 51
+    test_option_set("Piece Square Tables", "20"); // weight 51
     pst_build(false, false, false);
     EXPECT_EQ(weight_piece_square, 51);
     EXPECT_EQ(piece_square_table[N][sq64("c2")].opening, -2); // -15 * 51 / 256, not -3
@@ -65,7 +65,7 @@ TEST_F(PstTest, WeightsScaleRowsWithTruncation) {
     EXPECT_EQ(piece_square_table[N + 1][sq64("c7")].opening, 2);
     EXPECT_EQ(piece_square_table[P][sq64("d4")].opening, 25); // pawn rows keep their weight
 
-    option_set("Piece Square Tables", "0");
+    test_option_set("Piece Square Tables", "0");
     pst_build(false, false, false);
     for (int p = 2; p < 12; p++)
         for (int s = 0; s < 64; s++) {
@@ -74,14 +74,14 @@ TEST_F(PstTest, WeightsScaleRowsWithTruncation) {
         }
     EXPECT_EQ(piece_square_table[P][sq64("e4")].opening, 25);
 
-    option_set("Piece Square Tables", "100");
-    option_set("Pawn Structure", "0");
+    test_option_set("Piece Square Tables", "100");
+    test_option_set("Pawn Structure", "0");
     pst_build(false, false, false);
     for (int p = 0; p < 2; p++)
         for (int s = 0; s < 64; s++) EXPECT_EQ(piece_square_table[p][s].opening, 0);
     EXPECT_EQ(piece_square_table[N][sq64("a8")].opening, -135);
 
-    option_set("Pawn Structure", "200"); // 512
+    test_option_set("Pawn Structure", "200"); // 512
     pst_build(false, false, false);
     EXPECT_EQ(piece_square_table[P][sq64("d4")].opening, 50);
 }
@@ -112,7 +112,7 @@ TEST_F(PstTest, CornerOverrideReplacesDefenderEndgameRow) {
     for (int s = 0; s < 64; s++)
         EXPECT_EQ(piece_square_table[K + 1][s].endgame, plain_black_king[s].endgame);
 
-    option_set("Piece Square Tables", "50"); // the override is never weighted
+    test_option_set("Piece Square Tables", "50"); // the override is never weighted
     pst_build(true, true, true);
     EXPECT_EQ(piece_square_table[K + 1][sq64("a1")].endgame, 156);
 }
@@ -185,7 +185,7 @@ TEST_F(PstTest, WeightsFromOptions) {
         option_set("King Safety", c.value);
         option_set("Passed Pawns", c.value);
         option_set("Pawn Structure", c.value);
-        options_apply();
+        test_options_apply();
         EXPECT_EQ(weight_material, c.weight) << c.value;
         EXPECT_EQ(weight_piece_activity, c.weight) << c.value;
         EXPECT_EQ(weight_king_safety, c.weight) << c.value;
@@ -196,10 +196,10 @@ TEST_F(PstTest, WeightsFromOptions) {
          {"Material", "Piece Activity", "King Safety", "Passed Pawns", "Pawn Structure"})
         option_set(name, "100");
     option_set("Kavo Exchange Bonus", "35");
-    options_apply();
+    test_options_apply();
     EXPECT_EQ(exchange_bonus, 35);
     option_set("Kavo Exchange Bonus", "20");
-    options_apply();
+    test_options_apply();
     EXPECT_EQ(weight_material, 256);
 }
 

@@ -68,8 +68,8 @@ void expect_symmetric(const Board& board) {
     char where[20];
     std::snprintf(where, sizeof where, "%016llx", static_cast<unsigned long long>(board.key));
     MaterialInfo mat, mat_m;
-    material_probe(board, 0, mat);
-    material_probe(mirror, 0, mat_m);
+    material_probe(test_eval_caches(), board, mat);
+    material_probe(test_eval_caches(), mirror, mat_m);
     expect_mirrored(board, mat, mat_m, mirror, where);
     expect_mirrored(board, terms_material(true), terms_material(true), mirror, where);
 }

@@ -4,7 +4,6 @@
 #include "eval/material.h"
 #include "eval/pawn.h"
 #include "eval/pst.h"
-#include "search/thread.h"
 #include "test_util.h"
 
 inline void terms_setup() {
@@ -18,7 +17,7 @@ inline Board terms_board(const char* fen) {
 
 inline PawnInfo terms_pawns(const Board& board) {
     PawnInfo info;
-    pawn_probe(board, 0, info);
+    pawn_probe(test_eval_caches(), board, info);
     return info;
 }
 

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "eval/pst.h"
 #include "position/keys.h"
+#include "position/piece_values.h"
 #include "test_util.h"
 #include "tree_walk.h"
 

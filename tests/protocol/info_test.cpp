@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "protocol/option.h"
-#include "protocol/output.h"
+#include "core/option.h"
+#include "protocol/report.h"
 #include "search/search.h"
 #include "search/thread.h"
 #include "test_util.h"
@@ -46,7 +46,7 @@ void root_best_set(int value, int flags, int depth, const char* m1, const char* 
 std::string report(int pass) {
     thread_context[0].info.pv_index = pass;
     testing::internal::CaptureStdout();
-    pv_report(0);
+    pv_report(thread_context[0]);
     return testing::internal::GetCapturedStdout();
 }
 
@@ -205,10 +205,10 @@ TEST(Info, CurrentMoveAfterOneSecond) {
     root.move = start_move("g1f3");
     root.move_index = 4;
     testing::internal::CaptureStdout();
-    currmove_report(0);
+    currmove_report(thread_context[0]);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     thread_context[0].info.timer.elapsed_real = 1.0;
     testing::internal::CaptureStdout();
-    currmove_report(0);
+    currmove_report(thread_context[0]);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "info currmove g1f3 currmovenumber 5\n");
 }

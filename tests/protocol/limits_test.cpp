@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "core/option.h"
 #include "protocol/limits.h"
-#include "protocol/option.h"
 #include "protocol/uci.h"
 #include "search/search.h"
 #include "test_util.h"

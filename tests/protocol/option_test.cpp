@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "protocol/option.h"
+#include "core/option.h"
 #include "search/search.h"
 #include "search/thread.h"
 #include "test_util.h"
@@ -20,10 +20,9 @@ class Options : public testing::Test {
     }
 
     SearchParams params_for(const char* fen) {
-        Board board = test_board(fen);
-        MoveList none;
-        none.size = 0;
-        search_params_read(none, board, 0);
+        thread_context[0].board = test_board(fen);
+        thread_context[0].root.moves.size = 0;
+        search_params_read(thread_context[0]);
         return thread_context[0].params;
     }
 };

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol/option.h"
+#include "core/option.h"
 #include "protocol/uci.h"
 #include "search/search.h"
 #include "search/thread.h"

@@ -10,11 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "core/option.h"
 #include "position/legal.h"
 #include "position/make.h"
-#include "protocol/option.h"
-#include "protocol/output.h"
-#include "protocol/uci.h"
 #include "search/search.h"
 #include "search/thread.h"
 #include "search/trans.h"
@@ -34,11 +32,11 @@ struct Limits {
 // "bestmove" included.
 std::vector<std::string> run_search(const char* fen, const Limits& limits) {
     test_engine_setup();
-    EXPECT_TRUE(board_from_fen(game_board, fen)) << fen;
-    game_board_ok = true;
-    option_set("MultiPV", std::to_string(limits.multipv).c_str());
-    tt_clear();
+    Board board;
+    EXPECT_TRUE(board_from_fen(board, fen)) << fen;
+    trans_clear();
     search_clear();
+    search_limits.last_pv_index = limits.multipv - 1;
     if (limits.depth > 0) {
         search_limits.depth_limited = true;
         search_limits.depth_limit = limits.depth;
@@ -54,11 +52,10 @@ std::vector<std::string> run_search(const char* fen, const Limits& limits) {
     }
     if (limits.stop_first) thread_context[0].control.stop.store(true);
     testing::internal::CaptureStdout();
-    search_start();
-    search_update(0);
-    send_best_move();
+    search_start(board, search_limits);
+    search_update(thread_context[0]);
+    test_send_best_move();
     std::string out = testing::internal::GetCapturedStdout();
-    option_set("MultiPV", "1");
     std::vector<std::string> lines;
     std::istringstream stream(out);
     for (std::string line; std::getline(stream, line);) lines.push_back(line);
@@ -226,7 +223,7 @@ TEST(SearchDriver, FarOutOptionValuesSearchSafely) {
     test_engine_setup();
     for (const char* value : {"99999999999", "-99999999999", "2147483647", "-2147483648"}) {
         for (const char* name : spins) option_set(name, value);
-        options_apply();
+        test_options_apply();
         for (const char* fen : fens) {
             std::vector<std::string> lines = run_search(fen, {.depth = 4});
             EXPECT_EQ(check_output(fen, lines), depths_1_to(4)) << value << " " << fen;
@@ -234,7 +231,7 @@ TEST(SearchDriver, FarOutOptionValuesSearchSafely) {
         }
     }
     for (const char* name : spins) option_set(name, option_find(name)->default_value);
-    options_apply();
+    test_options_apply();
 }
 
 TEST(SearchDriver, FindsMates) {
@@ -305,10 +302,10 @@ TEST(SearchDriver, MultiPvPassesChooseDistinctMoves) {
         EXPECT_NE(multipv_best_moves[k], MoveNone);
         for (int j = 0; j < k; j++) EXPECT_NE(multipv_best_moves[k], multipv_best_moves[j]);
         if (k > 0) {
-            EXPECT_GE(pv_lines[k - 1].value, pv_lines[k].value);
+            EXPECT_GE(test_pv_line_value(k - 1), test_pv_line_value(k));
         }
         move_to_text(multipv_best_moves[k], text, sizeof text);
-        EXPECT_EQ(std::string(pv_lines[k].pv).substr(0, 4), text);
+        EXPECT_EQ(test_pv_line_text(k).substr(0, 4), text);
     }
 }
 
@@ -400,7 +397,7 @@ bool check_jumps(const CheckCase& c) {
     timer_reset(tc.info.timer);
     tc.info.timer.elapsed_real = c.elapsed;
     if (setjmp(tc.control.abort_point) == 0) {
-        search_check(0);
+        search_check(thread_context[0]);
         return false;
     }
     return true;
@@ -437,10 +434,10 @@ TEST(SearchCheck, ProgressLineOncePerSecond) {
     tc.info.timer.elapsed_real = 2.5;
     tc.info.nodes.store(5000);
     testing::internal::CaptureStdout();
-    search_check(0);
-    search_check(0);
+    search_check(thread_context[0]);
+    search_check(thread_context[0]);
     tc.info.timer.elapsed_real = 3.5;
-    search_check(0);
+    search_check(thread_context[0]);
     std::string out = testing::internal::GetCapturedStdout();
     std::vector<std::string> lines;
     std::istringstream stream(out);

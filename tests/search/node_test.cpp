@@ -19,14 +19,13 @@ namespace {
 
 // Thread 0 ready to search single nodes: cleared records, tables and
 // parameters.
-void node_setup(Board& board) {
+void node_setup() {
     test_engine_setup();
     search_clear();
-    tt_clear();
-    history_clear(0);
-    MoveList none;
-    none.size = 0;
-    search_params_read(none, board, 0);
+    trans_clear();
+    history_clear(thread_context[0]);
+    thread_context[0].root.moves.size = 0;
+    search_params_read(thread_context[0]);
     thread_context[0].qs_check_limit = 0;
 }
 
@@ -35,16 +34,16 @@ void node_setup(Board& board) {
 int qs_value(const Board& position, int alpha = -ValueMate, int beta = ValueMate, int height = 1) {
     Board& board = thread_context[0].board;
     board = position;
-    node_setup(board);
-    return search_qs(board, alpha, beta, 0, height, 0);
+    node_setup();
+    return search_qs(thread_context[0], alpha, beta, 0, height);
 }
 
 int full_value(const Board& position, int depth, int height = 1) {
     Board& board = thread_context[0].board;
     board = position;
-    node_setup(board);
+    node_setup();
     uint16_t pv[MaxHeight];
-    return search_full(board, -ValueMate, ValueMate, depth, height, pv, NodePV, 0, 0);
+    return search_full(thread_context[0], -ValueMate, ValueMate, depth, height, pv, NodePV, 0);
 }
 
 void play(Board& board, const char* moves) {
@@ -140,10 +139,10 @@ TEST(Quiescence, LoneKingInCorner) {
 TEST(Quiescence, QuietPositionStandsPat) {
     Board& board = thread_context[0].board;
     board = test_board("4k3/pppppppp/8/8/8/8/PPPPPPPP/4K3 w - - 0 1");
-    node_setup(board);
-    int e = evaluate(board, -ValueMate, ValueMate, 0);
+    node_setup();
+    int e = evaluate(test_eval_caches(), board, -ValueMate, ValueMate);
     int64_t before = thread_context[0].info.nodes.load();
-    EXPECT_EQ(search_qs(board, -ValueMate, ValueMate, 0, 1, 0), e);
+    EXPECT_EQ(search_qs(thread_context[0], -ValueMate, ValueMate, 0, 1), e);
     EXPECT_EQ(thread_context[0].info.nodes.load(), before + 1);
 }
 

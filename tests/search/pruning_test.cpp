@@ -50,7 +50,7 @@ TEST(Futility, PickerGivesTheMaximumRatioOutsideTheQuietStage) {
     test_engine_setup();
     Board& board = thread_context[0].board;
     board = test_board("4k3/8/8/3p4/8/2N5/8/4K3 w - - 0 1");
-    history_clear(0);
+    history_clear(thread_context[0]);
     Move tt = text_move(board, "e1d1");
     Move killer = text_move(board, "c3b5");
     Move failed = text_move(board, "c3a4");
@@ -59,8 +59,8 @@ TEST(Futility, PickerGivesTheMaximumRatioOutsideTheQuietStage) {
     Checkers checkers;
     checkers_find(board, checkers);
     SortState sort;
-    sort_init(sort, board, checkers, 2, 3, tt, 0);
-    while (Move m = sort_next(sort, 0)) {
+    sort_init(thread_context[0], sort, checkers, 2, 3, tt);
+    while (Move m = sort_next(thread_context[0], sort)) {
         if (m == failed)
             EXPECT_LT(sort.ratio, HistoryMax);
         else

@@ -21,7 +21,7 @@ MoveList list_of(const Board& board, std::initializer_list<const char*> moves) {
 Board& node_board(const char* fen) {
     Board& board = thread_context[0].board;
     board = test_board(fen);
-    history_clear(0);
+    history_clear(thread_context[0]);
     return board;
 }
 
@@ -55,7 +55,7 @@ TEST(Sort, ScoreAllMovesOrder) {
     tables().history[history_index(text_move(board, "e1f1"), board)] = 300;
     MoveList list = list_of(board, {"b7a8q", "b7a8n", "b7b8q", "b7b8r", "e5d6", "c4d5", "c4c5",
                                     "e1d1", "h1g1", "e1f1", "e1g1", "c4e6"});
-    score_all_moves(list, board, 5, text_move(board, "c4c5"), 0);
+    score_all_moves(thread_context[0], list, 5, text_move(board, "c4c5"));
     const std::vector<std::string> expected = {"c4c5", "b7a8q", "e5d6",  "c4e6", "e1d1",  "h1g1",
                                                "e1f1", "e1g1",  "b7a8n", "c4d5", "b7b8q", "b7b8r"};
     EXPECT_EQ(order_of(list), expected);
@@ -97,32 +97,32 @@ TEST(Sort, KillersAndHistoryRatio) {
     Board& board = node_board("4k3/8/8/p7/8/8/8/R3K1N1 w - - 0 1");
     Move a = text_move(board, "a1a2"), b = text_move(board, "g1f3"), c = text_move(board, "e1d2");
     Move capture = text_move(board, "a1a5");
-    EXPECT_EQ(history_ratio(a, board, 0), HistoryMax);
+    EXPECT_EQ(history_ratio(thread_context[0], a), HistoryMax);
 
     // a and the capture were tried before b cut off
     MoveList played = list_of(board, {"a1a2", "a1a5", "g1f3"});
-    history_update(b, 3, 7, played, true, 0);
-    EXPECT_EQ(history_ratio(a, board, 0), 8192);
-    EXPECT_EQ(history_ratio(b, board, 0), HistoryMax);
+    history_update(thread_context[0], b, 3, 7, played, true);
+    EXPECT_EQ(history_ratio(thread_context[0], a), 8192);
+    EXPECT_EQ(history_ratio(thread_context[0], b), HistoryMax);
     EXPECT_EQ(tables().history_total[history_index(capture, board)], 1);
     EXPECT_EQ(tables().history[history_index(b, board)], 9);
     EXPECT_EQ(tables().killers[7][0], b);
     EXPECT_EQ(tables().killers[7][1], 0);
 
     // a best move without a cut-off credits history and killers only
-    history_update(c, 2, 7, played, false, 0);
+    history_update(thread_context[0], c, 2, 7, played, false);
     EXPECT_EQ(tables().history[history_index(c, board)], 4);
-    EXPECT_EQ(history_ratio(c, board, 0), HistoryMax);
+    EXPECT_EQ(history_ratio(thread_context[0], c), HistoryMax);
     EXPECT_EQ(tables().killers[7][0], c);
     EXPECT_EQ(tables().killers[7][1], b);
-    history_update(c, 2, 7, played, false, 0); // already first: killers unchanged
+    history_update(thread_context[0], c, 2, 7, played, false); // already first: killers unchanged
     EXPECT_EQ(tables().killers[7][0], c);
     EXPECT_EQ(tables().killers[7][1], b);
 
-    history_clear(0);
+    history_clear(thread_context[0]);
     EXPECT_EQ(tables().killers[7][0], 0);
     EXPECT_EQ(tables().history[history_index(c, board)], 0);
-    EXPECT_EQ(history_ratio(a, board, 0), HistoryMax);
+    EXPECT_EQ(history_ratio(thread_context[0], a), HistoryMax);
 }
 
 // Passing 16383 halves the whole history table, rounding up; a count above
@@ -134,16 +134,16 @@ TEST(Sort, HistoryHalving) {
     tables().history[ia] = 5;
     tables().history[ib] = 16000;
     MoveList played = list_of(board, {"g1f3"});
-    history_update(b, 19, 0, played, false, 0); // 16361: no halving yet
+    history_update(thread_context[0], b, 19, 0, played, false); // 16361: no halving yet
     EXPECT_EQ(tables().history[ia], 5);
-    history_update(b, 5, 0, played, false, 0); // 16386
+    history_update(thread_context[0], b, 5, 0, played, false); // 16386
     EXPECT_EQ(tables().history[ib], 8193);
     EXPECT_EQ(tables().history[ia], 3);
     EXPECT_EQ(tables().history[0], 0);
 
     tables().history_hit[ib] = 100;
     tables().history_total[ib] = 16383;
-    history_update(b, 1, 0, played, true, 0);
+    history_update(thread_context[0], b, 1, 0, played, true);
     EXPECT_EQ(tables().history_hit[ib], 51);
     EXPECT_EQ(tables().history_total[ib], 8192);
 }
@@ -160,7 +160,7 @@ struct Picked {
 // Every move the picker offers, with the ratio it reported.
 std::vector<Picked> pick_all(SortState& state) {
     std::vector<Picked> out;
-    while (Move m = sort_next(state, 0)) out.push_back({m, state.ratio});
+    while (Move m = sort_next(thread_context[0], state)) out.push_back({m, state.ratio});
     return out;
 }
 
@@ -194,7 +194,7 @@ TEST(SortPicker, StageOrder) {
 
     SortState state;
     Move tt = text_move(board, "d1d3");
-    sort_init(state, board, checkers, 4, 3, tt, 0);
+    sort_init(thread_context[0], state, checkers, 4, 3, tt);
     std::vector<Picked> picked = pick_all(state);
 
     std::vector<Move> expected = texts(board, {"d1d3", "b7a8q", "c3d4", "h1g1", "c3c4", "d1h5"});
@@ -223,7 +223,7 @@ TEST(SortPicker, TransMoveChecked) {
     Checkers checkers;
     checkers_find(board, checkers);
     SortState state;
-    sort_init(state, board, checkers, 4, 3, text_move(board, "c3d4"), 0);
+    sort_init(thread_context[0], state, checkers, 4, 3, text_move(board, "c3d4"));
     std::vector<Move> picked = moves_of(pick_all(state));
     ASSERT_GE(picked.size(), 3u);
     EXPECT_EQ(picked[0], text_move(board, "c3d4"));
@@ -231,8 +231,8 @@ TEST(SortPicker, TransMoveChecked) {
     EXPECT_EQ(std::count(picked.begin(), picked.end(), text_move(board, "c3d4")), 1);
 
     for (const char* bad : {"e2e4", "d1d5", "a8a7"}) {
-        sort_init(state, board, checkers, 4, 3, text_move(board, bad), 0);
-        EXPECT_EQ(sort_next(state, 0), text_move(board, "b7a8q")) << bad;
+        sort_init(thread_context[0], state, checkers, 4, 3, text_move(board, bad));
+        EXPECT_EQ(sort_next(thread_context[0], state), text_move(board, "b7a8q")) << bad;
     }
 }
 
@@ -245,7 +245,7 @@ TEST(SortPicker, EvasionOrder) {
     tables().killers[2][1] = uint16_t(text_move(board, "e1d1"));
     tables().history[history_index(text_move(board, "e1d2"), board)] = 100;
     SortState state;
-    sort_init(state, board, checkers, 4, 2, text_move(board, "e1f2"), 0);
+    sort_init(thread_context[0], state, checkers, 4, 2, text_move(board, "e1f2"));
     EXPECT_EQ(moves_of(pick_all(state)),
               texts(board, {"e1f2", "c4e5", "c4e3", "e1d1", "e1d2", "e1f1", "h2e2", "h2e5"}));
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "protocol/option.h"
+#include "core/option.h"
 #include "search/trans.h"
 #include "search/value.h"
 #include "test_util.h"
@@ -33,8 +33,8 @@ class Trans : public ::testing::Test {
   protected:
     void SetUp() override {
         test_engine_setup();
-        tt_clear();
-        tt_new_search();
+        trans_clear();
+        trans_new_search();
     }
 };
 
@@ -68,13 +68,13 @@ TEST_F(Trans, ProbeFindsStoreAndRefreshesIt) {
     trans_probe(key, move, depth, bound, value);
     trans_probe(key, move, depth, bound, value);
     EXPECT_EQ(entry_of(key).counter, 3);
-    tt_new_search();
+    trans_new_search();
     trans_probe(key, move, depth, bound, value);
     EXPECT_EQ(entry_of(key).counter, 1);
     EXPECT_EQ(entry_of(key).flags, BoundLower | trans_table.date << 4);
 
     // sixteen searches later the date comes round again and looks current
-    for (int i = 0; i < 16; i++) tt_new_search();
+    for (int i = 0; i < 16; i++) trans_new_search();
     trans_probe(key, move, depth, bound, value);
     EXPECT_EQ(entry_of(key).counter, 2);
 }
@@ -90,7 +90,7 @@ TEST_F(Trans, StoreOverSameKey) {
     EXPECT_EQ(e.value, 60);
     EXPECT_EQ(e.counter, 1);
 
-    tt_new_search();
+    trans_new_search();
     trans_store(key, 0x222, 3, BoundUpper, -10); // shallower: only the date changes
     e = entry_of(key);
     EXPECT_EQ(e.move, 0x111);
@@ -98,7 +98,7 @@ TEST_F(Trans, StoreOverSameKey) {
     EXPECT_EQ(e.flags, BoundExact | trans_table.date << 4);
     EXPECT_EQ(e.value, 60);
     EXPECT_EQ(e.counter, 0);
-    EXPECT_EQ(tt_used(), 1);
+    EXPECT_EQ(trans_used(), 1);
 
     HashKey other = key_of(2);
     trans_store(other, 0, 8, BoundUpper, 5);
@@ -128,8 +128,8 @@ TEST_F(Trans, ReplacementWithinOneSearch) {
     EXPECT_EQ(slot_of(key_of(5)), 1);
 
     // only when all four are exact does an exact entry go, by depth + counter
-    tt_clear();
-    tt_new_search();
+    trans_clear();
+    trans_new_search();
     const int depths[4] = {3, 2, 6, 2};
     for (uint32_t i = 0; i < 4; i++) trans_store(key_of(10 + i), 0, depths[i], BoundExact, 0);
     trans_store(key_of(20), 0, 1, BoundLower, 0);
@@ -139,7 +139,7 @@ TEST_F(Trans, ReplacementWithinOneSearch) {
 TEST_F(Trans, ReplacementPrefersOlderSearches) {
     int move, depth, bound, value;
     for (uint32_t i = 0; i < 4; i++) trans_store(key_of(1 + i), 0, i == 2 ? 200 : 1, BoundLower, 0);
-    tt_new_search();
+    trans_new_search();
     for (uint32_t i = 0; i < 4; i++)
         if (i != 2) trans_probe(key_of(1 + i), move, depth, bound, value);
     // the deep entry of the last search goes before the shallow current ones
@@ -147,10 +147,10 @@ TEST_F(Trans, ReplacementPrefersOlderSearches) {
     EXPECT_EQ(slot_of(key_of(9)), 2);
 
     // an exact entry counts one search younger: a current shallow one goes first
-    tt_clear();
-    tt_new_search();
+    trans_clear();
+    trans_new_search();
     trans_store(key_of(1), 0, 10, BoundExact, 0);
-    tt_new_search();
+    trans_new_search();
     for (uint32_t i = 2; i <= 4; i++) trans_store(key_of(i), 0, 1, BoundLower, 0);
     trans_store(key_of(9), 0, 1, BoundLower, 0);
     EXPECT_EQ(slot_of(key_of(9)), 1);
@@ -162,15 +162,15 @@ TEST_F(Trans, HashfullCountsStoresOfThisSearch) {
     trans_store(key_of(1), 0, 1, BoundLower, 0);
     trans_store(key_of(2), 0, 1, BoundLower, 0);
     trans_store(key_of(2), 0, 2, BoundLower, 0); // same search again: not counted
-    EXPECT_DOUBLE_EQ(tt_hashfull(), 2.0 / trans_table.size * 1000.0);
-    tt_new_search();
-    EXPECT_EQ(tt_hashfull(), 0.0);
+    EXPECT_DOUBLE_EQ(trans_hashfull(), 2.0 / trans_table.size * 1000.0);
+    trans_new_search();
+    EXPECT_EQ(trans_hashfull(), 0.0);
     trans_probe(key_of(1), move, depth, bound, value); // probes never count
-    EXPECT_EQ(tt_hashfull(), 0.0);
+    EXPECT_EQ(trans_hashfull(), 0.0);
     trans_store(key_of(2), 0, 1, BoundLower, 0); // an entry of the last search stamped anew
-    EXPECT_EQ(tt_used(), 1);
+    EXPECT_EQ(trans_used(), 1);
     trans_store(key_of(1), 0, 1, BoundLower, 0); // the probe already gave it this date
-    EXPECT_EQ(tt_used(), 1);
+    EXPECT_EQ(trans_used(), 1);
 }
 
 TEST(TransValue, Conversion) {
@@ -215,22 +215,22 @@ TEST(TransSize, HashOptionSizesTable) {
     } cases[] = {{"64", 4194304}, {"100", 8388608}, {"16", 1048576}, {"1", 1048576}};
     for (const auto& c : cases) {
         option_set("Hash", c.hash);
-        tt_free();
-        tt_alloc();
+        trans_free();
+        trans_alloc();
         EXPECT_EQ(trans_table.size, c.entries) << c.hash;
         EXPECT_EQ(trans_table.mask, c.entries - 4) << c.hash;
         EXPECT_EQ(trans_table.date, 0);
     }
 
     // without memory the table is never touched
-    tt_free();
+    trans_free();
     int move, depth, bound, value;
     trans_store(0x1234, 1, 1, BoundExact, 1);
     EXPECT_FALSE(trans_probe(0x1234, move, depth, bound, value));
     EXPECT_FALSE(trans_probe(0, move, depth, bound, value));
-    EXPECT_EQ(tt_hashfull(), 0.0);
+    EXPECT_EQ(trans_hashfull(), 0.0);
 
     option_set("Hash", "64");
-    tt_alloc();
+    trans_alloc();
     EXPECT_EQ(trans_table.size, 4194304u);
 }

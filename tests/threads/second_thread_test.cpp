@@ -6,7 +6,6 @@
 #include <chrono>
 #include <thread>
 
-#include "protocol/uci.h"
 #include "search/search.h"
 #include "search/thread.h"
 #include "search/trans.h"
@@ -21,8 +20,7 @@ class SecondThread : public testing::Test {
   protected:
     void SetUp() override {
         test_engine_setup();
-        ASSERT_TRUE(board_from_fen(game_board, StartFen));
-        game_board_ok = true;
+        ASSERT_TRUE(board_from_fen(board_, StartFen));
     }
 
     // A search of the game board to the given depth (0: until stopped).
@@ -35,12 +33,14 @@ class SecondThread : public testing::Test {
             search_limits.infinite = true;
         }
         testing::internal::CaptureStdout();
-        search_start();
+        search_start(board_, search_limits);
         testing::internal::GetCapturedStdout();
         second_thread_wait();
     }
 
     const ThreadContext& second() const { return thread_context[1]; }
+
+    Board board_;
 };
 
 } // namespace

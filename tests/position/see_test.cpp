@@ -3,7 +3,7 @@
 #include <string>
 
 #include "position/move.h"
-#include "search/see.h"
+#include "position/see.h"
 #include "test_util.h"
 
 namespace {

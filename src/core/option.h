@@ -25,8 +25,6 @@ int option_get_int_within(const char* name, int low, int high);
 bool option_get_bool(const char* name);
 bool string_equal(const char* a, const char* b);
 void option_declare_all(); // the "option name ..." lines of "uci"
-void options_apply();
-void book_reopen();
 
 // Option values clamped to the ranges where they are used.
 int option_hash_megabytes();

@@ -1,11 +1,8 @@
-// send, error_report and my_malloc: every line the engine writes passes here.
-#include "protocol/output.h"
+// send and error_report: every line the engine writes passes here.
+#include "core/output.h"
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 void send(const char* format, ...) {
     // One write per line: the text and its newline leave together.
@@ -27,10 +24,4 @@ void error_report(const char* format, ...) {
     std::vfprintf(stderr, format, args);
     va_end(args);
     std::fflush(stderr);
-}
-
-void* my_malloc(size_t size) {
-    void* memory = std::malloc(size);
-    if (memory == nullptr) error_report("my_malloc(): malloc(): %s\n", std::strerror(errno));
-    return memory;
 }

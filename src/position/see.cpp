@@ -3,10 +3,11 @@
 // and either may stop when going on would lose. No move is made: the board is
 // read as it stands and attackers hidden behind a capturing slider are
 // discovered as the exchange goes on.
-#include "search/see.h"
+#include "position/see.h"
 
 #include "position/attack.h"
 #include "position/make.h"
+#include "position/piece_values.h"
 
 namespace {
 

@@ -1,15 +1,14 @@
 // The option table: sixteen UCI options kept as text, declared by "uci" and
 // changed by "setoption".
-#include "protocol/option.h"
+#include "core/option.h"
 
 #include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
-#include "book/book.h"
-#include "eval/pst.h"
-#include "protocol/output.h"
+#include "core/memory.h"
+#include "core/output.h"
 
 OptionEntry option_table[] = {
     {"Hash", true, "64", "spin", "min 16 max 4096", nullptr},
@@ -113,19 +112,6 @@ void option_declare_all() {
         else
             send("option name %s type %s default %s", option->name, option->type_name, value);
     }
-}
-
-void options_apply() {
-    pawn_weight_read();
-    material_weights_read();
-    book_reopen();
-    pst_build(false, false, false);
-    eval_weights_read();
-}
-
-void book_reopen() {
-    book_close();
-    if (option_get_bool("OwnBook")) book_open(option_get("BookFile"));
 }
 
 // "Hash" and "MultiPV" are stored as given; their users take them within

@@ -1,0 +1,14 @@
+// my_malloc: every table's memory comes from here.
+#include "core/memory.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/output.h"
+
+void* my_malloc(size_t size) {
+    void* memory = std::malloc(size);
+    if (memory == nullptr) error_report("my_malloc(): malloc(): %s\n", std::strerror(errno));
+    return memory;
+}

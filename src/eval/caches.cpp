@@ -1,0 +1,12 @@
+// The evaluation caches of one search thread.
+#include "eval/caches.h"
+
+void eval_caches_alloc(EvalCaches& caches) {
+    pawn_table_alloc(caches.pawn);
+    material_table_alloc(caches.material);
+}
+
+void eval_caches_clear(EvalCaches& caches) {
+    pawn_table_clear(caches.pawn);
+    material_table_clear(caches.material);
+}

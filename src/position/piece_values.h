@@ -1,0 +1,19 @@
+// The values that making and unmaking moves read: the piece values, and the
+// piece-square table whose sums the board keeps (built by the evaluation
+// from its weights, written only while no search runs).
+#pragma once
+
+#include <cstdint>
+
+// By piece code: pawn 100, knight and bishop 325, rook 500, queen 1000,
+// king 10000; 0 for an empty or edge square.
+extern int piece_value[256];
+void piece_value_init();
+
+struct PieceSquareEntry {
+    int16_t opening;
+    int16_t endgame;
+};
+// [piece12][square64], White's point of view (Black's rows are negated).
+using PieceSquareTable = PieceSquareEntry[12][64];
+extern PieceSquareTable piece_square_table;
