@@ -199,7 +199,7 @@ void move_make(Board& board, Move m, UndoInfo& undo) {
     if (move_promotes(m)) {
         undo.pawn_pos = board.list_pos[from];
         remove_man<true>(board, from, piece);
-        int code = promotion_piece[(m >> 12) & 3] + (square_row(to) == 11 ? WhiteFlag : BlackFlag);
+        int code = move_promotion_code(m);
         // Behind every piece of its own or a higher kind.
         int pos = board.piece_count[me];
         while (pos > 0 && board.squares[board.piece_list[me][pos - 1]] < code) pos--;

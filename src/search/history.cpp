@@ -42,7 +42,7 @@ void history_clear(ThreadContext& tc) {
 // piece12 of the man on the from-square x 64 + square64 of the to-square.
 int history_index(Move m, const Board& board) {
     assert(piece12_from_code[board.squares[move_from(m)]] >= 0); // a man stands on from
-    return piece12_from_code[board.squares[move_from(m)]] * 64 + (m & 63);
+    return piece12_from_code[board.squares[move_from(m)]] * 64 + move_to64(m);
 }
 
 int history_ratio(ThreadContext& tc, Move m) {

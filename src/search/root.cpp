@@ -115,8 +115,8 @@ int search_root(ThreadContext& tc, int depth, bool first) {
     // 4. Every move once.
     for (int i = 0; i < list.size; i++) {
         const Move m = list.move[i];
-        const int from = (m >> 6) & 63;
-        const int to = m & 63;
+        const int from = move_from64(m);
+        const int to = move_to64(m);
 
         // 4.1 Skip the moves of earlier passes; share the moves started.
         if (tc.is_main()) {
