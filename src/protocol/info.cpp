@@ -27,8 +27,8 @@ void pv_lines_clear(int count) {
 // Moves to mate: positive when the side to move mates, negative when it is
 // mated, 0 for an ordinary score.
 int mate_distance(int value) {
-    if (value < -ValueMateBound) return -((value + ValueMate) / 2);
-    if (value > ValueMateBound) return (ValueMate + 1 - value) / 2;
+    if (value < -ValueMateBound) return -((ValueMate + value) / 2); // mated after whole moves
+    if (value > ValueMateBound) return (ValueMate - value + 1) / 2; // mating plies, up to moves
     return 0;
 }
 

@@ -28,7 +28,7 @@ void pv_report(ThreadContext& tc) {
         reported.flags = best.flags;
         reported.depth = best.depth;
         int i = 0;
-        for (; best.pv[i] != MoveNone && i < MaxHeight - 1; i++) reported.pv[i] = best.pv[i];
+        for (; best.pv[i] != MoveNone && i < PvMoveMax; i++) reported.pv[i] = best.pv[i];
         reported.pv[i] = MoveNone;
     }
 
@@ -81,7 +81,7 @@ void best_line_write(BestLine& line, Move m, int value, int depth, const uint16_
     line.depth = depth;
     line.pv[0] = uint16_t(m);
     int i = 0;
-    for (; child[i] != MoveNone && i < MaxHeight - 2; i++) line.pv[i + 1] = child[i];
+    for (; child[i] != MoveNone && i + 1 < PvMoveMax; i++) line.pv[i + 1] = child[i];
     line.pv[i + 1] = MoveNone;
 }
 

@@ -178,8 +178,8 @@ TEST(TransValue, Conversion) {
         int value, height, stored;
     };
     const Case cases[] = {
-        {ValueMate - 8, 3, ValueMate - 5},
-        {-ValueMate + 8, 3, -ValueMate + 5},
+        {value_mate_in(8), 3, value_mate_in(5)},
+        {value_mated_in(8), 3, value_mated_in(5)},
         {ValueMateBound, 9, ValueMateBound},
         {-ValueMateBound, 9, -ValueMateBound},
         {5000, 10, 5400},
@@ -193,7 +193,7 @@ TEST(TransValue, Conversion) {
         EXPECT_EQ(value_to_trans(c.value, c.height), c.stored) << c.value << " " << c.height;
         EXPECT_EQ(value_from_trans(c.stored, c.height), c.value) << c.value << " " << c.height;
     }
-    EXPECT_EQ(value_from_trans(ValueMate - 5, 7), ValueMate - 12);
+    EXPECT_EQ(value_from_trans(value_mate_in(5), 7), value_mate_in(12));
     EXPECT_EQ(value_from_trans(5400, 4), 5240);
 }
 
