@@ -242,7 +242,7 @@ HashKey pawn_key_compute(const Board& board) {
 
 HashKey material_key_compute(const Board& board) {
     HashKey key = 0;
-    for (int p12 = 0; p12 < 12; p12++)
+    for (int p12 = 0; p12 < Piece12Count; p12++)
         for (int n = 0; n < board.piece12_count[p12] && n < 16; n++) key ^= material_entry(p12, n);
     return key;
 }

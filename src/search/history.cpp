@@ -17,7 +17,7 @@ inline bool move_is_quiet(Move m, const Board& board) {
 }
 
 void history_halve(uint16_t* table) {
-    for (int i = 0; i < 768; i++) table[i] = uint16_t((table[i] + 1) / 2);
+    for (int i = 0; i < HistoryEntries; i++) table[i] = uint16_t((table[i] + 1) / 2);
 }
 
 inline void total_count(HistoryTables& t, int index) {
@@ -32,7 +32,7 @@ inline void total_count(HistoryTables& t, int index) {
 void history_clear(ThreadContext& tc) {
     HistoryTables& t = tc.tables;
     for (auto& pair : t.killers) pair[0] = pair[1] = MoveNone;
-    for (int i = 0; i < 768; i++) {
+    for (int i = 0; i < HistoryEntries; i++) {
         t.history[i] = 0;
         t.history_hit[i] = 1;
         t.history_total[i] = 1;

@@ -331,8 +331,10 @@ void search_params_read(ThreadContext& tc) {
     params.futility_margin = option_get_int_within("Futility Margin", -100000, 100000);
     int extended = option_get_int_within("Extended Futility Margin", -100000, 100000);
     const int* count = board.piece12_count;
-    bool queens = count[8] > 0 || count[9] > 0;
-    bool minors = count[2] + count[3] + count[4] + count[5] > 0;
+    bool queens = count[WhiteQueen12] > 0 || count[BlackQueen12] > 0;
+    bool minors =
+        count[WhiteKnight12] + count[BlackKnight12] + count[WhiteBishop12] + count[BlackBishop12] >
+        0;
     if (extended > 240 && !queens && minors) extended = 240;
     params.extended_futility_margin = extended;
 
