@@ -71,13 +71,13 @@ void piece_tables_init() {
 }
 
 void castle_keep_init() {
-    for (int sq = 0; sq < 256; sq++) castle_keep[sq] = 15;
-    castle_keep[A1] = 13;
-    castle_keep[E1] = 12;
-    castle_keep[H1] = 14;
-    castle_keep[A8] = 7;
-    castle_keep[E8] = 3;
-    castle_keep[H8] = 11;
+    for (int sq = 0; sq < 256; sq++) castle_keep[sq] = CastleAll;
+    castle_keep[A1] = CastleAll & ~CastleWhiteQueenside;
+    castle_keep[E1] = CastleAll & ~CastleWhite;
+    castle_keep[H1] = CastleAll & ~CastleWhiteKingside;
+    castle_keep[A8] = CastleAll & ~CastleBlackQueenside;
+    castle_keep[E8] = CastleAll & ~CastleBlack;
+    castle_keep[H8] = CastleAll & ~CastleBlackKingside;
 }
 
 namespace {

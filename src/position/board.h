@@ -81,6 +81,9 @@ constexpr int CastleWhiteKingside = 1;
 constexpr int CastleWhiteQueenside = 2;
 constexpr int CastleBlackKingside = 4;
 constexpr int CastleBlackQueenside = 8;
+constexpr int CastleWhite = CastleWhiteKingside | CastleWhiteQueenside;
+constexpr int CastleBlack = CastleBlackKingside | CastleBlackQueenside;
+constexpr int CastleAll = CastleWhite | CastleBlack;
 
 // Capacity of key_history: the moves of a game plus the deepest search line.
 constexpr int HistorySize = 4096;

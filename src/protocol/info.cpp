@@ -52,12 +52,12 @@ void pv_line_send(int number, const PvLine& line, int flags) {
     if (flags == 0) return;
     if (line.mate_distance == 0)
         send("info multipv %d depth %d seldepth %d score cp %d%s time %.0f nodes %" PRId64 " pv %s",
-             number, line.depth, line.seldepth, line.value, bound_text[flags & 3], line.time,
-             line.nodes, line.pv);
+             number, line.depth, line.seldepth, line.value, bound_text[flags & BoundMask],
+             line.time, line.nodes, line.pv);
     else
         send("info multipv %d depth %d seldepth %d score mate %d%s time %.0f nodes %" PRId64
              " pv %s",
-             number, line.depth, line.seldepth, line.mate_distance, bound_text[flags & 3],
+             number, line.depth, line.seldepth, line.mate_distance, bound_text[flags & BoundMask],
              line.time, line.nodes, line.pv);
 }
 

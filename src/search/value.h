@@ -9,6 +9,7 @@ constexpr int ValueNone = -32767;
 constexpr int BoundUpper = 1;
 constexpr int BoundLower = 2;
 constexpr int BoundExact = 3;
+constexpr int BoundMask = BoundUpper | BoundLower; // the bound bits of a flags field
 
 constexpr int MaxHeight = 256;             // killer and variation arrays
 constexpr int HeightLimit = MaxHeight - 1; // a node this high returns its evaluation

@@ -86,7 +86,7 @@ TEST_F(Trans, StoreOverSameKey) {
     TransEntry e = entry_of(key);
     EXPECT_EQ(e.move, 0x111);
     EXPECT_EQ(e.depth, 8);
-    EXPECT_EQ(e.flags & 3, BoundExact);
+    EXPECT_EQ(e.flags & BoundMask, BoundExact);
     EXPECT_EQ(e.value, 60);
     EXPECT_EQ(e.counter, 1);
 
@@ -106,12 +106,12 @@ TEST_F(Trans, StoreOverSameKey) {
     e = entry_of(other);
     EXPECT_EQ(e.move, 0x333);
     EXPECT_EQ(e.depth, 8);
-    EXPECT_EQ(e.flags & 3, BoundUpper);
+    EXPECT_EQ(e.flags & BoundMask, BoundUpper);
     EXPECT_EQ(e.value, 5);
     trans_store(other, 0, 8, BoundLower, 12); // equal depth overwrites, move 0 keeps the old one
     e = entry_of(other);
     EXPECT_EQ(e.move, 0x333);
-    EXPECT_EQ(e.flags & 3, BoundLower);
+    EXPECT_EQ(e.flags & BoundMask, BoundLower);
     EXPECT_EQ(e.value, 12);
 }
 
