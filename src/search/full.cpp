@@ -329,6 +329,6 @@ int search_full(ThreadContext& tc, int alpha, int beta, int depth, int height, u
     // 12. No move searched or pruned: mate or stalemate.
     if (best == ValueNone) return in_check ? value_mated_in(height) : 0;
 
-    // 13, 14. Statistics and store.
+    // 13. Statistics for a quiet best move, and the table store.
     return node_finish(tc, best, best_move, depth, height, node_alpha, beta, played);
 }

@@ -106,7 +106,7 @@ int search_root(ThreadContext& tc, int depth, bool first) {
     if (pass == 0)
         for (int i = 0; i < list.size; i++) list.value[i] = int16_t(ValueNone);
 
-    // 3.
+    // 3. The window opens fully; the check status holds for every move.
     int best = ValueNone;
     int alpha = -ValueMate;
     const bool in_check = side_in_check(board);
@@ -127,19 +127,21 @@ int search_root(ThreadContext& tc, int depth, bool first) {
             root_started[depth][from][to].store(1, std::memory_order_relaxed);
         }
 
-        // 4.2
+        // 4.2 The move being searched, for the currmove line.
         root.depth = depth;
         root.move_count = list.size;
         root.move = m;
         root.move_index = i;
         currmove_report(tc);
 
-        // 4.3, 4.4
+        // 4.3 Extensions: the child's depth; a lone reply to check is forced.
         const bool single_reply = in_check && list.size == 1;
         int child_flag;
         const int new_depth = search_new_depth(depth, m, board, single_reply, true, 0, child_flag);
 
-        // 4.5 - 4.7
+        // 4.4 Search: the full window while no move has a value or when every
+        // move needs an exact one, else a null window and a full re-search
+        // on a fail-high.
         UndoInfo undo;
         move_make(board, m, undo);
         int v;
@@ -164,7 +166,7 @@ int search_root(ThreadContext& tc, int depth, bool first) {
         move_unmake(board, m, undo);
         list.value[i] = int16_t(v <= alpha ? -ValueMate : v);
 
-        // 4.8 A new best line.
+        // 4.5 A new best line.
         if (v > best) {
             best = v;
             if (v > alpha) {
@@ -177,7 +179,7 @@ int search_root(ThreadContext& tc, int depth, bool first) {
         }
     }
 
-    // 5, 6.
+    // 5. The list re-sorted by the values found, for the next iteration.
     movelist_sort(list);
     return best;
 }

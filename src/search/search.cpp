@@ -282,7 +282,7 @@ void search_check(ThreadContext& tc) {
     }
 #endif
 
-    // 1, 2. The progress line, at most once a second.
+    // 1. The progress line, at most once a second.
     search_update(tc);
     SearchInfo& info = tc.info;
     if (info.time >= tc.control.last_info_time + 1.0) {
@@ -292,10 +292,10 @@ void search_check(ThreadContext& tc) {
         search_hooks.hashfull();
     }
 
-    // 3. Commands waiting on standard input.
+    // 2. Commands waiting on standard input.
     search_hooks.poll();
 
-    // 4, 5. Hard limits.
+    // 3. Hard limits: depth, nodes and time.
     const SearchLimits& limits = search_limits;
     RootState& root = tc.root;
     if (limits.depth_limited && root.depth > limits.depth_limit) root.time_up = true;
@@ -308,7 +308,7 @@ void search_check(ThreadContext& tc) {
             root.time_up = true;
     }
 
-    // 6. Never abandoned before the first pass of depth 1 is over, except
+    // 4. Never abandoned before the first pass of depth 1 is over, except
     // past the hard limit once a root move has a value: on a nearly empty
     // clock a long depth 1 would lose on time.
     bool past_hard =
