@@ -66,7 +66,7 @@ void eval_show(Board& board, const char*) {
     eval_draw_scales(board, mat, pawn, scale);
     std::printf("draw scales material %d %d  working %d %d\n", mat.draw_scale[White],
                 mat.draw_scale[Black], scale[White], scale[Black]);
-    std::printf("eval %d\n", evaluate(thread_context[0].eval, board, -30000, 30000));
+    std::printf("eval %d\n", evaluate(thread_context[0].eval, board, -ValueMate, ValueMate));
 }
 
 } // namespace

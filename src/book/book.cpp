@@ -27,11 +27,11 @@ uint64_t entry_key(const BookEntry& entry) {
 // Only an entry whose king really stands on e1/e8 is translated; the legal
 // move list then decides whether the castling move exists.
 int castle_as_king_step(int book, const Board& board) {
-    int from = (book >> 6) & 63, to = book & 63;
+    int from = move_from64(book), to = move_to64(book); // the squares as in a Move
     int king = from == 4 ? WhiteKing : from == 60 ? BlackKing : Empty;
     if (king == Empty || board.squares[mailbox_from64[from]] != king) return book;
-    if (to == from + 3) return (from << 6) | (from + 2);
-    if (to == from - 4) return (from << 6) | (from - 2);
+    if (to == from + 3) return move_make64(from, from + 2);
+    if (to == from - 4) return move_make64(from, from - 2);
     return book;
 }
 
@@ -152,6 +152,6 @@ Move book_move(Board& board) {
     MoveList list;
     generate_legal(list, board);
     for (int i = 0; i < list.size; i++)
-        if ((list.move[i] & 0xFFF) == book) return list.move[i];
+        if (move_squares(list.move[i]) == book) return list.move[i];
     return MoveNone;
 }

@@ -23,7 +23,8 @@ struct SideCount {
 
 SideCount side_count(const Board& board, int colour) {
     const int* c = board.piece12_count;
-    return {c[0 + colour], c[2 + colour], c[4 + colour], c[6 + colour], c[8 + colour]};
+    return {c[WhitePawn12 + colour], c[WhiteKnight12 + colour], c[WhiteBishop12 + colour],
+            c[WhiteRook12 + colour], c[WhiteQueen12 + colour]};
 }
 
 // The side materials that occur in a recogniser: a bare king, one man, or
@@ -56,12 +57,12 @@ uint8_t recogniser_code(const SideCount& w, const SideCount& b) {
     return codes[wk][bk];
 }
 
-// The three scale rules shared by the one-pawn cases; 16 when none holds.
+// The three scale rules shared by the one-pawn cases; full when none holds.
 int one_pawn_scale(const SideCount& me, int opp_total) {
     if (me.total() == 1) return 4;
     if (me.total() == 2 && me.n == 2) return 4;
     if (me.total() - opp_total <= 1 && me.majors() <= 2) return 8;
-    return 16;
+    return DrawScaleFull;
 }
 
 // How much of me's advantage can be won, in sixteenths.
@@ -71,13 +72,13 @@ int side_draw_scale(const SideCount& me, const SideCount& opp) {
         if (me.total() == 2 && me.n == 2) return opp.pieces() > 0 || opp.p == 0 ? 0 : 1;
         if (me.total() == 2 && me.b == 2 && opp.n == 1 && opp.total() == 1) return 8;
         if (me.total() - opp.total() <= 1 && me.majors() <= 2) return 2;
-        return 16;
+        return DrawScaleFull;
     }
     if (me.p == 1) {
         if (opp.minors() > 0) return one_pawn_scale(me, opp.total() - 1);
         if (opp.r > 0) return one_pawn_scale(me, opp.total() - 2);
     }
-    return 16;
+    return DrawScaleFull;
 }
 
 int side_flags_of(const SideCount& me, const SideCount& opp) {

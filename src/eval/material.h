@@ -48,12 +48,16 @@ enum Recogniser : uint8_t {
     RecKBKBP
 };
 
+// Draw scales are sixteenths: the full scale leaves a score unchanged, 0
+// makes it a draw.
+constexpr int DrawScaleFull = 16;
+
 struct MaterialInfo {
     uint32_t check_key;
     uint8_t recogniser;
     uint8_t flags;
     uint8_t side_flags[2];
-    uint8_t draw_scale[2];
+    uint8_t draw_scale[2]; // per colour, of DrawScaleFull
     int16_t phase;
     int16_t opening;
     int16_t endgame;

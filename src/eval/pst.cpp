@@ -101,7 +101,7 @@ void king_row_build(PieceSquareEntry* row) {
 // attacker gains 12 per step as the lone king nears a corner the bishop
 // can cover.
 void corner_override(bool bishop_on_dark, bool attacker_is_white) {
-    PieceSquareEntry* row = piece_square_table[attacker_is_white ? 11 : 10];
+    PieceSquareEntry* row = piece_square_table[attacker_is_white ? BlackKing12 : WhiteKing12];
     for (int s = 0; s < 64; s++) {
         int mirrored = s ^ 7; // light-corner table: files mirrored
         int step = dark_corner[bishop_on_dark ? s : mirrored];
@@ -122,13 +122,13 @@ void board_psq_recompute(Board& board) {
 
 void pst_build(bool kbnk, bool bishop_on_dark, bool attacker_is_white) {
     std::memset(piece_square_table, 0, sizeof piece_square_table);
-    pawn_row_build(piece_square_table[0]);
-    knight_row_build(piece_square_table[2]);
-    bishop_row_build(piece_square_table[4]);
-    rook_row_build(piece_square_table[6]);
-    queen_row_build(piece_square_table[8]);
-    king_row_build(piece_square_table[10]);
-    for (int p = 0; p < 12; p += 2)
+    pawn_row_build(piece_square_table[WhitePawn12]);
+    knight_row_build(piece_square_table[WhiteKnight12]);
+    bishop_row_build(piece_square_table[WhiteBishop12]);
+    rook_row_build(piece_square_table[WhiteRook12]);
+    queen_row_build(piece_square_table[WhiteQueen12]);
+    king_row_build(piece_square_table[WhiteKing12]);
+    for (int p = WhitePawn12; p < Piece12Count; p += 2) // Black's rows mirror White's
         for (int s = 0; s < 64; s++) {
             const PieceSquareEntry& white = piece_square_table[p][s ^ 56];
             piece_square_table[p + 1][s] = {int16_t(-white.opening), int16_t(-white.endgame)};
@@ -142,17 +142,19 @@ void pst_build(bool kbnk, bool bishop_on_dark, bool attacker_is_white) {
 // when the sides differ in size, Black's always.
 void pst_kbnk_setup(Board& board) {
     const int* count = board.piece12_count;
-    for (int p12 : {0, 1, 6, 7, 8, 9})
+    for (int p12 : {WhitePawn12, BlackPawn12, WhiteRook12, BlackRook12, WhiteQueen12, BlackQueen12})
         if (count[p12] != 0) return;
-    if (count[2] + count[3] != 1 || count[4] + count[5] != 1) return;
+    if (count[WhiteKnight12] + count[BlackKnight12] != 1 ||
+        count[WhiteBishop12] + count[BlackBishop12] != 1)
+        return;
     int white_second = board.piece_list[White][1];
     if (board.piece_count[White] != board.piece_count[Black] &&
-        (board.squares[white_second] & 96) == BishopFlag) {
+        (board.squares[white_second] & (BishopFlag | RookFlag)) == BishopFlag) {
         pst_build(true, square_is_dark(white_second), true);
         board_psq_recompute(board);
     }
     int black_second = board.piece_list[Black][1];
-    if ((board.squares[black_second] & 96) == BishopFlag) {
+    if ((board.squares[black_second] & (BishopFlag | RookFlag)) == BishopFlag) {
         pst_build(true, square_is_dark(black_second), false);
         board_psq_recompute(board);
     }

@@ -55,7 +55,7 @@ void eval_setup() {
     std::memset(king_attacker_weight, 0, sizeof king_attacker_weight);
     for (int colour = White; colour <= Black; colour++) {
         mobility_square_value[colour][Empty] = 1;
-        for (int p12 = colour ^ 1; p12 < 12; p12 += 2)
+        for (int p12 = colour ^ 1; p12 < Piece12Count; p12 += 2)
             mobility_square_value[colour][code_from_piece12[p12]] = 1;
     }
     king_attacker_weight[WhiteKnight] = king_attacker_weight[BlackKnight] = 1;

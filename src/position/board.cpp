@@ -19,9 +19,9 @@ const int mailbox_from64[64] = {
 int mailbox_to64[256];
 bool back_rank[256];
 const int rank_flip[2] = {0, 15};
-const int code_from_piece12[12] = {WhitePawn,   BlackPawn,   WhiteKnight, BlackKnight,
-                                   WhiteBishop, BlackBishop, WhiteRook,   BlackRook,
-                                   WhiteQueen,  BlackQueen,  WhiteKing,   BlackKing};
+const int code_from_piece12[Piece12Count] = {WhitePawn,   BlackPawn,   WhiteKnight, BlackKnight,
+                                             WhiteBishop, BlackBishop, WhiteRook,   BlackRook,
+                                             WhiteQueen,  BlackQueen,  WhiteKing,   BlackKing};
 int piece12_from_code[256];
 int piece_kind[256];
 const int pawn_of_colour[2] = {WhitePawn, BlackPawn};
@@ -59,7 +59,7 @@ void piece_tables_init() {
         piece_kind[code] = -1;
         piece_directions[code] = nullptr;
     }
-    for (int p12 = 0; p12 < 12; p12++) {
+    for (int p12 = 0; p12 < Piece12Count; p12++) {
         piece12_from_code[code_from_piece12[p12]] = p12;
         piece_kind[code_from_piece12[p12]] = p12 / 2;
     }
@@ -71,13 +71,13 @@ void piece_tables_init() {
 }
 
 void castle_keep_init() {
-    for (int sq = 0; sq < 256; sq++) castle_keep[sq] = 15;
-    castle_keep[A1] = 13;
-    castle_keep[E1] = 12;
-    castle_keep[H1] = 14;
-    castle_keep[A8] = 7;
-    castle_keep[E8] = 3;
-    castle_keep[H8] = 11;
+    for (int sq = 0; sq < 256; sq++) castle_keep[sq] = CastleAll;
+    castle_keep[A1] = CastleAll & ~CastleWhiteQueenside;
+    castle_keep[E1] = CastleAll & ~CastleWhite;
+    castle_keep[H1] = CastleAll & ~CastleWhiteKingside;
+    castle_keep[A8] = CastleAll & ~CastleBlackQueenside;
+    castle_keep[E8] = CastleAll & ~CastleBlack;
+    castle_keep[H8] = CastleAll & ~CastleBlackKingside;
 }
 
 namespace {
@@ -260,7 +260,7 @@ bool board_init_list(Board& board) {
     bool ok = true;
     for (int sq = 0; sq < 256; sq++) board.list_pos[sq] = -1;
     board.total_count = 0;
-    for (int p12 = 0; p12 < 12; p12++) board.piece12_count[p12] = 0;
+    for (int p12 = 0; p12 < Piece12Count; p12++) board.piece12_count[p12] = 0;
 
     for (int colour = White; colour <= Black; colour++) {
         board.material[colour] = 0;
@@ -284,8 +284,8 @@ bool board_init_list(Board& board) {
             board.piece12_count[piece12_from_code[code]]++;
             if ((code & KingFlag) == 0) board.material[colour] += piece_value[code];
         }
-        if (board.piece12_count[colour == White ? 10 : 11] != 1) report_illegal(ok);
-        if (board.piece12_count[4] > 9) send("illegal position!");
+        if (board.piece12_count[WhiteKing12 + colour] != 1) report_illegal(ok);
+        if (board.piece12_count[WhiteBishop12] > 9) send("illegal position!");
         board.piece_list[colour][n] = SquareNone;
         board.piece_count[colour] = n;
         piece_list_sort(board, colour);
@@ -325,7 +325,7 @@ bool board_init_list(Board& board) {
 
     // The side that just moved must not have left its king attacked. Only
     // asked when both kings and the side to move are known.
-    bool kings = board.piece12_count[10] == 1 && board.piece12_count[11] == 1;
+    bool kings = board.piece12_count[WhiteKing12] == 1 && board.piece12_count[BlackKing12] == 1;
     if (board.side >= 0 && kings &&
         square_attacked_by(board, board.piece_list[board.side ^ 1][0], board.side))
         report_illegal(ok);
@@ -343,7 +343,7 @@ void board_trim_history(Board& board) {
 
 bool board_is_ok(const Board& board) {
     if (board.side != White && board.side != Black) return false;
-    int count[12] = {};
+    int count[Piece12Count] = {};
     int material[2] = {};
     int file_bits[2][16] = {};
     for (int sq = 0; sq < 256; sq++) {
@@ -372,7 +372,7 @@ bool board_is_ok(const Board& board) {
         if ((code & KingFlag) == 0) material[colour] += piece_value[code];
     }
     int total = 0;
-    for (int p12 = 0; p12 < 12; p12++) {
+    for (int p12 = 0; p12 < Piece12Count; p12++) {
         if (count[p12] != board.piece12_count[p12]) return false;
         total += count[p12];
     }

@@ -70,10 +70,20 @@ constexpr int piece_colour(int code) {
     return (code & 3) - 1;
 }
 
+// piece12 indices (piece12_count, the piece-square rows, the key regions):
+// the men in the order "PpNnBbRrQqKk", 2 x kind + colour.
+constexpr int WhitePawn12 = 0, BlackPawn12 = 1, WhiteKnight12 = 2, BlackKnight12 = 3,
+              WhiteBishop12 = 4, BlackBishop12 = 5, WhiteRook12 = 6, BlackRook12 = 7,
+              WhiteQueen12 = 8, BlackQueen12 = 9, WhiteKing12 = 10, BlackKing12 = 11;
+constexpr int Piece12Count = 12;
+
 constexpr int CastleWhiteKingside = 1;
 constexpr int CastleWhiteQueenside = 2;
 constexpr int CastleBlackKingside = 4;
 constexpr int CastleBlackQueenside = 8;
+constexpr int CastleWhite = CastleWhiteKingside | CastleWhiteQueenside;
+constexpr int CastleBlack = CastleBlackKingside | CastleBlackQueenside;
+constexpr int CastleAll = CastleWhite | CastleBlack;
 
 // Capacity of key_history: the moves of a game plus the deepest search line.
 constexpr int HistorySize = 4096;
@@ -89,7 +99,7 @@ struct Board {
     int pawn_list[2][16];  // ends with 0
     int pawn_count[2];
     int total_count;
-    int piece12_count[12];
+    int piece12_count[Piece12Count];
     int pawn_file_bits[2][16]; // [colour][column]: bit r-1 for a pawn on relative rank r
     int side;
     int castle_flags;
@@ -111,7 +121,7 @@ extern const int mailbox_from64[64];
 extern int mailbox_to64[256];
 extern bool back_rank[256];
 extern const int rank_flip[2];
-extern const int code_from_piece12[12];
+extern const int code_from_piece12[Piece12Count];
 extern int piece12_from_code[256];
 extern int piece_kind[256];
 extern const int pawn_of_colour[2];

@@ -2,7 +2,7 @@
 // order, so the position key is the book key.
 #include "position/keys.h"
 
-const HashKey zobrist_random[781] = {
+const HashKey zobrist_random[ZobristSize] = {
     0x9D39247E33776D41ULL, 0x2AF7398005AAA5C7ULL, 0x44DB015024623547ULL, 0x9C15F73E62A76AE2ULL,
     0x75834465489C0C89ULL, 0x3290AC3A203001BFULL, 0x0FBBAD1F61042279ULL, 0xE83A908FF2FB60CAULL,
     0x0D7E765D58755C10ULL, 0x1A083822CEAFE02DULL, 0x9605D5F0E25EC3B0ULL, 0xD021FF5CD13A2ED5ULL,
@@ -201,13 +201,14 @@ const HashKey zobrist_random[781] = {
     0xF8D626AAAF278509ULL,
 };
 
-HashKey castle_key[16];
+HashKey castle_key[CastleAll + 1];
 
 void castle_key_init() {
-    for (int flags = 0; flags < 16; flags++) {
+    for (int flags = 0; flags <= CastleAll; flags++) {
         HashKey key = 0;
-        for (int bit = 0; bit < 4; bit++)
-            if (flags & (1 << bit)) key ^= zobrist_random[768 + bit];
+        for (int right = CastleWhiteKingside, bit = 0; right <= CastleBlackQueenside;
+             right <<= 1, bit++)
+            if (flags & right) key ^= zobrist_random[KeyCastleIndex + bit];
         castle_key[flags] = key;
     }
 }
@@ -242,7 +243,7 @@ HashKey pawn_key_compute(const Board& board) {
 
 HashKey material_key_compute(const Board& board) {
     HashKey key = 0;
-    for (int p12 = 0; p12 < 12; p12++)
+    for (int p12 = 0; p12 < Piece12Count; p12++)
         for (int n = 0; n < board.piece12_count[p12] && n < 16; n++) key ^= material_entry(p12, n);
     return key;
 }

@@ -4,8 +4,14 @@
 
 #include "position/board.h"
 
-extern const HashKey zobrist_random[781];
-extern HashKey castle_key[16];
+// Regions of zobrist_random after the 768 man-on-square entries.
+constexpr int KeyCastleIndex = 768;    // + bit number of the castling right
+constexpr int KeyEnPassantIndex = 772; // + file, a = 0
+constexpr int KeySideIndex = 780;      // White to move
+constexpr int ZobristSize = 781;
+
+extern const HashKey zobrist_random[ZobristSize];
+extern HashKey castle_key[CastleAll + 1]; // by castle_flags
 
 void castle_key_init();
 
@@ -16,10 +22,10 @@ inline HashKey key_castle(int flags) {
     return castle_key[flags];
 }
 inline HashKey key_ep(int square) {
-    return zobrist_random[768 + (square & 15)];
+    return zobrist_random[KeyEnPassantIndex + square_column(square) - square_column(A1)];
 }
 inline HashKey key_side(int side) {
-    return side == White ? zobrist_random[780] : 0;
+    return side == White ? zobrist_random[KeySideIndex] : 0;
 }
 inline HashKey material_entry(int piece12, int n) {
     return zobrist_random[16 * piece12 + n];

@@ -73,13 +73,13 @@ bool pseudo_move_is_legal(Move m, Board& board) {
 }
 
 bool move_is_pseudo_legal(Move m, const Board& board) {
-    if (m & MoveKindMask) return special_move_is_pseudo_legal(m, board);
+    if (move_kind(m) != MoveNormal) return special_move_is_pseudo_legal(m, board);
     return normal_move_is_pseudo_legal(m, board, false);
 }
 
 bool quiet_move_is_pseudo_legal(Move m, const Board& board) {
     if (move_castles(m)) return special_move_is_pseudo_legal(m, board);
-    if (m & MoveKindMask) return false;
+    if (move_kind(m) != MoveNormal) return false;
     return normal_move_is_pseudo_legal(m, board, true);
 }
 
@@ -90,7 +90,7 @@ bool special_move_is_pseudo_legal(Move m, const Board& board) {
 }
 
 bool move_gives_check(Move m, Board& board) {
-    if (m & MoveKindMask) return made_move_checks(m, board);
+    if (move_kind(m) != MoveNormal) return made_move_checks(m, board);
     int from = move_from(m);
     int to = move_to(m);
     int king = board.piece_list[board.side ^ 1][0];

@@ -164,7 +164,7 @@ void move_make(Board& board, Move m, UndoInfo& undo) {
 
     board.side = opp;
     int flags = board.castle_flags & castle_keep[from] & castle_keep[to];
-    board.key ^= zobrist_random[780] ^ castle_key[board.castle_flags ^ flags];
+    board.key ^= zobrist_random[KeySideIndex] ^ castle_key[board.castle_flags ^ flags];
     board.castle_flags = flags;
 
     if (board.en_passant_square != SquareNone) {
@@ -199,7 +199,7 @@ void move_make(Board& board, Move m, UndoInfo& undo) {
     if (move_promotes(m)) {
         undo.pawn_pos = board.list_pos[from];
         remove_man<true>(board, from, piece);
-        int code = promotion_piece[(m >> 12) & 3] + (square_row(to) == 11 ? WhiteFlag : BlackFlag);
+        int code = move_promotion_code(m);
         // Behind every piece of its own or a higher kind.
         int pos = board.piece_count[me];
         while (pos > 0 && board.squares[board.piece_list[me][pos - 1]] < code) pos--;
@@ -262,7 +262,7 @@ void null_move_make(Board& board, UndoInfo& undo) {
     assert(board.history_count < HistorySize);
     board.key_history[board.history_count++] = board.key;
     board.side ^= 1;
-    board.key ^= zobrist_random[780];
+    board.key ^= zobrist_random[KeySideIndex];
     if (board.en_passant_square != SquareNone) {
         board.key ^= key_ep(board.en_passant_square);
         board.en_passant_square = SquareNone;

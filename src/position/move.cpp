@@ -3,11 +3,6 @@
 
 const int promotion_piece[4] = {KnightFlag, BishopFlag, RookFlag, BishopFlag | RookFlag};
 
-int move_promotion_code(Move m) {
-    int to = move_to(m);
-    return promotion_piece[(m >> 12) & 3] | (square_row(to) == 11 ? WhiteFlag : BlackFlag);
-}
-
 bool move_captures(Move m, const Board& board) {
     return move_takes_en_passant(m) || board.squares[move_to(m)] != Empty;
 }
@@ -33,7 +28,7 @@ bool move_to_text(Move m, char* text, int size) {
     text[2] = char('a' + square_column(to) - 4);
     text[3] = char('1' + square_row(to) - 4);
     int n = 4;
-    if (move_promotes(m)) text[n++] = "nbrq"[(m >> 12) & 3];
+    if (move_promotes(m)) text[n++] = "nbrq"[move_promotion_index(m)];
     text[n] = '\0';
     return true;
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "position/board.h"
+
 // By piece code: pawn 100, knight and bishop 325, rook 500, queen 1000,
 // king 10000; 0 for an empty or edge square.
 extern int piece_value[256];
@@ -15,5 +17,5 @@ struct PieceSquareEntry {
     int16_t endgame;
 };
 // [piece12][square64], White's point of view (Black's rows are negated).
-using PieceSquareTable = PieceSquareEntry[12][64];
+using PieceSquareTable = PieceSquareEntry[Piece12Count][64];
 extern PieceSquareTable piece_square_table;

@@ -27,8 +27,8 @@ void pv_lines_clear(int count) {
 // Moves to mate: positive when the side to move mates, negative when it is
 // mated, 0 for an ordinary score.
 int mate_distance(int value) {
-    if (value < -ValueMateBound) return -((value + ValueMate) / 2);
-    if (value > ValueMateBound) return (ValueMate + 1 - value) / 2;
+    if (value < -ValueMateBound) return -((ValueMate + value) / 2); // mated after whole moves
+    if (value > ValueMateBound) return (ValueMate - value + 1) / 2; // mating plies, up to moves
     return 0;
 }
 
@@ -52,12 +52,12 @@ void pv_line_send(int number, const PvLine& line, int flags) {
     if (flags == 0) return;
     if (line.mate_distance == 0)
         send("info multipv %d depth %d seldepth %d score cp %d%s time %.0f nodes %" PRId64 " pv %s",
-             number, line.depth, line.seldepth, line.value, bound_text[flags & 3], line.time,
-             line.nodes, line.pv);
+             number, line.depth, line.seldepth, line.value, bound_text[flags & BoundMask],
+             line.time, line.nodes, line.pv);
     else
         send("info multipv %d depth %d seldepth %d score mate %d%s time %.0f nodes %" PRId64
              " pv %s",
-             number, line.depth, line.seldepth, line.mate_distance, bound_text[flags & 3],
+             number, line.depth, line.seldepth, line.mate_distance, bound_text[flags & BoundMask],
              line.time, line.nodes, line.pv);
 }
 

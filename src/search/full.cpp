@@ -28,7 +28,7 @@ bool move_is_quiet(Move m, const Board& board) {
 void pv_cat(uint16_t* pv, Move m, const uint16_t* child) {
     pv[0] = uint16_t(m);
     int i = 0;
-    for (; child[i] != MoveNone && i < MaxHeight - 2; i++) pv[i + 1] = child[i];
+    for (; child[i] != MoveNone && i + 1 < PvMoveMax; i++) pv[i + 1] = child[i];
     pv[i + 1] = MoveNone;
 }
 
@@ -155,14 +155,15 @@ int search_full(ThreadContext& tc, int alpha, int beta, int depth, int height, u
     // 3. Draws.
     if (node_is_draw(tc)) return 0;
 
-    // 4. Mate distance.
-    if (alpha < height - 29998) {
-        if (side_is_mated(board)) return height - ValueMate;
-        if (beta <= height - 29998) return height - 29998;
-        alpha = height - 29998;
+    // 4. Mate distance: a side not mated here is mated two plies on at worst
+    // and mates on the next ply at best.
+    if (alpha < value_mated_in(height + 2)) {
+        if (side_is_mated(board)) return value_mated_in(height);
+        if (beta <= value_mated_in(height + 2)) return value_mated_in(height + 2);
+        alpha = value_mated_in(height + 2);
     }
-    if (beta > 29999 - height) {
-        beta = 29999 - height;
+    if (beta > value_mate_in(height + 1)) {
+        beta = value_mate_in(height + 1);
         if (alpha >= beta) return beta;
     }
     const int node_alpha = alpha;
@@ -191,7 +192,7 @@ int search_full(ThreadContext& tc, int alpha, int beta, int depth, int height, u
     }
 
     // 6. Height limit.
-    if (height > 254) return evaluate(tc.eval, board, alpha, beta);
+    if (height >= HeightLimit) return evaluate(tc.eval, board, alpha, beta);
 
     // 7. Check.
     Checkers checkers;
@@ -326,8 +327,8 @@ int search_full(ThreadContext& tc, int alpha, int beta, int depth, int height, u
     }
 
     // 12. No move searched or pruned: mate or stalemate.
-    if (best == ValueNone) return in_check ? height - ValueMate : 0;
+    if (best == ValueNone) return in_check ? value_mated_in(height) : 0;
 
-    // 13, 14. Statistics and store.
+    // 13. Statistics for a quiet best move, and the table store.
     return node_finish(tc, best, best_move, depth, height, node_alpha, beta, played);
 }

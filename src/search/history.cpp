@@ -17,7 +17,7 @@ inline bool move_is_quiet(Move m, const Board& board) {
 }
 
 void history_halve(uint16_t* table) {
-    for (int i = 0; i < 768; i++) table[i] = uint16_t((table[i] + 1) / 2);
+    for (int i = 0; i < HistoryEntries; i++) table[i] = uint16_t((table[i] + 1) / 2);
 }
 
 inline void total_count(HistoryTables& t, int index) {
@@ -32,7 +32,7 @@ inline void total_count(HistoryTables& t, int index) {
 void history_clear(ThreadContext& tc) {
     HistoryTables& t = tc.tables;
     for (auto& pair : t.killers) pair[0] = pair[1] = MoveNone;
-    for (int i = 0; i < 768; i++) {
+    for (int i = 0; i < HistoryEntries; i++) {
         t.history[i] = 0;
         t.history_hit[i] = 1;
         t.history_total[i] = 1;
@@ -42,7 +42,7 @@ void history_clear(ThreadContext& tc) {
 // piece12 of the man on the from-square x 64 + square64 of the to-square.
 int history_index(Move m, const Board& board) {
     assert(piece12_from_code[board.squares[move_from(m)]] >= 0); // a man stands on from
-    return piece12_from_code[board.squares[move_from(m)]] * 64 + (m & 63);
+    return piece12_from_code[board.squares[move_from(m)]] * 64 + move_to64(m);
 }
 
 int history_ratio(ThreadContext& tc, Move m) {

@@ -6,14 +6,15 @@
 #include "position/movegen.h"
 #include "search/value.h"
 
-constexpr int HistoryMax = 16384; // history ratio of a move that always cut off
+constexpr int HistoryMax = 16384;                 // history ratio of a move that always cut off
+constexpr int HistoryEntries = Piece12Count * 64; // by history_index
 
 // Per-thread ordering tables, cleared at every search start.
 struct HistoryTables {
     uint16_t killers[MaxHeight][2];
-    uint16_t history[768];
-    uint16_t history_hit[768];
-    uint16_t history_total[768];
+    uint16_t history[HistoryEntries];
+    uint16_t history_hit[HistoryEntries];
+    uint16_t history_total[HistoryEntries];
 };
 
 struct ThreadContext;

@@ -71,15 +71,15 @@ int search_qs(ThreadContext& tc, int alpha, int beta, int depth, int height) {
     if (node_is_draw(tc)) return 0;
 
     // 3. Mate distance.
-    if (alpha < height - 29998) {
-        int v = side_is_mated(board) ? height - ValueMate : height - 29998;
+    if (alpha < value_mated_in(height + 2)) {
+        int v = side_is_mated(board) ? value_mated_in(height) : value_mated_in(height + 2);
         if (v > alpha) {
             alpha = v;
             if (v >= beta) return v;
         }
     }
-    if (beta > 29999 - height) {
-        beta = 29999 - height;
+    if (beta > value_mate_in(height + 1)) {
+        beta = value_mate_in(height + 1);
         if (alpha >= beta) return beta;
     }
     const int entry_alpha = alpha;
@@ -95,11 +95,11 @@ int search_qs(ThreadContext& tc, int alpha, int beta, int depth, int height) {
     if (in_check) {
         // 5. In check: every legal evasion, no stand pat.
         depth++;
-        if (height > 254) return evaluate(tc.eval, board, alpha, beta);
+        if (height >= HeightLimit) return evaluate(tc.eval, board, alpha, beta);
         best = ValueNone;
     } else {
         // 6. Not in check.
-        if (height > 254) return evaluate(tc.eval, board, alpha, beta);
+        if (height >= HeightLimit) return evaluate(tc.eval, board, alpha, beta);
         int me = board.side;
         if (board.piece_count[me] == 1 && board.pawn_count[me] == 0 &&
             is_corner(board.piece_list[me][0]) && !cornered_king_can_move(board))
@@ -137,5 +137,5 @@ int search_qs(ThreadContext& tc, int alpha, int beta, int depth, int height) {
     }
 
     // 8. In check with no legal move: mated.
-    return best == ValueNone ? height - ValueMate : best;
+    return best == ValueNone ? value_mated_in(height) : best;
 }

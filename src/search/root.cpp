@@ -28,7 +28,7 @@ void pv_report(ThreadContext& tc) {
         reported.flags = best.flags;
         reported.depth = best.depth;
         int i = 0;
-        for (; best.pv[i] != MoveNone && i < MaxHeight - 1; i++) reported.pv[i] = best.pv[i];
+        for (; best.pv[i] != MoveNone && i < PvMoveMax; i++) reported.pv[i] = best.pv[i];
         reported.pv[i] = MoveNone;
     }
 
@@ -81,7 +81,7 @@ void best_line_write(BestLine& line, Move m, int value, int depth, const uint16_
     line.depth = depth;
     line.pv[0] = uint16_t(m);
     int i = 0;
-    for (; child[i] != MoveNone && i < MaxHeight - 2; i++) line.pv[i + 1] = child[i];
+    for (; child[i] != MoveNone && i + 1 < PvMoveMax; i++) line.pv[i + 1] = child[i];
     line.pv[i + 1] = MoveNone;
 }
 
@@ -106,7 +106,7 @@ int search_root(ThreadContext& tc, int depth, bool first) {
     if (pass == 0)
         for (int i = 0; i < list.size; i++) list.value[i] = int16_t(ValueNone);
 
-    // 3.
+    // 3. The window opens fully; the check status holds for every move.
     int best = ValueNone;
     int alpha = -ValueMate;
     const bool in_check = side_in_check(board);
@@ -115,8 +115,8 @@ int search_root(ThreadContext& tc, int depth, bool first) {
     // 4. Every move once.
     for (int i = 0; i < list.size; i++) {
         const Move m = list.move[i];
-        const int from = (m >> 6) & 63;
-        const int to = m & 63;
+        const int from = move_from64(m);
+        const int to = move_to64(m);
 
         // 4.1 Skip the moves of earlier passes; share the moves started.
         if (tc.is_main()) {
@@ -127,19 +127,21 @@ int search_root(ThreadContext& tc, int depth, bool first) {
             root_started[depth][from][to].store(1, std::memory_order_relaxed);
         }
 
-        // 4.2
+        // 4.2 The move being searched, for the currmove line.
         root.depth = depth;
         root.move_count = list.size;
         root.move = m;
         root.move_index = i;
         currmove_report(tc);
 
-        // 4.3, 4.4
+        // 4.3 Extensions: the child's depth; a lone reply to check is forced.
         const bool single_reply = in_check && list.size == 1;
         int child_flag;
         const int new_depth = search_new_depth(depth, m, board, single_reply, true, 0, child_flag);
 
-        // 4.5 - 4.7
+        // 4.4 Search: the full window while no move has a value or when every
+        // move needs an exact one, else a null window and a full re-search
+        // on a fail-high.
         UndoInfo undo;
         move_make(board, m, undo);
         int v;
@@ -164,7 +166,7 @@ int search_root(ThreadContext& tc, int depth, bool first) {
         move_unmake(board, m, undo);
         list.value[i] = int16_t(v <= alpha ? -ValueMate : v);
 
-        // 4.8 A new best line.
+        // 4.5 A new best line.
         if (v > best) {
             best = v;
             if (v > alpha) {
@@ -177,7 +179,7 @@ int search_root(ThreadContext& tc, int depth, bool first) {
         }
     }
 
-    // 5, 6.
+    // 5. The list re-sorted by the values found, for the next iteration.
     movelist_sort(list);
     return best;
 }

@@ -282,7 +282,7 @@ void search_check(ThreadContext& tc) {
     }
 #endif
 
-    // 1, 2. The progress line, at most once a second.
+    // 1. The progress line, at most once a second.
     search_update(tc);
     SearchInfo& info = tc.info;
     if (info.time >= tc.control.last_info_time + 1.0) {
@@ -292,10 +292,10 @@ void search_check(ThreadContext& tc) {
         search_hooks.hashfull();
     }
 
-    // 3. Commands waiting on standard input.
+    // 2. Commands waiting on standard input.
     search_hooks.poll();
 
-    // 4, 5. Hard limits.
+    // 3. Hard limits: depth, nodes and time.
     const SearchLimits& limits = search_limits;
     RootState& root = tc.root;
     if (limits.depth_limited && root.depth > limits.depth_limit) root.time_up = true;
@@ -308,7 +308,7 @@ void search_check(ThreadContext& tc) {
             root.time_up = true;
     }
 
-    // 6. Never abandoned before the first pass of depth 1 is over, except
+    // 4. Never abandoned before the first pass of depth 1 is over, except
     // past the hard limit once a root move has a value: on a nearly empty
     // clock a long depth 1 would lose on time.
     bool past_hard =
@@ -331,8 +331,10 @@ void search_params_read(ThreadContext& tc) {
     params.futility_margin = option_get_int_within("Futility Margin", -100000, 100000);
     int extended = option_get_int_within("Extended Futility Margin", -100000, 100000);
     const int* count = board.piece12_count;
-    bool queens = count[8] > 0 || count[9] > 0;
-    bool minors = count[2] + count[3] + count[4] + count[5] > 0;
+    bool queens = count[WhiteQueen12] > 0 || count[BlackQueen12] > 0;
+    bool minors =
+        count[WhiteKnight12] + count[BlackKnight12] + count[WhiteBishop12] + count[BlackBishop12] >
+        0;
     if (extended > 240 && !queens && minors) extended = 240;
     params.extended_futility_margin = extended;
 

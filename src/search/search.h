@@ -20,7 +20,7 @@ struct BestLine {
     int value;
     int flags; // 0 while empty, else a bound
     int depth;
-    uint16_t pv[256];
+    uint16_t pv[MaxHeight];
 };
 
 void best_line_clear(BestLine& line);

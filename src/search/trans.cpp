@@ -60,6 +60,9 @@ inline TransSlot* cluster_of(HashKey key) {
     return trans_table.entries + (uint32_t(key) & trans_table.mask);
 }
 
+inline int entry_bound(const EntryData& e) {
+    return e.flags & BoundMask;
+}
 inline int entry_date(const EntryData& e) {
     return e.flags >> 4;
 }
@@ -161,11 +164,11 @@ bool trans_probe(HashKey key, int& move, int& depth, int& bound, int& value) {
         if ((slot_load(cluster[i].check) ^ data) != key) continue;
         EntryData e = data_unpack(data);
         e.counter = entry_date(e) == date ? (e.counter + 1) & 0xFFFF : e.counter >> 1;
-        e.flags = (e.flags & 3) | date << 4;
+        e.flags = entry_bound(e) | date << 4;
         slot_write(cluster[i], key, data_pack(e));
         move = e.move;
         depth = e.depth;
-        bound = e.flags & 3;
+        bound = entry_bound(e);
         value = e.value;
         return true;
     }
@@ -203,9 +206,9 @@ void trans_store(HashKey key, int move, int depth, int bound, int value, int wri
             e.counter >>= 1;
             used_add(writer);
         }
-        if (e.depth > depth && keeps_deeper_result(e.flags & 3)) {
+        if (e.depth > depth && keeps_deeper_result(entry_bound(e))) {
             if (e.move == MoveNone) e.move = move;
-            e.flags = (e.flags & 3) | date << 4;
+            e.flags = entry_bound(e) | date << 4;
         } else {
             if (move != MoveNone) e.move = move;
             e.depth = depth;
@@ -222,7 +225,7 @@ void trans_store(HashKey key, int move, int depth, int bound, int value, int wri
     for (int i = 0; i < ClusterSize; i++) {
         EntryData e = data_unpack(slot_load(cluster[i].data));
         int score = trans_table.age[entry_date(e)] * 65536 - e.depth - e.counter;
-        if ((e.flags & 3) == BoundExact) score -= 65536;
+        if (entry_bound(e) == BoundExact) score -= 65536;
         if (i == 0 || score > best_score) {
             best = i;
             best_score = score;

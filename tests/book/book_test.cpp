@@ -214,7 +214,7 @@ TEST_F(BookTest, MoveWithHighBitsNeverMatches) {
     book_open(write_book({{board.key, book_text("e7e8"), 1}}).c_str());
     Move m = book_move(board);
     EXPECT_TRUE(move_promotes(m));
-    EXPECT_EQ(m & 0xFFF, book_text("e7e8"));
+    EXPECT_EQ(move_squares(m), book_text("e7e8"));
 }
 
 // Books write castling as the king taking its own rook; the two-file form

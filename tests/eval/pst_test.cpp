@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr int P = 0, N = 2, B = 4, R = 6, Q = 8, K = 10; // White rows; Black's is +1
+constexpr int P = WhitePawn12, N = WhiteKnight12, B = WhiteBishop12, R = WhiteRook12,
+              Q = WhiteQueen12, K = WhiteKing12; // White rows; Black's is +1
 
 int sq64(const char* name) {
     return (name[1] - '1') * 8 + (name[0] - 'a');
@@ -158,13 +159,13 @@ TEST_F(PstTest, UnitTables) {
     EXPECT_EQ(mobility_square_value[White][Empty], 1);
     EXPECT_EQ(mobility_square_value[Black][Empty], 1);
     EXPECT_EQ(mobility_square_value[White][Edge], 0);
-    for (int p12 = 0; p12 < 12; p12++) {
+    for (int p12 = 0; p12 < Piece12Count; p12++) {
         int code = code_from_piece12[p12];
         EXPECT_EQ(mobility_square_value[White][code], p12 & 1) << code;
         EXPECT_EQ(mobility_square_value[Black][code], (p12 & 1) ^ 1) << code;
     }
     const int weights[12] = {0, 0, 1, 1, 1, 1, 2, 2, 4, 4, 0, 0};
-    for (int p12 = 0; p12 < 12; p12++)
+    for (int p12 = 0; p12 < Piece12Count; p12++)
         EXPECT_EQ(king_attacker_weight[code_from_piece12[p12]], weights[p12]);
     EXPECT_EQ(king_attacker_weight[Edge], 0);
     const int bonus[16] = {0, 0, 0, 0, 0, 0, 0, 26, 77, 154, 256, 0, 0, 0, 0, 0};

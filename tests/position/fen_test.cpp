@@ -36,7 +36,7 @@ TEST(Fen, StartPosition) {
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.errors, "");
     EXPECT_EQ(board.side, White);
-    EXPECT_EQ(board.castle_flags, 15);
+    EXPECT_EQ(board.castle_flags, CastleAll);
     EXPECT_EQ(board.en_passant_square, SquareNone);
     EXPECT_EQ(board.halfmove_clock, 0);
     EXPECT_EQ(board.history_count, 0);
@@ -58,7 +58,7 @@ TEST(Fen, FieldsAsGiven) {
     FenResult r = read_fen(board, "rnbqkbn1/ppppppp1/7r/7p/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.errors, "");
-    EXPECT_EQ(board.castle_flags, 11);
+    EXPECT_EQ(board.castle_flags, CastleAll & ~CastleBlackKingside);
 
     // e6 with no white pawn beside e5: kept as no en-passant square, silently.
     r = read_fen(board, "rnbqkbnr/pppp1ppp/8/4p3/8/8/PPPPPPPP/RNBQKBNR w KQkq e6 0 2");

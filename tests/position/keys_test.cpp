@@ -21,15 +21,15 @@ TEST(Keys, BookKeys) {
         EXPECT_EQ(board.key, c.key) << c.fen;
         EXPECT_EQ(board.key, key_compute(board));
     }
-    EXPECT_EQ(zobrist_random[768], 0x31D71DCE64B2C310ULL);
-    EXPECT_EQ(zobrist_random[772], 0x70CC73D90BC26E24ULL);
-    EXPECT_EQ(zobrist_random[780], 0xF8D626AAAF278509ULL);
+    EXPECT_EQ(zobrist_random[KeyCastleIndex], 0x31D71DCE64B2C310ULL);
+    EXPECT_EQ(zobrist_random[KeyEnPassantIndex], 0x70CC73D90BC26E24ULL);
+    EXPECT_EQ(zobrist_random[KeySideIndex], 0xF8D626AAAF278509ULL);
 }
 
 TEST(Keys, WhatEachKeyCovers) {
     Board white = test_board("4k3/pp6/8/8/8/8/5PP1/R3K3 w Q - 0 1");
     Board black = test_board("4k3/pp6/8/8/8/8/5PP1/R3K3 b Q - 0 1");
-    EXPECT_EQ(white.key ^ black.key, zobrist_random[780]);
+    EXPECT_EQ(white.key ^ black.key, zobrist_random[KeySideIndex]);
     EXPECT_EQ(white.pawn_key, black.pawn_key);
     EXPECT_EQ(white.material_key, black.material_key);
 

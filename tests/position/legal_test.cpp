@@ -102,7 +102,7 @@ TEST(Legal, PseudoLegalityAgreesWithGeneration) {
             }
             for (int i = 0; i < all.size; i++) {
                 Move m = all.move[i];
-                if (m & MoveKindMask) {
+                if (move_kind(m) != MoveNormal) {
                     ASSERT_TRUE(move_is_pseudo_legal(m, b)) << move_text(m);
                 }
                 if (move_promotes(m) || move_takes_en_passant(m)) {

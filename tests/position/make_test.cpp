@@ -64,9 +64,9 @@ TEST_F(Make, EnPassantSquareOnlyBesideAnEnemyPawn) {
     UndoInfo undo1, undo2, undo3;
     make(board, "e2e4", undo1);
     EXPECT_EQ(board.en_passant_square, square_make(4, 2));
-    EXPECT_EQ(board.key ^ undo1.key, zobrist_random[780] ^ key_piece(WhitePawn, square_make(4, 1)) ^
-                                         key_piece(WhitePawn, square_make(4, 3)) ^
-                                         zobrist_random[776]);
+    EXPECT_EQ(board.key ^ undo1.key,
+              zobrist_random[KeySideIndex] ^ key_piece(WhitePawn, square_make(4, 1)) ^
+                  key_piece(WhitePawn, square_make(4, 3)) ^ zobrist_random[776]);
     Board with_ep = board;
     null_move_make(board, undo2);
     EXPECT_EQ(board.en_passant_square, SquareNone);
@@ -85,16 +85,19 @@ TEST_F(Make, CastlingRights) {
         const char* fen;
         const char* move;
         int flags;
-    } cases[] = {
-        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1f1", 12},
-        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", 12},
-        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1c1", 12},
-        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a1b1", 13},
-        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "h1h8", 10}, // rook moves, rook is taken
-        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "h8h7", 11},
-        {"r3k2r/8/8/8/8/8/1B6/R3K2R w KQkq - 0 1", "b2h8", 11}, // a capture on h8
-        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", 3},
-        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "a8a1", 5},
+    };
+    const int WK = CastleWhiteKingside, WQ = CastleWhiteQueenside, BK = CastleBlackKingside,
+              BQ = CastleBlackQueenside;
+    const Case cases[] = {
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1f1", BK | BQ},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", BK | BQ},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1c1", BK | BQ},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a1b1", WK | BK | BQ},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "h1h8", WQ | BQ}, // rook moves, rook is taken
+        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "h8h7", WK | WQ | BQ},
+        {"r3k2r/8/8/8/8/8/1B6/R3K2R w KQkq - 0 1", "b2h8", WK | WQ | BQ}, // a capture on h8
+        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", WK | WQ},
+        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "a8a1", WK | BK},
     };
     for (const Case& c : cases) {
         Board board = test_board(c.fen);

@@ -16,22 +16,22 @@ std::string text_of(Move m) {
 
 TEST(MoveText, FromTextCompletesTheKind) {
     Board start = test_board("r3k2r/8/8/3pP3/8/8/8/R3K2R w KQkq d6 0 1");
-    EXPECT_EQ(move_from_text("e1g1", start) & MoveKindMask, MoveCastle);
-    EXPECT_EQ(move_from_text("e1c1", start) & MoveKindMask, MoveCastle);
-    EXPECT_EQ(move_from_text("e1f1", start) & MoveKindMask, MoveNormal);
-    EXPECT_EQ(move_from_text("e5d6", start) & MoveKindMask, MoveEnPassant);
+    EXPECT_EQ(move_kind(move_from_text("e1g1", start)), MoveCastle);
+    EXPECT_EQ(move_kind(move_from_text("e1c1", start)), MoveCastle);
+    EXPECT_EQ(move_kind(move_from_text("e1f1", start)), MoveNormal);
+    EXPECT_EQ(move_kind(move_from_text("e5d6", start)), MoveEnPassant);
     Board rook = test_board("k7/8/8/8/8/8/8/K3R3 w - - 0 1");
-    EXPECT_EQ(move_from_text("e1g1", rook) & MoveKindMask, MoveNormal);
+    EXPECT_EQ(move_kind(move_from_text("e1g1", rook)), MoveNormal);
     Board no_ep = test_board("4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1");
-    EXPECT_EQ(move_from_text("e5d6", no_ep) & MoveKindMask, MoveNormal);
+    EXPECT_EQ(move_kind(move_from_text("e5d6", no_ep)), MoveNormal);
 }
 
 TEST(MoveText, Promotions) {
     Board board = test_board("k7/4P3/8/8/8/8/8/K7 w - - 0 1");
-    EXPECT_EQ(move_from_text("e7e8q", board) & 0xF000, PromoteQueen);
-    EXPECT_EQ(move_from_text("e7e8r", board) & 0xF000, PromoteRook);
-    EXPECT_EQ(move_from_text("e7e8b", board) & 0xF000, PromoteBishop);
-    EXPECT_EQ(move_from_text("e7e8n", board) & 0xF000, PromoteKnight);
+    EXPECT_EQ(move_flags(move_from_text("e7e8q", board)), PromoteQueen);
+    EXPECT_EQ(move_flags(move_from_text("e7e8r", board)), PromoteRook);
+    EXPECT_EQ(move_flags(move_from_text("e7e8b", board)), PromoteBishop);
+    EXPECT_EQ(move_flags(move_from_text("e7e8n", board)), PromoteKnight);
     for (const char* bad : {"e7e8Q", "e7e8k", "e2e4x", "i2i4", "e0e4", "e2e", ""})
         EXPECT_EQ(move_from_text(bad, board), MoveNone) << bad;
     EXPECT_EQ(text_of(move_from_text("e7e8q", board)), "e7e8q");

@@ -51,7 +51,7 @@ inline std::string board_difference(const Board& a, const Board& b) {
         if (!same(a.pawn_file_bits[c], b.pawn_file_bits[c], 16)) return "pawn_file_bits";
     }
     if (a.total_count != b.total_count) return "total_count";
-    if (!same(a.piece12_count, b.piece12_count, 12)) return "piece12_count";
+    if (!same(a.piece12_count, b.piece12_count, Piece12Count)) return "piece12_count";
     if (a.side != b.side) return "side";
     if (a.castle_flags != b.castle_flags) return "castle_flags";
     if (a.en_passant_square != b.en_passant_square) return "en_passant_square";

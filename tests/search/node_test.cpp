@@ -109,7 +109,7 @@ TEST(SearchDraw, FiftyMoveRule) {
         const char* fen;
         int expected; // at height 1
     } cases[] = {
-        {"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 100 3", 1 - ValueMate},
+        {"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 100 3", value_mated_in(1)},
         {"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 101 3", 0},
         {"4k1n1/8/8/8/8/8/8/QN2K3 w - - 100 1", 0},
         {"4k1n1/8/8/8/8/8/8/QN2K3 w - - 120 1", 0},
@@ -124,9 +124,9 @@ TEST(SearchDraw, FiftyMoveRule) {
 
 TEST(Quiescence, MatedInCheckWhateverTheWindow) {
     Board board = test_board(FoolsMate);
-    EXPECT_EQ(qs_value(board, -ValueMate, ValueMate, 3), 3 - ValueMate);
-    EXPECT_EQ(qs_value(board, -100, 100, 3), 3 - ValueMate);
-    EXPECT_EQ(full_value(board, 3, 2), 2 - ValueMate);
+    EXPECT_EQ(qs_value(board, -ValueMate, ValueMate, 3), value_mated_in(3));
+    EXPECT_EQ(qs_value(board, -100, 100, 3), value_mated_in(3));
+    EXPECT_EQ(full_value(board, 3, 2), value_mated_in(2));
 }
 
 // A cornered lone king without a safe step is stalemate at once; with one

@@ -86,7 +86,7 @@ TEST_F(Trans, StoreOverSameKey) {
     TransEntry e = entry_of(key);
     EXPECT_EQ(e.move, 0x111);
     EXPECT_EQ(e.depth, 8);
-    EXPECT_EQ(e.flags & 3, BoundExact);
+    EXPECT_EQ(e.flags & BoundMask, BoundExact);
     EXPECT_EQ(e.value, 60);
     EXPECT_EQ(e.counter, 1);
 
@@ -106,12 +106,12 @@ TEST_F(Trans, StoreOverSameKey) {
     e = entry_of(other);
     EXPECT_EQ(e.move, 0x333);
     EXPECT_EQ(e.depth, 8);
-    EXPECT_EQ(e.flags & 3, BoundUpper);
+    EXPECT_EQ(e.flags & BoundMask, BoundUpper);
     EXPECT_EQ(e.value, 5);
     trans_store(other, 0, 8, BoundLower, 12); // equal depth overwrites, move 0 keeps the old one
     e = entry_of(other);
     EXPECT_EQ(e.move, 0x333);
-    EXPECT_EQ(e.flags & 3, BoundLower);
+    EXPECT_EQ(e.flags & BoundMask, BoundLower);
     EXPECT_EQ(e.value, 12);
 }
 
@@ -178,8 +178,8 @@ TEST(TransValue, Conversion) {
         int value, height, stored;
     };
     const Case cases[] = {
-        {ValueMate - 8, 3, ValueMate - 5},
-        {-ValueMate + 8, 3, -ValueMate + 5},
+        {value_mate_in(8), 3, value_mate_in(5)},
+        {value_mated_in(8), 3, value_mated_in(5)},
         {ValueMateBound, 9, ValueMateBound},
         {-ValueMateBound, 9, -ValueMateBound},
         {5000, 10, 5400},
@@ -193,7 +193,7 @@ TEST(TransValue, Conversion) {
         EXPECT_EQ(value_to_trans(c.value, c.height), c.stored) << c.value << " " << c.height;
         EXPECT_EQ(value_from_trans(c.stored, c.height), c.value) << c.value << " " << c.height;
     }
-    EXPECT_EQ(value_from_trans(ValueMate - 5, 7), ValueMate - 12);
+    EXPECT_EQ(value_from_trans(value_mate_in(5), 7), value_mate_in(12));
     EXPECT_EQ(value_from_trans(5400, 4), 5240);
 }
 
