@@ -93,9 +93,13 @@ bool platform_is_directory(const char* path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// The 64-bit tick count: the 32-bit one wraps after 49.7 days.
+// The performance counter: the tick count moves in steps of 10 to 16 ms,
+// too coarse for searches that end within one step.
 double platform_real_time() {
-    return double(GetTickCount64()) * 0.001;
+    LARGE_INTEGER count, frequency;
+    QueryPerformanceCounter(&count);
+    QueryPerformanceFrequency(&frequency);
+    return double(count.QuadPart) / double(frequency.QuadPart);
 }
 
 // The run-time library's clock() counts real time here, so the processor
