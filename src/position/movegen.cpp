@@ -100,17 +100,19 @@ template <int Side> void pawn_captures(MoveList& list, const Board& board, int e
     uint16_t* out = list.move + list.size;
     for (const int* p = board.pawn_list[Side]; *p != SquareNone; p++) {
         const int from = *p;
-        const int base = (mailbox_to64[from] << 6) | MoveNormal;
-        for (const int to : {from + u - 1, from + u + 1}) {
-            if ((squares[to] & enemy_flag) == 0) continue;
-            const int m = base | mailbox_to64[to];
-            if (back_rank[to])
-                out = push_promotions_at(out, m);
-            else
-                *out++ = uint16_t(m);
+        if ((squares[from + u - 1] | squares[from + u + 1]) & enemy_flag) [[unlikely]] {
+            const int base = (mailbox_to64[from] << 6) | MoveNormal;
+            for (const int to : {from + u - 1, from + u + 1}) {
+                if ((squares[to] & enemy_flag) == 0) continue;
+                const int m = base | mailbox_to64[to];
+                if (back_rank[to])
+                    out = push_promotions_at(out, m);
+                else
+                    *out++ = uint16_t(m);
+            }
         }
-        if (square_row(from) == seventh && squares[from + u] == Empty)
-            out = push_promotions_at(out, base | mailbox_to64[from + u]);
+        if (square_row(from) == seventh && squares[from + u] == Empty) [[unlikely]]
+            out = push_promotions_at(out, (mailbox_to64[from] << 6) | mailbox_to64[from + u]);
     }
     list.size = int(out - list.move);
 }
