@@ -109,28 +109,40 @@ int shelter_penalty(const Board& board, const MaterialInfo& mat, int colour) {
     return (p1 + p2) / 2 + storm;
 }
 
-// Pieces of me that reach a square next to the enemy king (only when that
-// king's safety counts), and pieces of me in the enemy half (only while the
-// enemy has pawns to attack).
-int king_attack_sum(const Board& board, const MaterialInfo& mat, int me) {
-    const int opp = me ^ 1;
-    const bool zone = (mat.side_flags[opp] & KingSafetyFlag) != 0;
+namespace {
+
+// The attack sum of one colour, compiled per colour and per whether the
+// enemy king's neighbourhood counts.
+template <int Me, bool Zone> int attack_sum(const Board& board) {
+    constexpr int opp = Me ^ 1;
+    const int* squares = board.squares;
     const int king = board.piece_list[opp][0];
-    const int flip = rank_flip[me];
     int attackers = 0, weight = 0, advanced = 0, advanced_weight = 0;
-    for (const int* p = board.piece_list[me] + 1; *p != SquareNone; p++) {
+    for (const int* p = board.piece_list[Me] + 1; *p != SquareNone; p++) {
         const int sq = *p;
-        const int code = board.squares[sq];
-        if (zone && reaches_king_zone(board.squares, code, sq, king)) {
+        const int code = squares[sq];
+        const int w = king_attacker_weight[code];
+        if (Zone && reaches_king_zone(squares, code, sq, king)) {
             attackers++;
-            weight += king_attacker_weight[code];
+            weight += w;
         }
-        if ((square_row(sq) ^ flip) >= 8) {
-            advanced++;
-            advanced_weight += king_attacker_weight[code];
-        }
+        // Relative row 8 or higher: the enemy half.
+        const bool far = Me == White ? sq >= 0x80 : sq < 0x80;
+        advanced += far;
+        advanced_weight += far ? w : 0;
     }
     int sum = weight * 20 * attack_count_weight[attackers] / 256;
     if (board.pawn_count[opp] > 0) sum += advanced_weight * advance_count_weight[advanced];
     return sum;
+}
+
+} // namespace
+
+// Pieces of me that reach a square next to the enemy king (only when that
+// king's safety counts), and pieces of me in the enemy half (only while the
+// enemy has pawns to attack).
+int king_attack_sum(const Board& board, const MaterialInfo& mat, int me) {
+    const bool zone = (mat.side_flags[me ^ 1] & KingSafetyFlag) != 0;
+    if (me == White) return zone ? attack_sum<White, true>(board) : attack_sum<White, false>(board);
+    return zone ? attack_sum<Black, true>(board) : attack_sum<Black, false>(board);
 }
