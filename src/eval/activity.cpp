@@ -29,41 +29,42 @@ struct OutpostTable {
 };
 constexpr OutpostTable knight_outpost;
 
-constexpr int knight_jumps[8] = {-33, -31, -18, -14, 14, 18, 31, 33};
-constexpr int bishop_steps[4] = {-17, -15, 15, 17};
-constexpr int rook_steps[4] = {-16, -1, 1, 16};
-
 int abs_int(int x) {
     return x < 0 ? -x : x;
 }
 
-// Reachable squares along the given steps: the empty ones and the first man
-// met when it is an enemy.
-int slider_mobility(const Board& board, int sq, const int* steps, const int* value) {
-    int mob = 0;
-    for (int i = 0; i < 4; i++) {
-        int to = sq + steps[i];
-        for (; board.squares[to] == Empty; to += steps[i]) mob++;
-        mob += value[board.squares[to]];
-    }
-    return mob;
+// Reachable squares along one step: the empty ones (counted by the length
+// of the walk) and the first man met when it is an enemy.
+template <int Step> inline int ray_mobility(const int* squares, int sq, const int* value) {
+    int to = sq + Step;
+    while (squares[to] == Empty) to += Step;
+    return (to - sq) / Step - 1 + value[squares[to]];
+}
+
+// A knight's target counts unless an enemy pawn guards it.
+template <int Me, int Jump> inline int knight_target(const int* squares, int sq, const int* value) {
+    constexpr int forward = forward_step(Me);
+    constexpr int opp_pawn = Me == White ? BlackPawn : WhitePawn;
+    const int to = sq + Jump;
+    if (squares[to + forward - 1] == opp_pawn || squares[to + forward + 1] == opp_pawn) return 0;
+    return value[squares[to]];
 }
 
 // Knight: mobility onto squares no enemy pawn guards, outpost with pawn
 // cover, and the penalties for pawns that hit it now or after one step.
-void knight_eval(const Board& board, int me, int sq, int& opening, int& endgame, int wing) {
-    const int forward = forward_step(me);
-    const int own_pawn = pawn_of_colour[me];
-    const int opp_pawn = pawn_of_colour[me ^ 1];
-    const int* squares = board.squares;
+template <int Me>
+void knight_eval(const int* squares, int sq, const int* value, int& opening, int& endgame,
+                 int wing) {
+    constexpr int forward = forward_step(Me);
+    constexpr int own_pawn = Me == White ? WhitePawn : BlackPawn;
+    constexpr int opp_pawn = Me == White ? BlackPawn : WhitePawn;
 
-    int mob = -4;
-    for (int jump : knight_jumps) {
-        const int to = sq + jump;
-        if (squares[to + forward - 1] == opp_pawn || squares[to + forward + 1] == opp_pawn)
-            continue;
-        mob += mobility_square_value[me][squares[to]];
-    }
+    const int mob =
+        -4 + knight_target<Me, -33>(squares, sq, value) +
+        knight_target<Me, -31>(squares, sq, value) + knight_target<Me, -18>(squares, sq, value) +
+        knight_target<Me, -14>(squares, sq, value) + knight_target<Me, 14>(squares, sq, value) +
+        knight_target<Me, 18>(squares, sq, value) + knight_target<Me, 31>(squares, sq, value) +
+        knight_target<Me, 33>(squares, sq, value);
 
     const int defenders =
         (squares[sq - forward - 1] == own_pawn) + (squares[sq - forward + 1] == own_pawn);
@@ -76,7 +77,7 @@ void knight_eval(const Board& board, int me, int sq, int& opening, int& endgame,
             (squares[sq + 2 * forward + 1] == opp_pawn && squares[sq + forward + 1] != own_pawn) +
             (squares[sq + 2 * forward - 1] == opp_pawn && squares[sq + forward - 1] != own_pawn);
         const int factor = defenders == 1 ? 8 : 15;
-        outpost = factor * knight_outpost.value[me][mailbox_to64[sq]] / 8;
+        outpost = factor * knight_outpost.value[Me][mailbox_to64[sq]] / 8;
         if (attackers != 0)
             penalty = attackers == 1 ? -6 : -8;
         else if (threats != 0)
@@ -89,15 +90,20 @@ void knight_eval(const Board& board, int me, int sq, int& opening, int& endgame,
 
 // Rook: mobility, own and enemy pawns on its file, the enemy king's file,
 // and the seventh rank.
-void rook_eval(const Board& board, const MaterialInfo& mat, int me, int sq, bool seventh,
-               int& opening, int& endgame) {
-    const int opp = me ^ 1;
-    const int mob = -7 + slider_mobility(board, sq, rook_steps, mobility_square_value[me]);
+template <int Me>
+void rook_eval(const Board& board, const MaterialInfo& mat, int sq, bool seventh, int& opening,
+               int& endgame) {
+    constexpr int opp = Me ^ 1;
+    const int* squares = board.squares;
+    const int* value = mobility_square_value[Me];
+    const int mob = -7 + ray_mobility<-16>(squares, sq, value) +
+                    ray_mobility<-1>(squares, sq, value) + ray_mobility<1>(squares, sq, value) +
+                    ray_mobility<16>(squares, sq, value);
     opening += 2 * mob - 10;
     endgame += 4 * mob - 10;
 
     const int file = square_column(sq);
-    if (board.pawn_file_bits[me][file] == 0) {
+    if (board.pawn_file_bits[Me][file] == 0) {
         opening += 10;
         endgame += 10;
         if (board.pawn_file_bits[opp][file] == 0) {
@@ -118,62 +124,70 @@ void rook_eval(const Board& board, const MaterialInfo& mat, int me, int sq, bool
     }
 }
 
+// The opening and endgame sums of one colour's pieces.
+template <int Me>
+void side_activity(const Board& board, const MaterialInfo& mat, const PawnInfo& pawn, int& opening,
+                   int& endgame) {
+    constexpr int opp = Me ^ 1;
+    constexpr int flip = Me == White ? 0 : 15;
+    const int opp_king = board.piece_list[opp][0];
+    const int* squares = board.squares;
+    const int* value = mobility_square_value[Me];
+    int op = 0, eg = 0;
+
+    // A knight is slow to cover pawns (or passed pawns) on both wings.
+    const int* opp_files = board.pawn_file_bits[opp];
+    const bool both_wings = (opp_files[4] | opp_files[5] | opp_files[6]) != 0 &&
+                            (opp_files[9] | opp_files[10] | opp_files[11]) != 0;
+    const bool passers_both =
+        (pawn.passed_files[opp] & 0xE0) != 0 && (pawn.passed_files[opp] & 0x07) != 0;
+    int wing = both_wings ? -8 : 0;
+    if (passers_both) wing = both_wings ? -16 : -8;
+
+    // Seventh rank: enemy pawns still at home or the enemy king cut off.
+    const bool seventh_target =
+        (pawn.side_flags[opp] & SecondRankPawnFlag) != 0 || (square_row(opp_king) ^ flip) == 11;
+
+    for (const int* p = board.piece_list[Me] + 1; *p != SquareNone; p++) {
+        const int sq = *p;
+        switch (piece_kind[squares[sq]]) {
+        case KindKnight:
+            knight_eval<Me>(squares, sq, value, op, eg, wing);
+            break;
+        case KindBishop: {
+            const int mob =
+                -6 + ray_mobility<-17>(squares, sq, value) + ray_mobility<-15>(squares, sq, value) +
+                ray_mobility<15>(squares, sq, value) + ray_mobility<17>(squares, sq, value);
+            op += 5 * mob;
+            eg += 5 * mob;
+            break;
+        }
+        case KindRook:
+            rook_eval<Me>(board, mat, sq, seventh_target && (square_row(sq) ^ flip) == 10, op, eg);
+            break;
+        case KindQueen: {
+            const int t = 10 - abs_int(square_column(sq) - square_column(opp_king)) -
+                          abs_int(square_row(sq) - square_row(opp_king));
+            op += t;
+            eg += t;
+            if (seventh_target && (square_row(sq) ^ flip) == 10) {
+                op += 10;
+                eg += 20;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    opening = op;
+    endgame = eg;
+}
+
 } // namespace
 
 void activity_eval(const Board& board, const MaterialInfo& mat, const PawnInfo& pawn,
                    int opening[2], int endgame[2]) {
-    for (int me = White; me <= Black; me++) {
-        const int opp = me ^ 1;
-        const int opp_king = board.piece_list[opp][0];
-        const int flip = rank_flip[me];
-        int op = 0, eg = 0;
-
-        // A knight is slow to cover pawns (or passed pawns) on both wings.
-        const int* opp_files = board.pawn_file_bits[opp];
-        const bool both_wings = (opp_files[4] | opp_files[5] | opp_files[6]) != 0 &&
-                                (opp_files[9] | opp_files[10] | opp_files[11]) != 0;
-        const bool passers_both =
-            (pawn.passed_files[opp] & 0xE0) != 0 && (pawn.passed_files[opp] & 0x07) != 0;
-        int wing = both_wings ? -8 : 0;
-        if (passers_both) wing = both_wings ? -16 : -8;
-
-        // Seventh rank: enemy pawns still at home or the enemy king cut off.
-        const bool seventh_target =
-            (pawn.side_flags[opp] & SecondRankPawnFlag) != 0 || (square_row(opp_king) ^ flip) == 11;
-
-        for (const int* p = board.piece_list[me] + 1; *p != SquareNone; p++) {
-            const int sq = *p;
-            const bool seventh = seventh_target && (square_row(sq) ^ flip) == 10;
-            switch (piece_kind[board.squares[sq]]) {
-            case KindKnight:
-                knight_eval(board, me, sq, op, eg, wing);
-                break;
-            case KindBishop: {
-                const int mob =
-                    -6 + slider_mobility(board, sq, bishop_steps, mobility_square_value[me]);
-                op += 5 * mob;
-                eg += 5 * mob;
-                break;
-            }
-            case KindRook:
-                rook_eval(board, mat, me, sq, seventh, op, eg);
-                break;
-            case KindQueen: {
-                const int t = 10 - abs_int(square_column(sq) - square_column(opp_king)) -
-                              abs_int(square_row(sq) - square_row(opp_king));
-                op += t;
-                eg += t;
-                if (seventh) {
-                    op += 10;
-                    eg += 20;
-                }
-                break;
-            }
-            default:
-                break;
-            }
-        }
-        opening[me] = op;
-        endgame[me] = eg;
-    }
+    side_activity<White>(board, mat, pawn, opening[White], endgame[White]);
+    side_activity<Black>(board, mat, pawn, opening[Black], endgame[Black]);
 }

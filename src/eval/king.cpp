@@ -20,39 +20,74 @@ constexpr int advance_count_weight[16] = {0,  2,  5,  8,  12, 15, 20, 20,
 constexpr int FileA = 4;
 constexpr int FileH = 11;
 
-// Missing cover on a file: 36 without an own pawn at or above the given
-// relative row, else less the closer that pawn stands to its first rank.
-int file_penalty(const Board& board, int colour, int file, int row) {
-    const int bits = board.pawn_file_bits[colour][file] & ranks_from[row];
-    if (bits == 0) return 36;
-    const int d = 11 - ranks_lowest[bits]; // 8 - relative rank
-    return 36 - d * d;
+// Per set of pawn bits of one file (bit i for relative row 4 + i): the
+// missing cover, 36 without a pawn, else 36 less the square of the lowest
+// pawn's distance to the eighth rank; and the storm of the enemy's most
+// advanced pawn.
+struct FileTables {
+    int cover[256];
+    int storm[256];
+    constexpr FileTables() : cover(), storm() {
+        for (int bits = 0; bits < 256; bits++) {
+            cover[bits] = 36;
+            storm[bits] = 0;
+            if (bits == 0) continue;
+            int lowest = 0, highest = 7;
+            while ((bits & (1 << lowest)) == 0) lowest++;
+            while ((bits & (1 << highest)) == 0) highest--;
+            const int d = 7 - lowest; // 8 - relative rank
+            cover[bits] = 36 - d * d;
+            storm[bits] = storm_penalty[highest + 4];
+        }
+    }
+};
+constexpr FileTables file_tables;
+
+// Storm on a file and its neighbours against the given colour. The files
+// beside the board hold no pawns, so they add nothing.
+inline int storm_around(const Board& board, int colour, int file) {
+    const int* bits = board.pawn_file_bits[colour ^ 1];
+    return file_tables.storm[bits[file - 1]] + file_tables.storm[bits[file]] +
+           file_tables.storm[bits[file + 1]];
 }
 
-// Enemy pawns advancing on a file against the given colour.
-int file_storm(const Board& board, int colour, int file) {
-    const int bits = board.pawn_file_bits[colour ^ 1][file];
-    return bits == 0 ? 0 : storm_penalty[ranks_highest[bits]];
+// Shelter of a square from the own pawns at or above its relative row,
+// without the storm. A file beside the board counts as bare (36), so an
+// edge file takes that back.
+inline int shelter_only(const Board& board, int square, int colour) {
+    const int file = square_column(square);
+    const int row = square_row(square) ^ rank_flip[colour];
+    const int mask = (0xFF << (row - 4)) & 0xFF;
+    const int* bits = board.pawn_file_bits[colour];
+    int shelter = 2 * file_tables.cover[bits[file] & mask] +
+                  file_tables.cover[bits[file - 1] & mask] +
+                  file_tables.cover[bits[file + 1] & mask];
+    if (file == FileA || file == FileH) shelter -= 36;
+    return shelter == 0 ? 11 : shelter;
 }
 
-// Storm on a file and its neighbours on the board.
-int storm_around(const Board& board, int colour, int file) {
-    int storm = file_storm(board, colour, file);
-    if (file != FileA) storm += file_storm(board, colour, file - 1);
-    if (file != FileH) storm += file_storm(board, colour, file + 1);
-    return storm;
+// Whether a piece reaches a square next to the enemy king: the king-zone
+// lists give at most two such squares per (kind, difference); a slider
+// needs the way there empty. Off-board squares hold Edge.
+inline bool reaches_king_zone(const int* squares, int code, int from, int king) {
+    const int kind = zone_kind[code];
+    const int* offsets = zone_offsets[kind][king - from + DeltaOffset];
+    for (; *offsets != 0; offsets++) {
+        const int to = from + *offsets;
+        if (squares[to] == Edge) continue;
+        if (kind == 0) return true;
+        const int step = line_step[*offsets];
+        int sq = from + step;
+        while (sq != to && squares[sq] == Empty) sq += step;
+        if (sq == to) return true;
+    }
+    return false;
 }
 
 } // namespace
 
 int king_shelter_penalty(const Board& board, int square, int colour) {
-    const int file = square_column(square);
-    const int row = square_row(square) ^ rank_flip[colour];
-    int shelter = 2 * file_penalty(board, colour, file, row);
-    if (file != FileA) shelter += file_penalty(board, colour, file - 1, row);
-    if (file != FileH) shelter += file_penalty(board, colour, file + 1, row);
-    if (shelter == 0) shelter = 11;
-    return shelter + storm_around(board, colour, file);
+    return shelter_only(board, square, colour) + storm_around(board, colour, square_column(square));
 }
 
 // The king's own shelter, or the better one of a castle square it may still
@@ -60,7 +95,8 @@ int king_shelter_penalty(const Board& board, int square, int colour) {
 int shelter_penalty(const Board& board, const MaterialInfo& mat, int colour) {
     if ((mat.side_flags[colour] & KingSafetyFlag) == 0) return 0;
     const int king = board.piece_list[colour][0];
-    const int p1 = king_shelter_penalty(board, king, colour);
+    const int storm = storm_around(board, colour, square_column(king));
+    const int p1 = shelter_only(board, king, colour) + storm;
     int p2 = p1;
     if (board.castle_flags & (CastleWhiteKingside << (2 * colour))) {
         const int shelter = king_shelter_penalty(board, colour == White ? G1 : G8, colour);
@@ -70,31 +106,43 @@ int shelter_penalty(const Board& board, const MaterialInfo& mat, int colour) {
         const int shelter = king_shelter_penalty(board, colour == White ? B1 : B8, colour);
         if (shelter < p2) p2 = shelter;
     }
-    return (p1 + p2) / 2 + storm_around(board, colour, square_column(king));
+    return (p1 + p2) / 2 + storm;
 }
+
+namespace {
+
+// The attack sum of one colour, compiled per colour and per whether the
+// enemy king's neighbourhood counts.
+template <int Me, bool Zone> int attack_sum(const Board& board) {
+    constexpr int opp = Me ^ 1;
+    const int* squares = board.squares;
+    const int king = board.piece_list[opp][0];
+    int attackers = 0, weight = 0, advanced = 0, advanced_weight = 0;
+    for (const int* p = board.piece_list[Me] + 1; *p != SquareNone; p++) {
+        const int sq = *p;
+        const int code = squares[sq];
+        const int w = king_attacker_weight[code];
+        if (Zone && reaches_king_zone(squares, code, sq, king)) {
+            attackers++;
+            weight += w;
+        }
+        // Relative row 8 or higher: the enemy half.
+        const bool far = Me == White ? sq >= 0x80 : sq < 0x80;
+        advanced += far;
+        advanced_weight += far ? w : 0;
+    }
+    int sum = weight * 20 * attack_count_weight[attackers] / 256;
+    if (board.pawn_count[opp] > 0) sum += advanced_weight * advance_count_weight[advanced];
+    return sum;
+}
+
+} // namespace
 
 // Pieces of me that reach a square next to the enemy king (only when that
 // king's safety counts), and pieces of me in the enemy half (only while the
 // enemy has pawns to attack).
 int king_attack_sum(const Board& board, const MaterialInfo& mat, int me) {
-    const int opp = me ^ 1;
-    const bool zone = (mat.side_flags[opp] & KingSafetyFlag) != 0;
-    const int king = board.piece_list[opp][0];
-    const int flip = rank_flip[me];
-    int attackers = 0, weight = 0, advanced = 0, advanced_weight = 0;
-    for (const int* p = board.piece_list[me] + 1; *p != SquareNone; p++) {
-        const int sq = *p;
-        const int code = board.squares[sq];
-        if (zone && piece_attacks_king_zone(board, code, sq, king)) {
-            attackers++;
-            weight += king_attacker_weight[code];
-        }
-        if ((square_row(sq) ^ flip) >= 8) {
-            advanced++;
-            advanced_weight += king_attacker_weight[code];
-        }
-    }
-    int sum = weight * 20 * attack_count_weight[attackers] / 256;
-    if (board.pawn_count[opp] > 0) sum += advanced_weight * advance_count_weight[advanced];
-    return sum;
+    const bool zone = (mat.side_flags[me ^ 1] & KingSafetyFlag) != 0;
+    if (me == White) return zone ? attack_sum<White, true>(board) : attack_sum<White, false>(board);
+    return zone ? attack_sum<Black, true>(board) : attack_sum<Black, false>(board);
 }

@@ -16,42 +16,105 @@ inline void add_move(MoveList& list, int from, int to) {
     movelist_add(list, move_make_squares(from, to, MoveNormal));
 }
 
-// The moves of the pieces (not pawns): captures, quiet moves or both, in
-// one order for every kind of list, each ray walked out before its capture.
-template <bool Quiets, bool Captures>
-void piece_moves(MoveList& list, const Board& board, int enemy_flag) {
-    for (const int* p = board.piece_list[board.side]; *p != SquareNone; p++) {
-        int from = *p;
-        int code = board.squares[from];
-        const int* steps = piece_directions[code];
-        if (piece_is_slider(code)) {
-            for (; *steps != 0; steps++) {
-                int step = *steps;
-                int to = from + step;
-                for (; board.squares[to] == Empty; to += step)
-                    if (Quiets) add_move(list, from, to);
-                if (Captures && (board.squares[to] & enemy_flag)) add_move(list, from, to);
-            }
-        } else {
-            for (; *steps != 0; steps++) {
-                int target = board.squares[from + *steps];
-                if ((Quiets && target == Empty) || (Captures && (target & enemy_flag)))
-                    add_move(list, from, from + *steps);
-            }
-        }
-    }
+// The generators below append through a cursor into the move array: its
+// 16-bit stores cannot alias the board, so neither the squares nor the
+// count need reloading after every move.
+inline uint16_t* push_promotions_at(uint16_t* out, int base) {
+    *out++ = uint16_t(base | PromoteQueen);
+    *out++ = uint16_t(base | PromoteKnight);
+    *out++ = uint16_t(base | PromoteRook);
+    *out++ = uint16_t(base | PromoteBishop);
+    return out;
 }
 
-void pawn_captures(MoveList& list, const Board& board, int enemy_flag) {
-    int u = forward_step(board.side);
-    int seventh = 10;
-    for (const int* p = board.pawn_list[board.side]; *p != SquareNone; p++) {
-        int from = *p;
-        if (board.squares[from + u - 1] & enemy_flag) push_pawn_move(list, from, from + u - 1);
-        if (board.squares[from + u + 1] & enemy_flag) push_pawn_move(list, from, from + u + 1);
-        if (relative_row(from, board.side) == seventh && board.squares[from + u] == Empty)
-            push_promotions(list, from, from + u);
+// A slider's ray walked out: every empty square, then the first man met
+// when it is an enemy.
+template <bool Quiets, bool Captures, int Step>
+inline void ray_moves(uint16_t*& out, const int* squares, int from, int base, int enemy_flag) {
+    int to = from + Step;
+    for (; squares[to] == Empty; to += Step)
+        if (Quiets) *out++ = uint16_t(base | mailbox_to64[to]);
+    if (Captures && (squares[to] & enemy_flag)) *out++ = uint16_t(base | mailbox_to64[to]);
+}
+
+// One knight or king step.
+template <bool Quiets, bool Captures, int Step>
+inline void jump_move(uint16_t*& out, const int* squares, int from, int base, int enemy_flag) {
+    const int target = squares[from + Step];
+    if ((Quiets && target == Empty) || (Captures && (target & enemy_flag)))
+        *out++ = uint16_t(base | mailbox_to64[from + Step]);
+}
+
+template <bool Quiets, bool Captures, int... Steps>
+inline void rays(uint16_t*& out, const int* squares, int from, int base, int enemy_flag) {
+    (ray_moves<Quiets, Captures, Steps>(out, squares, from, base, enemy_flag), ...);
+}
+
+template <bool Quiets, bool Captures, int... Steps>
+inline void jumps(uint16_t*& out, const int* squares, int from, int base, int enemy_flag) {
+    (jump_move<Quiets, Captures, Steps>(out, squares, from, base, enemy_flag), ...);
+}
+
+// The moves of the pieces (not pawns): captures, quiet moves or both, in
+// one order for every kind of list, each ray walked out before its capture.
+// The steps are those of the direction lists, in their order.
+template <bool Quiets, bool Captures>
+void piece_moves(MoveList& list, const Board& board, int enemy_flag) {
+    const int* squares = board.squares;
+    uint16_t* out = list.move + list.size;
+    for (const int* p = board.piece_list[board.side]; *p != SquareNone; p++) {
+        const int from = *p;
+        const int base = (mailbox_to64[from] << 6) | MoveNormal;
+        switch (piece_kind[squares[from]]) {
+        case KindKnight:
+            jumps<Quiets, Captures, -33, -31, -18, -14, 14, 18, 31, 33>(out, squares, from, base,
+                                                                        enemy_flag);
+            break;
+        case KindBishop:
+            rays<Quiets, Captures, -17, -15, 15, 17>(out, squares, from, base, enemy_flag);
+            break;
+        case KindRook:
+            rays<Quiets, Captures, -16, -1, 1, 16>(out, squares, from, base, enemy_flag);
+            break;
+        case KindQueen:
+            rays<Quiets, Captures, -17, -16, -15, -1, 1, 15, 16, 17>(out, squares, from, base,
+                                                                     enemy_flag);
+            break;
+        case KindKing:
+            jumps<Quiets, Captures, -17, -16, -15, -1, 1, 15, 16, 17>(out, squares, from, base,
+                                                                      enemy_flag);
+            break;
+        default:
+            break;
+        }
     }
+    list.size = int(out - list.move);
+}
+
+// Pawn captures toward the a-file, then toward the h-file, then the
+// promoting push.
+template <int Side> void pawn_captures(MoveList& list, const Board& board, int enemy_flag) {
+    constexpr int u = forward_step(Side);
+    constexpr int seventh = Side == White ? 10 : 5;
+    const int* squares = board.squares;
+    uint16_t* out = list.move + list.size;
+    for (const int* p = board.pawn_list[Side]; *p != SquareNone; p++) {
+        const int from = *p;
+        if ((squares[from + u - 1] | squares[from + u + 1]) & enemy_flag) [[unlikely]] {
+            const int base = (mailbox_to64[from] << 6) | MoveNormal;
+            for (const int to : {from + u - 1, from + u + 1}) {
+                if ((squares[to] & enemy_flag) == 0) continue;
+                const int m = base | mailbox_to64[to];
+                if (back_rank[to])
+                    out = push_promotions_at(out, m);
+                else
+                    *out++ = uint16_t(m);
+            }
+        }
+        if (square_row(from) == seventh && squares[from + u] == Empty) [[unlikely]]
+            out = push_promotions_at(out, (mailbox_to64[from] << 6) | mailbox_to64[from + u]);
+    }
+    list.size = int(out - list.move);
 }
 
 void en_passant_captures(MoveList& list, const Board& board) {
@@ -144,7 +207,10 @@ void generate_captures(MoveList& list, const Board& board) {
     int enemy_flag = colour_flag(board.side ^ 1);
     movelist_clear(list);
     piece_moves<false, true>(list, board, enemy_flag);
-    pawn_captures(list, board, enemy_flag);
+    if (board.side == White)
+        pawn_captures<White>(list, board, enemy_flag);
+    else
+        pawn_captures<Black>(list, board, enemy_flag);
     en_passant_captures(list, board);
 }
 
