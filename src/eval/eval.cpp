@@ -203,12 +203,12 @@ int evaluate(EvalCaches& caches, const Board& board, int alpha, int beta) {
     if ((mat.flags & DrawishBishopsFlag) &&
         parity(board.piece_list[White][1]) != parity(board.piece_list[Black][1])) {
         for (int colour = White; colour <= Black; colour++)
-            if (scale[colour] == 16) scale[colour] = 8;
+            if (scale[colour] == DrawScaleFull) scale[colour] = DrawScaleFull / 2;
     }
 
     // 16. Draw scaling of the side that is ahead.
-    if (scale[White] <= 15 && v > 0) v = v * scale[White] / 16;
-    if (scale[Black] <= 15 && v < 0) v = -((-v) * scale[Black] / 16);
+    if (scale[White] < DrawScaleFull && v > 0) v = v * scale[White] / DrawScaleFull;
+    if (scale[Black] < DrawScaleFull && v < 0) v = -((-v) * scale[Black] / DrawScaleFull);
 
     // 17. Side to move's point of view.
     return side_value(board, v);

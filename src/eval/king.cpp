@@ -98,11 +98,11 @@ int shelter_penalty(const Board& board, const MaterialInfo& mat, int colour) {
     const int storm = storm_around(board, colour, square_column(king));
     const int p1 = shelter_only(board, king, colour) + storm;
     int p2 = p1;
-    if (board.castle_flags & (CastleWhiteKingside << (2 * colour))) {
+    if (board.castle_flags & castle_kingside(colour)) {
         const int shelter = king_shelter_penalty(board, colour == White ? G1 : G8, colour);
         if (shelter < p2) p2 = shelter;
     }
-    if (board.castle_flags & (CastleWhiteQueenside << (2 * colour))) {
+    if (board.castle_flags & castle_queenside(colour)) {
         const int shelter = king_shelter_penalty(board, colour == White ? B1 : B8, colour);
         if (shelter < p2) p2 = shelter;
     }

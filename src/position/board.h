@@ -84,6 +84,13 @@ constexpr int CastleBlackQueenside = 8;
 constexpr int CastleWhite = CastleWhiteKingside | CastleWhiteQueenside;
 constexpr int CastleBlack = CastleBlackKingside | CastleBlackQueenside;
 constexpr int CastleAll = CastleWhite | CastleBlack;
+// A colour's own rights: Black's bits lie two above White's.
+constexpr int castle_kingside(int colour) {
+    return CastleWhiteKingside << (2 * colour);
+}
+constexpr int castle_queenside(int colour) {
+    return CastleWhiteQueenside << (2 * colour);
+}
 
 // Capacity of key_history: the moves of a game plus the deepest search line.
 constexpr int HistorySize = 4096;

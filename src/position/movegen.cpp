@@ -170,7 +170,7 @@ void movelist_sort(MoveList& list) {
 }
 
 int move_sort_key(Move m) {
-    return ((m & 0xFFF) << 2) | ((m >> 12) & 3);
+    return (move_squares(m) << 2) | move_promotion_index(m);
 }
 
 void movelist_set_order_values(MoveList& list) {

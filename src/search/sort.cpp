@@ -111,7 +111,8 @@ int capture_value(Move m, const Board& board) {
     int captured = board.squares[move_to(m)];
     if (captured != Empty)
         return 6 * piece_kind[captured] - piece_kind[board.squares[move_from(m)]] + 5;
-    return ((m >> 12) & 3) + KindKnight - 5; // promotion without capture: knight -4 .. queen -1
+    // A promotion without capture: knight -4 .. queen -1.
+    return move_promotion_index(m) + KindKnight - 5;
 }
 
 void score_captures(MoveList& list, const Board& board) {
@@ -122,7 +123,7 @@ void score_captures(MoveList& list, const Board& board) {
 bool capture_is_good(Move m, const Board& board) {
     if (move_takes_en_passant(m)) return true;
     if (move_promotes(m)) {
-        if ((m & 0xF000) != PromoteQueen) return false;
+        if (move_underpromotes(m)) return false;
         return board.squares[move_to(m)] != Empty || see_move(m, board) >= 0;
     }
     return piece_value[board.squares[move_to(m)]] >= piece_value[board.squares[move_from(m)]] ||
