@@ -3,24 +3,13 @@
 
 #include <chrono>
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-int remaining_ms(Clock::time_point deadline) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    return left.count() > 0 ? int(left.count()) : 0;
-}
-
-} // namespace
-
 bool EngineProcess::send(const std::string& line) {
     return send_raw(line + "\n");
 }
 
 std::optional<std::string> EngineProcess::read_from(Pipe& pipe, std::string& buffer,
                                                     int timeout_ms) {
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    auto deadline = EngineClock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
         size_t newline = buffer.find('\n');
         if (newline != std::string::npos) {
@@ -49,7 +38,7 @@ std::optional<std::string> EngineProcess::read_error_line(int timeout_ms) {
 
 std::optional<std::string> EngineProcess::read_until(const std::string& prefix, int timeout_ms,
                                                      std::vector<std::string>* seen) {
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    auto deadline = EngineClock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
         std::optional<std::string> line = read_line(remaining_ms(deadline));
         if (!line) return std::nullopt;

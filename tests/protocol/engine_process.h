@@ -5,6 +5,7 @@
 // engine_process_windows.cpp); the line reading above them is shared.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,15 @@
 // Generous enough for sanitizer builds on a loaded machine; a test that
 // waits this long has failed anyway.
 constexpr int EngineTimeoutMs = 20000;
+
+using EngineClock = std::chrono::steady_clock;
+
+// Milliseconds left until the deadline, 0 once it has passed.
+inline int remaining_ms(EngineClock::time_point deadline) {
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - EngineClock::now());
+    return left.count() > 0 ? int(left.count()) : 0;
+}
 
 class EngineProcess {
   public:

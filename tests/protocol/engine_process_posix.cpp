@@ -15,17 +15,6 @@
 
 extern char** environ;
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-int remaining_ms(Clock::time_point deadline) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    return left.count() > 0 ? int(left.count()) : 0;
-}
-
-} // namespace
-
 EngineProcess::EngineProcess(const char* path) {
     // A write to an engine that has already ended must fail, not kill the
     // test program.
@@ -96,7 +85,7 @@ void EngineProcess::close_input() {
 }
 
 int EngineProcess::read_some(Pipe& pipe, char* buffer, int size, int timeout_ms) {
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    auto deadline = EngineClock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
         if (pipe < 0) return -1;
         pollfd p{pipe, POLLIN, 0};
@@ -115,7 +104,7 @@ int EngineProcess::read_some(Pipe& pipe, char* buffer, int size, int timeout_ms)
 
 int EngineProcess::wait_exit(int timeout_ms) {
     if (pid_ <= 0) return -1;
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    auto deadline = EngineClock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
         int status = 0;
         pid_t done = waitpid(pid_, &status, WNOHANG);

@@ -11,8 +11,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // A pipe whose child end is inheritable and whose own end is not, so that
 // an engine started later never holds this one's ends.
 bool make_pipe(HANDLE& child_end, HANDLE& own_end, bool child_reads) {
@@ -96,7 +94,7 @@ void EngineProcess::close_input() {
 }
 
 int EngineProcess::read_some(Pipe& pipe, char* buffer, int size, int timeout_ms) {
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    auto deadline = EngineClock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
         if (pipe == nullptr) return -1;
         DWORD waiting = 0;
@@ -113,7 +111,7 @@ int EngineProcess::read_some(Pipe& pipe, char* buffer, int size, int timeout_ms)
             }
             return int(n);
         }
-        if (Clock::now() >= deadline) return 0;
+        if (EngineClock::now() >= deadline) return 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
