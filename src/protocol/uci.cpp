@@ -65,9 +65,11 @@ void banner_print() {
 extern "C" void __gcov_dump() __attribute__((weak));
 #endif
 
-// Ends the process with exit code 0. No static destructor runs: the second
-// thread may still be searching through the shared records.
+// Ends the process with exit code 0, the second thread first. No static
+// destructor runs: a second thread that did not answer in time may still be
+// searching through the shared records.
 [[noreturn]] void program_end() {
+    second_thread_end();
     std::fflush(stdout);
     std::fflush(stderr);
 #if defined(__GNUC__) && !defined(_WIN32)
@@ -196,8 +198,6 @@ void command_position(const char* line) {
 }
 
 [[noreturn]] void command_quit() {
-    second_thread_quit.store(true, std::memory_order_release);
-    second_thread_wake();
     program_end();
 }
 

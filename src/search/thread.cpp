@@ -27,6 +27,9 @@ bool second_thread_busy = false;
 bool second_thread_tried = false;
 bool second_thread_started = false;
 
+// Set by the second thread as it leaves its loop for good.
+std::atomic<bool> second_thread_gone{false};
+
 } // namespace
 
 // Without its second thread the engine searches with the main thread
@@ -48,6 +51,7 @@ void thread_main(int index) {
         control.finished.store(true, std::memory_order_release);
         second_thread_signal.acquire();
     }
+    second_thread_gone.store(true, std::memory_order_release);
 }
 
 void second_thread_wake() {
@@ -66,4 +70,17 @@ void second_thread_wait() {
         std::this_thread::yield();
     }
     second_thread_busy = false;
+}
+
+// The second thread leaves its loop before the process ends: a thread ended
+// while it waits on the semaphore can bring the exit down on some systems.
+// The wait is bounded; a thread that does not answer is left behind.
+void second_thread_end() {
+    second_thread_quit.store(true, std::memory_order_release);
+    if (ThreadCount < 2 || !second_thread_started) return;
+    thread_context[ThreadCount - 1].control.stop.store(true, std::memory_order_release);
+    second_thread_signal.release();
+    const double deadline = platform_real_time() + 1.0;
+    while (!second_thread_gone.load(std::memory_order_acquire) && platform_real_time() < deadline)
+        std::this_thread::yield();
 }

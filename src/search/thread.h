@@ -36,3 +36,5 @@ void second_thread_wake();
 void thread_main(int index);
 // Sets the second thread's stop until it has finished its search.
 void second_thread_wait();
+// Before the process ends: the second thread stops and leaves its loop.
+void second_thread_end();
