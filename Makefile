@@ -76,13 +76,17 @@ thread-bench: build
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# The Windows builds are link-time optimised; a profile would have to be
+# trained under Wine, so they are built without one.
+WIN_SPEED_FLAGS = -DKAVO_LTO=ON
+
 $(WIN32_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(WIN32_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
-		-DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+		-DCMAKE_BUILD_TYPE=Release $(WIN_SPEED_FLAGS) $(CMAKE_FLAGS)
 
 $(WIN64_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(WIN64_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
-		-DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+		-DCMAKE_BUILD_TYPE=Release $(WIN_SPEED_FLAGS) $(CMAKE_FLAGS)
 
 # kavo1.exe, kavo2.exe and kavo-tool.exe, 32-bit and 64-bit.
 windows: $(WIN32_BUILD)/CMakeCache.txt $(WIN64_BUILD)/CMakeCache.txt
