@@ -7,10 +7,6 @@
 // Makes standard input and output unbuffered.
 void platform_unbuffer_stdio();
 
-// True when a line (or at least some input, or the end of input) is waiting
-// on standard input; never blocks.
-bool platform_input_available();
-
 // Reads what standard input holds, at most size bytes, into buffer. With
 // wait false it never blocks and returns 0 when nothing is waiting. With
 // wait true it blocks until at least one byte or the end of input arrives.

@@ -1,6 +1,6 @@
-// POSIX services: unbuffered standard streams, a non-blocking test for
-// waiting input, reading standard input, file types, threads, the two
-// clocks and the silencing of standard output.
+// POSIX services: unbuffered standard streams, reading standard input with
+// or without waiting, file types, threads, the two clocks and the silencing
+// of standard output.
 #include "platform/platform.h"
 
 #include <fcntl.h>
@@ -17,30 +17,6 @@
 void platform_unbuffer_stdio() {
     std::setvbuf(stdin, nullptr, _IONBF, 0);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-}
-
-namespace {
-
-// Characters the standard-input stream has read from the descriptor but not
-// yet handed out. Unbuffered, it holds none; the test stays for safety.
-bool stdin_has_buffered_input() {
-#if defined(__GLIBC__)
-    return stdin->_IO_read_ptr < stdin->_IO_read_end;
-#else
-    return false;
-#endif
-}
-
-} // namespace
-
-bool platform_input_available() {
-    if (stdin_has_buffered_input()) return true;
-    pollfd fd{STDIN_FILENO, POLLIN, 0};
-    int ready = poll(&fd, 1, 0);
-    // A failed poll or a closed descriptor counts as waiting input, so that
-    // the next read meets the end of input and the program ends.
-    if (ready < 0) return true;
-    return ready > 0 && (fd.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 int platform_read_input(char* buffer, int size, bool wait) {

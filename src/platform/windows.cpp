@@ -60,9 +60,8 @@ DWORD pipe_waiting() {
     return count;
 }
 
-} // namespace
-
-bool platform_input_available() {
+// True when some input (or the end of input) is waiting; never blocks.
+bool input_available() {
     if (stdin_has_buffered_input()) return true;
     input_open();
     if (input.is_pipe) return pipe_waiting() != 0;
@@ -71,12 +70,14 @@ bool platform_input_available() {
     return events > 1;
 }
 
+} // namespace
+
 int platform_read_input(char* buffer, int size, bool wait) {
     if (size <= 0) return 0;
     input_open();
     DWORD want = DWORD(size);
     if (!wait) {
-        if (!platform_input_available()) return 0;
+        if (!input_available()) return 0;
         if (input.is_pipe) {
             DWORD waiting = pipe_waiting();
             if (waiting < want) want = waiting;
