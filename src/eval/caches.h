@@ -22,6 +22,14 @@ struct EvalCaches {
     ShelterInfo shelter[ShelterCacheSize]; // zeroed: no king stands on square 0
 };
 
+// Starts loading the pawn entry of a board just made: evaluate at the child
+// then does not wait for memory. (The material cache is small enough to
+// stay in the processor's cache.)
+inline void eval_caches_prefetch(const EvalCaches& caches, const Board& board) {
+    if (caches.pawn.table != nullptr)
+        __builtin_prefetch(caches.pawn.table + (uint32_t(board.pawn_key) & caches.pawn.mask));
+}
+
 // Takes the memory of both caches (one without memory still answers) and
 // clears them.
 void eval_caches_alloc(EvalCaches& caches);
