@@ -171,7 +171,7 @@ int evaluate(EvalCaches& caches, const Board& board, int alpha, int beta) {
     }
 
     // 9. King shelter.
-    int shelter = shelter_penalty(board, mat, Black) - shelter_penalty(board, mat, White);
+    int shelter = shelter_difference(caches, board, mat);
     op += shelter * weight_king_safety / 256;
 
     // 10. Passed pawns.

@@ -12,6 +12,9 @@ void activity_eval(const Board& board, const MaterialInfo& mat, const PawnInfo& 
 // King shelter and storm penalty of a colour (0 without KingSafetyFlag).
 int king_shelter_penalty(const Board& board, int square, int colour);
 int shelter_penalty(const Board& board, const MaterialInfo& mat, int colour);
+// Black's shelter penalty minus White's, through the thread's shelter cache.
+struct EvalCaches;
+int shelter_difference(EvalCaches& caches, const Board& board, const MaterialInfo& mat);
 
 // Attack sum of colour me against the opponent's king.
 int king_attack_sum(const Board& board, const MaterialInfo& mat, int me);

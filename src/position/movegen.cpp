@@ -128,7 +128,126 @@ void en_passant_captures(MoveList& list, const Board& board) {
         movelist_add(list, move_make_squares(ep - u - 1, ep, MoveEnPassant));
 }
 
+// The capture generators again, writing each move's ordering value beside
+// it; the order of the moves is that of generate_captures.
+struct ValuedCursor {
+    uint16_t* move;
+    int16_t* value;
+    void put(int m, int value_of_move) {
+        *move++ = uint16_t(m);
+        *value++ = int16_t(value_of_move);
+    }
+};
+
+// bias: 5 - the mover's kind.
+template <int Step>
+inline void ray_capture_valued(ValuedCursor& out, const int* squares, int from, int base, int bias,
+                               int enemy_flag) {
+    int to = from + Step;
+    while (squares[to] == Empty) to += Step;
+    const int target = squares[to];
+    if (target & enemy_flag) out.put(base | mailbox_to64[to], 6 * piece_kind[target] + bias);
+}
+
+template <int Step>
+inline void jump_capture_valued(ValuedCursor& out, const int* squares, int from, int base, int bias,
+                                int enemy_flag) {
+    const int target = squares[from + Step];
+    if (target & enemy_flag)
+        out.put(base | mailbox_to64[from + Step], 6 * piece_kind[target] + bias);
+}
+
+template <int... Steps>
+inline void rays_valued(ValuedCursor& out, const int* squares, int from, int base, int bias,
+                        int enemy_flag) {
+    (ray_capture_valued<Steps>(out, squares, from, base, bias, enemy_flag), ...);
+}
+
+template <int... Steps>
+inline void jumps_valued(ValuedCursor& out, const int* squares, int from, int base, int bias,
+                         int enemy_flag) {
+    (jump_capture_valued<Steps>(out, squares, from, base, bias, enemy_flag), ...);
+}
+
+void piece_captures_valued(ValuedCursor& out, const Board& board, int enemy_flag) {
+    const int* squares = board.squares;
+    for (const int* p = board.piece_list[board.side]; *p != SquareNone; p++) {
+        const int from = *p;
+        const int base = (mailbox_to64[from] << 6) | MoveNormal;
+        const int kind = piece_kind[squares[from]];
+        const int bias = capture_order_value(0, kind);
+        switch (kind) {
+        case KindKnight:
+            jumps_valued<-33, -31, -18, -14, 14, 18, 31, 33>(out, squares, from, base, bias,
+                                                             enemy_flag);
+            break;
+        case KindBishop:
+            rays_valued<-17, -15, 15, 17>(out, squares, from, base, bias, enemy_flag);
+            break;
+        case KindRook:
+            rays_valued<-16, -1, 1, 16>(out, squares, from, base, bias, enemy_flag);
+            break;
+        case KindQueen:
+            rays_valued<-17, -16, -15, -1, 1, 15, 16, 17>(out, squares, from, base, bias,
+                                                          enemy_flag);
+            break;
+        case KindKing:
+            jumps_valued<-17, -16, -15, -1, 1, 15, 16, 17>(out, squares, from, base, bias,
+                                                           enemy_flag);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+inline void put_promotions_valued(ValuedCursor& out, int base, int value_of_capture) {
+    for (const int promote : {PromoteQueen, PromoteKnight, PromoteRook, PromoteBishop}) {
+        const int m = base | promote;
+        out.put(m, value_of_capture != 0 ? value_of_capture : promotion_order_value(m));
+    }
+}
+
+template <int Side>
+void pawn_captures_valued(ValuedCursor& out, const Board& board, int enemy_flag) {
+    constexpr int u = forward_step(Side);
+    constexpr int seventh = Side == White ? 10 : 5;
+    const int* squares = board.squares;
+    for (const int* p = board.pawn_list[Side]; *p != SquareNone; p++) {
+        const int from = *p;
+        if ((squares[from + u - 1] | squares[from + u + 1]) & enemy_flag) [[unlikely]] {
+            const int base = (mailbox_to64[from] << 6) | MoveNormal;
+            for (const int to : {from + u - 1, from + u + 1}) {
+                const int target = squares[to];
+                if ((target & enemy_flag) == 0) continue;
+                const int m = base | mailbox_to64[to];
+                const int value = capture_order_value(piece_kind[target], KindPawn);
+                if (back_rank[to])
+                    put_promotions_valued(out, m, value);
+                else
+                    out.put(m, value);
+            }
+        }
+        if (square_row(from) == seventh && squares[from + u] == Empty) [[unlikely]]
+            put_promotions_valued(out, (mailbox_to64[from] << 6) | mailbox_to64[from + u], 0);
+    }
+}
+
 } // namespace
+
+void generate_captures_valued(MoveList& list, const Board& board) {
+    const int enemy_flag = colour_flag(board.side ^ 1);
+    ValuedCursor out{list.move, list.value};
+    piece_captures_valued(out, board, enemy_flag);
+    if (board.side == White)
+        pawn_captures_valued<White>(out, board, enemy_flag);
+    else
+        pawn_captures_valued<Black>(out, board, enemy_flag);
+    list.size = int(out.move - list.move);
+    const int before = list.size;
+    en_passant_captures(list, board);
+    for (int i = before; i < list.size; i++) list.value[i] = EnPassantCaptureValue;
+}
 
 void movelist_remove(MoveList& list, int pos) {
     for (int i = pos + 1; i < list.size; i++) {

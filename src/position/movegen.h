@@ -28,7 +28,20 @@ int move_sort_key(Move m);
 void movelist_set_order_values(MoveList& list);
 void movelist_filter(MoveList& list, Board& board, bool (*test)(Move, Board&), bool keep);
 
+// The capture ordering values: the most valuable victim first, then the
+// least valuable attacker; a promotion without capture by its piece
+// (knight -4 .. queen -1); en passant as a pawn taking a pawn.
+constexpr int EnPassantCaptureValue = 5;
+inline int capture_order_value(int captured_kind, int mover_kind) {
+    return 6 * captured_kind - mover_kind + 5;
+}
+inline int promotion_order_value(Move m) {
+    return move_promotion_index(m) + KindKnight - 5;
+}
+
 void generate_captures(MoveList& list, const Board& board);
+// The same moves in the same order, each with its capture ordering value.
+void generate_captures_valued(MoveList& list, const Board& board);
 void generate_quiets(MoveList& list, const Board& board);
 void generate_all(MoveList& list, const Board& board);
 bool generate_evasions(MoveList& list, const Board& board, const Checkers& checkers, bool legal,

@@ -61,6 +61,7 @@ int null_verify(ThreadContext& tc, const Checkers& checkers, int alpha, int beta
         UndoInfo undo;
         move_make(board, m, undo);
         if (new_depth > 0) trans_prefetch(board.key);
+        eval_caches_prefetch(tc.eval, board);
         int v = -search_full(tc, -beta, -a, new_depth, height + 1, child_pv, NodeNonPV, child_flag);
         move_unmake(board, m, undo);
         if (v > best) {
@@ -297,6 +298,7 @@ int search_full(ThreadContext& tc, int alpha, int beta, int depth, int height, u
         UndoInfo undo;
         move_make(board, m, undo);
         if (new_depth > 0) trans_prefetch(board.key);
+        eval_caches_prefetch(tc.eval, board);
         int v;
         if (best == ValueNone || !pv_node) {
             v = -search_full(tc, -beta, -running_alpha, d, height + 1, child_pv, node_type,

@@ -124,6 +124,7 @@ int search_qs(ThreadContext& tc, int alpha, int beta, int depth, int height) {
 
         UndoInfo undo;
         move_make(board, m, undo);
+        eval_caches_prefetch(tc.eval, board);
         int v = -search_qs(tc, -beta, -alpha, depth - 1, height + 1);
         move_unmake(board, m, undo);
 

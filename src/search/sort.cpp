@@ -107,12 +107,11 @@ bool stage_prepare(ThreadContext& tc, SortState& s) {
 } // namespace
 
 int capture_value(Move m, const Board& board) {
-    if (move_takes_en_passant(m)) return 5;
+    if (move_takes_en_passant(m)) return EnPassantCaptureValue;
     int captured = board.squares[move_to(m)];
     if (captured != Empty)
-        return 6 * piece_kind[captured] - piece_kind[board.squares[move_from(m)]] + 5;
-    // A promotion without capture: knight -4 .. queen -1.
-    return move_promotion_index(m) + KindKnight - 5;
+        return capture_order_value(piece_kind[captured], piece_kind[board.squares[move_from(m)]]);
+    return promotion_order_value(m);
 }
 
 void score_captures(MoveList& list, const Board& board) {
@@ -165,8 +164,7 @@ void sort_qs_evasions(MoveList& list, const Board& board, const Checkers& checke
 }
 
 void sort_qs_captures(MoveList& list, const Board& board) {
-    generate_captures(list, board);
-    score_captures(list, board);
+    generate_captures_valued(list, board);
     movelist_sort(list);
 }
 

@@ -1,6 +1,7 @@
 // King safety: zone lists, shelter and storm, and the attack sum.
 #include <gtest/gtest.h>
 
+#include "eval/caches.h"
 #include "eval/terms.h"
 #include "position/attack.h"
 #include "terms_util.h"
@@ -82,6 +83,28 @@ TEST(KingSafety, ShelterPenalty) {
     for (const PenaltyCase& c : cases) {
         Board board = terms_board(c.fen);
         EXPECT_EQ(shelter_penalty(board, terms_material(c.king_safety), White), c.penalty) << c.fen;
+    }
+}
+
+// Positions with the same pawns one after another: a cached entry must not
+// answer for another king square or other castling rights.
+TEST(KingSafety, CachedShelterDifference) {
+    const char* fens[] = {
+        "4k3/pp6/8/8/8/8/5PPP/4K2R w K - 0 1",   "4k3/pp6/8/8/8/8/5PPP/4K2R w - - 0 1",
+        "4k3/pp6/8/8/8/8/5PPP/5K1R w - - 0 1",   "1k6/pp6/8/8/8/8/5PPP/5K1R w - - 0 1",
+        "r3k3/pp6/8/8/8/8/5PPP/4K2R w Kq - 0 1", "r3k3/pp6/8/8/8/8/5PPP/4K2R w K - 0 1",
+        "r3k3/pp6/8/8/8/8/5PPP/4K2R w Kq - 0 1",
+    };
+    for (int flags = 1; flags < 4; flags++) {
+        MaterialInfo mat{};
+        if (flags & 1) mat.side_flags[White] = KingSafetyFlag;
+        if (flags & 2) mat.side_flags[Black] = KingSafetyFlag;
+        for (const char* fen : fens) {
+            Board board = terms_board(fen);
+            const int direct =
+                shelter_penalty(board, mat, Black) - shelter_penalty(board, mat, White);
+            EXPECT_EQ(shelter_difference(test_eval_caches(), board, mat), direct) << fen;
+        }
     }
 }
 

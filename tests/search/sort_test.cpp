@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "position/tree_walk.h"
 #include "search/sort.h"
 #include "search/thread.h"
 #include "test_util.h"
@@ -73,6 +74,24 @@ TEST(Sort, CaptureOrder) {
     MoveList pair = list_of(board, {"c4d5", "c4e6"});
     score_captures(pair, board);
     EXPECT_EQ(pair.value[0], pair.value[1]);
+}
+
+// The valued capture generator gives generate_captures' moves in the same
+// order, each with its capture_value, at every node of small trees.
+TEST(Sort, ValuedCapturesMatchGeneratorAndValues) {
+    for (const char* fen : walk_positions) {
+        Board board = test_board(fen);
+        walk_tree(board, 2, [](Board& b) {
+            MoveList plain, valued;
+            generate_captures(plain, b);
+            generate_captures_valued(valued, b);
+            ASSERT_EQ(valued.size, plain.size);
+            for (int i = 0; i < plain.size; i++) {
+                ASSERT_EQ(valued.move[i], plain.move[i]);
+                ASSERT_EQ(valued.value[i], capture_value(plain.move[i], b));
+            }
+        });
+    }
 }
 
 // The good-capture test: cheap value test first, exchange value otherwise,
