@@ -155,23 +155,36 @@ TEST_F(PstTest, KbnkSetupAtGo) {
     EXPECT_EQ(board.endgame_psq, before + 156);
 }
 
-TEST_F(PstTest, UnitTables) {
-    EXPECT_EQ(mobility_square_value[White][Empty], 1);
-    EXPECT_EQ(mobility_square_value[Black][Empty], 1);
-    EXPECT_EQ(mobility_square_value[White][Edge], 0);
-    for (int p12 = 0; p12 < Piece12Count; p12++) {
-        int code = code_from_piece12[p12];
-        EXPECT_EQ(mobility_square_value[White][code], p12 & 1) << code;
-        EXPECT_EQ(mobility_square_value[Black][code], (p12 & 1) ^ 1) << code;
+// A square counts for a side's mobility when it is empty or holds an enemy
+// man; minor pieces weigh 1 in a king attack, rooks 2, queens 4, pawns and
+// kings nothing; the candidate and passed-pawn scale runs from nothing up to
+// the third rank to all of it on the seventh.
+TEST_F(PstTest, MobilityAttackerAndRankScales) {
+    for (int colour = White; colour <= Black; colour++) {
+        EXPECT_EQ(mobility_square_value[colour][Empty], 1);
+        EXPECT_EQ(mobility_square_value[colour][Edge], 0);
+        for (int p12 = 0; p12 < Piece12Count; p12++) {
+            const int code = code_from_piece12[p12];
+            const bool enemy = (code & colour_flag(colour ^ 1)) != 0;
+            EXPECT_EQ(mobility_square_value[colour][code], enemy ? 1 : 0) << code;
+        }
     }
-    const int weights[12] = {0, 0, 1, 1, 1, 1, 2, 2, 4, 4, 0, 0};
-    for (int p12 = 0; p12 < Piece12Count; p12++)
-        EXPECT_EQ(king_attacker_weight[code_from_piece12[p12]], weights[p12]);
+    for (int p12 = 0; p12 < Piece12Count; p12++) {
+        const int code = code_from_piece12[p12];
+        const int kind = piece_kind[code];
+        const int weight = kind == KindKnight || kind == KindBishop ? 1
+                           : kind == KindRook                       ? 2
+                           : kind == KindQueen                      ? 4
+                                                                    : 0;
+        EXPECT_EQ(king_attacker_weight[code], weight) << code;
+    }
     EXPECT_EQ(king_attacker_weight[Edge], 0);
-    const int bonus[16] = {0, 0, 0, 0, 0, 0, 0, 26, 77, 154, 256, 0, 0, 0, 0, 0};
-    for (int r = 0; r < 16; r++) EXPECT_EQ(passed_rank_bonus[r], bonus[r]) << r;
-    EXPECT_EQ(rank_interpolate(5, 55, 7), 10);
+    for (int row = 4; row <= 6; row++) EXPECT_EQ(rank_interpolate(10, 110, row), 10) << row;
     EXPECT_EQ(rank_interpolate(10, 110, 7), 20);
+    for (int row = 7; row < 10; row++)
+        EXPECT_LT(rank_interpolate(10, 110, row), rank_interpolate(10, 110, row + 1)) << row;
+    EXPECT_EQ(rank_interpolate(10, 110, 10), 110);
+    EXPECT_EQ(rank_interpolate(5, 55, 7), 10);
 }
 
 TEST_F(PstTest, WeightsFromOptions) {

@@ -1,6 +1,9 @@
 // Attack tables and attack tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "position/attack.h"
 #include "test_util.h"
 
@@ -60,22 +63,51 @@ TEST(Attack, Checkers) {
     EXPECT_EQ(checkers.step[1], 1);
 }
 
-TEST(Attack, DistanceAndRankTables) {
+// The distance of two board squares is the king's step count between them;
+// a difference that no two board squares have is -1.
+TEST(Attack, DistanceIsTheKingsStepCount) {
     test_engine_setup();
-    EXPECT_EQ(square_distance[0], 0);
-    EXPECT_EQ(square_distance[square_of("h8") - square_of("a1")], 7);
-    EXPECT_EQ(square_distance[square_of("a8") - square_of("a1")], 7);
+    for (int a = 0; a < 64; a++)
+        for (int b = 0; b < 64; b++) {
+            const int from = square_make(a % 8, a / 8), to = square_make(b % 8, b / 8);
+            const int files = std::abs(a % 8 - b % 8), ranks = std::abs(a / 8 - b / 8);
+            ASSERT_EQ(square_distance[to - from], std::max(files, ranks)) << a << " " << b;
+        }
     EXPECT_EQ(square_distance[8], -1);
-    EXPECT_EQ(ranks_lowest[0], 11);
-    EXPECT_EQ(ranks_highest[0], 4);
-    EXPECT_EQ(ranks_lowest[0x14], 6);
-    EXPECT_EQ(ranks_highest[0x14], 8);
-    EXPECT_EQ(ranks_reversed[1], 128);
-    EXPECT_EQ(ranks_count[255], 8);
-    EXPECT_EQ(ranks_next1[11], 0);
-    EXPECT_EQ(ranks_next2[10], rank_bit[11]);
-    EXPECT_EQ(ranks_above[4], 0xFE);
-    EXPECT_EQ(ranks_from[5], 0xFE);
+}
+
+// The rank-bit sets hold one bit per relative row 4 (the first rank) to 11
+// (the eighth): the lowest, highest and count of a set, its mirror, and the
+// rows below, above and just ahead of a row.
+TEST(Attack, RankBitSets) {
+    test_engine_setup();
+    for (int bits = 0; bits < 256; bits++) {
+        int low = 11, high = 4, count = 0, mirror = 0;
+        for (int row = 4; row <= 11; row++) {
+            if ((bits & rank_bit[row]) == 0) continue;
+            low = std::min(low, row);
+            high = std::max(high, row);
+            count++;
+            mirror |= rank_bit[15 - row];
+        }
+        ASSERT_EQ(ranks_lowest[bits], low) << bits;
+        ASSERT_EQ(ranks_highest[bits], high) << bits;
+        ASSERT_EQ(ranks_count[bits], count) << bits;
+        ASSERT_EQ(ranks_reversed[bits], mirror) << bits;
+    }
+    for (int row = 4; row <= 11; row++) {
+        for (int other = 4; other <= 11; other++) {
+            const bool in_below = (ranks_below[row] & rank_bit[other]) != 0;
+            const bool in_above = (ranks_above[row] & rank_bit[other]) != 0;
+            ASSERT_EQ(in_below, other < row) << row << " " << other;
+            ASSERT_EQ(in_above, other > row) << row << " " << other;
+            ASSERT_EQ((ranks_up_to[row] & rank_bit[other]) != 0, other <= row);
+            ASSERT_EQ((ranks_from[row] & rank_bit[other]) != 0, other >= row);
+            ASSERT_EQ((ranks_next1[row] & rank_bit[other]) != 0, other == row + 1);
+            ASSERT_EQ((ranks_next2[row] & rank_bit[other]) != 0,
+                      other == row + 1 || other == row + 2);
+        }
+    }
 }
 
 TEST(Attack, KingZone) {
