@@ -15,10 +15,6 @@ InputBuffer input_buffer;
 
 namespace {
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
-}
-
 // Keeps the first characters of an overlong line, so that the dispatcher
 // can tell which command it was.
 void head_gather(InputBuffer& input, const char* text, int length) {

@@ -5,6 +5,11 @@
 constexpr int LineBufferSize = 65536;
 constexpr int LineHeadSize = 16;
 
+// The blanks that separate and pad the words of a command line.
+inline bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
 // The bytes read from standard input and not yet taken as lines.
 struct InputBuffer {
     char bytes[LineBufferSize];

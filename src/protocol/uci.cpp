@@ -86,10 +86,6 @@ bool is_command(const char* line, const char* word) {
     return std::strcmp(line, word) == 0;
 }
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\r';
-}
-
 // A tab counts as a space; blanks at both ends are dropped. Returns the
 // start of the trimmed line.
 char* line_normalise(char* line) {
