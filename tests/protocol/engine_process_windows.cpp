@@ -41,11 +41,15 @@ EngineProcess::EngineProcess(const char* path) {
         startup.hStdOutput = child_out;
         startup.hStdError = child_err;
         std::string command = std::string("\"") + path + "\"";
+        // Wine now and then fails a start that succeeds when tried again.
         PROCESS_INFORMATION info{};
-        if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                           &startup, &info)) {
-            CloseHandle(info.hThread);
-            process_ = info.hProcess;
+        for (int attempt = 0; attempt < 3 && process_ == nullptr; ++attempt) {
+            if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                               nullptr, &startup, &info)) {
+                CloseHandle(info.hThread);
+                process_ = info.hProcess;
+            }
         }
     }
     // The child holds its own copies: with ours closed, its input meets the
