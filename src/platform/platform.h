@@ -2,6 +2,7 @@
 // posix.cpp, Windows version in windows.cpp.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 // Makes standard input and output unbuffered.
@@ -21,6 +22,11 @@ int platform_read_input(char* buffer, int size, bool wait);
 // directory, a named pipe, a device) is a file the book never opens:
 // opening a pipe would wait for a writer, and a device never ends.
 bool platform_is_regular_file(const char* path);
+
+// Asks that a large block, such as the transposition table, be backed by
+// large pages where the system offers them: its random probes then miss the
+// address cache far less often. Only a hint; the memory works either way.
+void platform_prefer_large_pages(void* memory, size_t size);
 
 // Starts entry(argument) on a new detached thread. False when the thread
 // cannot be created (errno then holds the reason).

@@ -6,11 +6,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 
@@ -43,6 +45,20 @@ int platform_read_input(char* buffer, int size, bool wait) {
 bool platform_is_regular_file(const char* path) {
     struct stat info;
     return stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Linux forms large pages inside an advised range wherever it holds a whole,
+// aligned one; the range itself need only start and end on page bounds.
+void platform_prefer_large_pages(void* memory, size_t size) {
+#ifdef MADV_HUGEPAGE
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t start = (uintptr_t(memory) + page - 1) & ~(page - 1);
+    const uintptr_t end = (uintptr_t(memory) + size) & ~(page - 1);
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+    (void)memory;
+    (void)size;
+#endif
 }
 
 namespace {

@@ -97,6 +97,10 @@ bool platform_is_regular_file(const char* path) {
     return _stat64(path, &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFREG;
 }
 
+// Large pages need a privilege that a console program seldom holds: the
+// table keeps ordinary pages.
+void platform_prefer_large_pages(void*, size_t) {}
+
 namespace {
 
 struct ThreadStart {

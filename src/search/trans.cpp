@@ -14,6 +14,7 @@
 
 #include "core/memory.h"
 #include "core/option.h"
+#include "platform/platform.h"
 #include "position/move.h"
 #include "search/value.h"
 
@@ -111,6 +112,7 @@ void trans_alloc() {
     // a request beyond the address space fails in my_malloc, which reports it
     void* memory = my_malloc(bytes > SIZE_MAX ? SIZE_MAX : size_t(bytes));
     if (memory == nullptr) return;
+    platform_prefer_large_pages(memory, size_t(bytes));
     trans_table.memory = memory;
     trans_table.entries = reinterpret_cast<TransSlot*>((uintptr_t(memory) + 63) & ~uintptr_t(63));
     trans_table.size = uint32_t(size);
