@@ -2,6 +2,7 @@
 // queens, per colour, from that colour's point of view.
 #include "eval/pst.h"
 #include "eval/terms.h"
+#include "position/rays.h"
 
 namespace {
 
@@ -35,10 +36,9 @@ int abs_int(int x) {
 
 // Reachable squares along one step: the empty ones (counted by the length
 // of the walk) and the first man met when it is an enemy.
-template <int Step> inline int ray_mobility(const int* squares, int sq, const int* value) {
-    int to = sq + Step;
-    while (squares[to] == Empty) to += Step;
-    return (to - sq) / Step - 1 + value[squares[to]];
+template <int Step> inline int ray_mobility(const Board& board, int sq, const int* value) {
+    const int to = ray_end<Step>(board, sq);
+    return (to - sq) / Step - 1 + value[board.squares[to]];
 }
 
 // A knight's target counts unless an enemy pawn guards it.
@@ -94,11 +94,9 @@ template <int Me>
 void rook_eval(const Board& board, const MaterialInfo& mat, int sq, bool seventh, int& opening,
                int& endgame) {
     constexpr int opp = Me ^ 1;
-    const int* squares = board.squares;
     const int* value = mobility_square_value[Me];
-    const int mob = -7 + ray_mobility<-16>(squares, sq, value) +
-                    ray_mobility<-1>(squares, sq, value) + ray_mobility<1>(squares, sq, value) +
-                    ray_mobility<16>(squares, sq, value);
+    const int mob = -7 + ray_mobility<-16>(board, sq, value) + ray_mobility<-1>(board, sq, value) +
+                    ray_mobility<1>(board, sq, value) + ray_mobility<16>(board, sq, value);
     opening += 2 * mob - 10;
     endgame += 4 * mob - 10;
 
@@ -155,9 +153,9 @@ void side_activity(const Board& board, const MaterialInfo& mat, const PawnInfo& 
             knight_eval<Me>(squares, sq, value, op, eg, wing);
             break;
         case KindBishop: {
-            const int mob =
-                -6 + ray_mobility<-17>(squares, sq, value) + ray_mobility<-15>(squares, sq, value) +
-                ray_mobility<15>(squares, sq, value) + ray_mobility<17>(squares, sq, value);
+            const int mob = -6 + ray_mobility<-17>(board, sq, value) +
+                            ray_mobility<-15>(board, sq, value) +
+                            ray_mobility<15>(board, sq, value) + ray_mobility<17>(board, sq, value);
             op += 5 * mob;
             eg += 5 * mob;
             break;

@@ -4,6 +4,7 @@
 #include "eval/pst.h"
 #include "eval/terms.h"
 #include "position/attack.h"
+#include "position/rays.h"
 
 namespace {
 
@@ -70,17 +71,14 @@ inline int shelter_only(const Board& board, int square, int colour) {
 // Whether a piece reaches a square next to the enemy king: the king-zone
 // lists give at most two such squares per (kind, difference); a slider
 // needs the way there empty. Off-board squares hold Edge.
-inline bool reaches_king_zone(const int* squares, int code, int from, int king) {
+inline bool reaches_king_zone(const Board& board, int code, int from, int king) {
     const int kind = zone_kind[code];
     const int* offsets = zone_offsets[kind][king - from + DeltaOffset];
     for (; *offsets != 0; offsets++) {
         const int to = from + *offsets;
-        if (squares[to] == Edge) continue;
+        if (board.squares[to] == Edge) continue;
         if (kind == 0) return true;
-        const int step = line_step[*offsets];
-        int sq = from + step;
-        while (sq != to && squares[sq] == Empty) sq += step;
-        if (sq == to) return true;
+        if (ray_between_empty(board, from, to, line_step[*offsets])) return true;
     }
     return false;
 }
@@ -155,7 +153,7 @@ template <int Me, bool Zone> int attack_sum(const Board& board) {
         const int sq = *p;
         const int code = squares[sq];
         const int w = king_attacker_weight[code];
-        if (Zone && reaches_king_zone(squares, code, sq, king)) {
+        if (Zone && reaches_king_zone(board, code, sq, king)) {
             attackers++;
             weight += w;
         }

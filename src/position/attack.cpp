@@ -1,6 +1,8 @@
 // Attack tables indexed by square difference, and the attack tests.
 #include "position/attack.h"
 
+#include "position/rays.h"
+
 namespace {
 
 const int knight_jumps[8] = {-33, -31, -18, -14, 14, 18, 31, 33};
@@ -143,10 +145,7 @@ bool square_attacked_by(const Board& board, int target, int colour) {
     for (const int* p = board.piece_list[colour]; *p != SquareNone; p++) {
         int from = *p;
         if ((board.squares[from] & attack_kinds[target - from]) == 0) continue;
-        int step = attack_step[target - from];
-        int sq = from + step;
-        while (sq != target && board.squares[sq] == Empty) sq += step;
-        if (sq == target) return true;
+        if (ray_between_empty(board, from, target, attack_step[target - from])) return true;
     }
     return false;
 }
@@ -163,20 +162,13 @@ bool square_is_pinned(const Board& board, int square, int colour) {
     int king = board.piece_list[colour][0];
     int step = line_step[king - square];
     if (step == 0) return false;
-    int sq = square + step;
-    while (board.squares[sq] == Empty) sq += step;
-    if (sq != king) return false;
-    sq = square - step;
-    while (board.squares[sq] == Empty) sq -= step;
-    int code = board.squares[sq];
+    if (ray_end(board, square, step) != king) return false;
+    int code = board.squares[ray_end(board, square, -step)];
     return (code & colour_flag(colour ^ 1)) != 0 && (code & slider_kinds[step]) != 0;
 }
 
 bool ray_is_clear(const Board& board, int from, int to) {
-    int step = attack_step[to - from];
-    for (int sq = from + step; sq != to; sq += step)
-        if (board.squares[sq] != Empty) return false;
-    return true;
+    return ray_between_empty(board, from, to, attack_step[to - from]);
 }
 
 bool piece_attacks_square(const Board& board, int code, int from, int to) {
@@ -204,9 +196,7 @@ void checkers_find(const Board& board, Checkers& out) {
         if ((code & attack_kinds[king - from]) == 0) continue;
         if (code & (BishopFlag | RookFlag)) {
             int step = line_step[king - from];
-            int sq = from + step;
-            while (board.squares[sq] == Empty) sq += step;
-            if (sq != king) continue;
+            if (!ray_between_empty(board, from, king, step)) continue;
             add(from, -step);
         } else {
             add(from, 0);
@@ -223,10 +213,7 @@ bool piece_attacks_king_zone(const Board& board, int code, int from, int king) {
         int to = from + *offsets;
         if (!on_board(to)) continue;
         if (kind == 0) return true;
-        int step = line_step[*offsets];
-        int sq = from + step;
-        while (sq != to && board.squares[sq] == Empty) sq += step;
-        if (sq == to) return true;
+        if (ray_between_empty(board, from, to, line_step[*offsets])) return true;
     }
     return false;
 }

@@ -9,6 +9,7 @@
 #include "position/keys.h"
 #include "position/make.h"
 #include "position/piece_values.h"
+#include "position/rays.h"
 
 const int mailbox_from64[64] = {
     0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4A, 0x4B, 0x54, 0x55, 0x56, 0x57, 0x58, 0x59, 0x5A, 0x5B,
@@ -259,6 +260,9 @@ void piece_list_sort(Board& board, int colour) {
 bool board_init_list(Board& board) {
     bool ok = true;
     for (int sq = 0; sq < 256; sq++) board.list_pos[sq] = -1;
+    board.occupied = 0;
+    for (int i = 0; i < 64; i++)
+        if (board.squares[mailbox_from64[i]] != Empty) board.occupied |= uint64_t(1) << i;
     board.total_count = 0;
     for (int p12 = 0; p12 < Piece12Count; p12++) board.piece12_count[p12] = 0;
 
@@ -352,6 +356,7 @@ bool board_is_ok(const Board& board) {
             if (code != Edge || board.list_pos[sq] != -1) return false;
             continue;
         }
+        if (((board.occupied & square_bit(sq)) != 0) != (code != Empty)) return false;
         if (code == Empty) {
             if (board.list_pos[sq] != -1) return false;
             continue;

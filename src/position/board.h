@@ -98,6 +98,7 @@ constexpr int HistorySize = 4096;
 constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 struct Board {
+    uint64_t occupied;     // a bit per man, by 64-square index (a1 = bit 0)
     int material[2];       // per colour, pieces and pawns without the king
     int squares[256];      // Empty, Edge or a piece code
     int list_pos[256];     // index in piece_list / pawn_list, -1 elsewhere

@@ -5,19 +5,15 @@
 #include <initializer_list>
 
 #include "position/make.h"
+#include "position/rays.h"
 
 namespace {
-
-inline int walk_empty(const Board& board, int sq, int step) {
-    while (board.squares[sq] == Empty) sq += step;
-    return sq;
-}
 
 // The man on from stands alone between the king of its side (along step t
 // from from) and an enemy slider moving along that line.
 inline bool pinned_along(const Board& board, int from, int king, int t) {
-    if (walk_empty(board, from + t, t) != king) return false;
-    int code = board.squares[walk_empty(board, from - t, -t)];
+    if (ray_end(board, from, t) != king) return false;
+    int code = board.squares[ray_end(board, from, -t)];
     return (code & colour_flag(board.side ^ 1)) != 0 && (code & slider_kinds[t]) != 0;
 }
 
@@ -98,8 +94,8 @@ bool move_gives_check(Move m, Board& board) {
     if ((code & attack_kinds[king - to]) != 0 && ray_is_clear(board, to, king)) return true;
     // Discovered: the man leaves the line between an own slider and the king.
     int t = line_step[king - from];
-    if (t == 0 || walk_empty(board, from + t, t) != king) return false;
-    int q = board.squares[walk_empty(board, from - t, -t)];
+    if (t == 0 || ray_end(board, from, t) != king) return false;
+    int q = board.squares[ray_end(board, from, -t)];
     return (q & colour_flag(board.side)) != 0 && (q & slider_kinds[t]) != 0 &&
            line_step[king - to] != t;
 }
@@ -124,8 +120,8 @@ void generate_quiet_checks(MoveList& list, Board& board) {
         if ((sq[s] & attack_kinds[king - s]) == 0) continue;
         int t = line_step[king - s];
         if (t == 0) continue;
-        int b = walk_empty(board, s + t, t);
-        if ((sq[b] & own) == 0 || walk_empty(board, b + t, t) != king) continue;
+        int b = ray_end(board, s, t);
+        if ((sq[b] & own) == 0 || ray_end(board, b, t) != king) continue;
         candidates[candidate_count++] = b;
     }
 

@@ -7,6 +7,7 @@
 
 #include "position/attack.h"
 #include "position/make.h"
+#include "position/rays.h"
 
 namespace {
 
@@ -30,11 +31,12 @@ inline uint16_t* push_promotions_at(uint16_t* out, int base) {
 // A slider's ray walked out: every empty square, then the first man met
 // when it is an enemy.
 template <bool Quiets, bool Captures, int Step>
-inline void ray_moves(uint16_t*& out, const int* squares, int from, int base, int enemy_flag) {
-    int to = from + Step;
-    for (; squares[to] == Empty; to += Step)
-        if (Quiets) *out++ = uint16_t(base | mailbox_to64[to]);
-    if (Captures && (squares[to] & enemy_flag)) *out++ = uint16_t(base | mailbox_to64[to]);
+inline void ray_moves(uint16_t*& out, const Board& board, int from, int base, int enemy_flag) {
+    const int end = ray_end<Step>(board, from);
+    if (Quiets)
+        for (int to = from + Step; to != end; to += Step)
+            *out++ = uint16_t(base | mailbox_to64[to]);
+    if (Captures && (board.squares[end] & enemy_flag)) *out++ = uint16_t(base | mailbox_to64[end]);
 }
 
 // One knight or king step.
@@ -46,8 +48,8 @@ inline void jump_move(uint16_t*& out, const int* squares, int from, int base, in
 }
 
 template <bool Quiets, bool Captures, int... Steps>
-inline void rays(uint16_t*& out, const int* squares, int from, int base, int enemy_flag) {
-    (ray_moves<Quiets, Captures, Steps>(out, squares, from, base, enemy_flag), ...);
+inline void rays(uint16_t*& out, const Board& board, int from, int base, int enemy_flag) {
+    (ray_moves<Quiets, Captures, Steps>(out, board, from, base, enemy_flag), ...);
 }
 
 template <bool Quiets, bool Captures, int... Steps>
@@ -71,13 +73,13 @@ void piece_moves(MoveList& list, const Board& board, int enemy_flag) {
                                                                         enemy_flag);
             break;
         case KindBishop:
-            rays<Quiets, Captures, -17, -15, 15, 17>(out, squares, from, base, enemy_flag);
+            rays<Quiets, Captures, -17, -15, 15, 17>(out, board, from, base, enemy_flag);
             break;
         case KindRook:
-            rays<Quiets, Captures, -16, -1, 1, 16>(out, squares, from, base, enemy_flag);
+            rays<Quiets, Captures, -16, -1, 1, 16>(out, board, from, base, enemy_flag);
             break;
         case KindQueen:
-            rays<Quiets, Captures, -17, -16, -15, -1, 1, 15, 16, 17>(out, squares, from, base,
+            rays<Quiets, Captures, -17, -16, -15, -1, 1, 15, 16, 17>(out, board, from, base,
                                                                      enemy_flag);
             break;
         case KindKing:
@@ -141,11 +143,10 @@ struct ValuedCursor {
 
 // bias: 5 - the mover's kind.
 template <int Step>
-inline void ray_capture_valued(ValuedCursor& out, const int* squares, int from, int base, int bias,
+inline void ray_capture_valued(ValuedCursor& out, const Board& board, int from, int base, int bias,
                                int enemy_flag) {
-    int to = from + Step;
-    while (squares[to] == Empty) to += Step;
-    const int target = squares[to];
+    const int to = ray_end<Step>(board, from);
+    const int target = board.squares[to];
     if (target & enemy_flag) out.put(base | mailbox_to64[to], 6 * piece_kind[target] + bias);
 }
 
@@ -158,9 +159,9 @@ inline void jump_capture_valued(ValuedCursor& out, const int* squares, int from,
 }
 
 template <int... Steps>
-inline void rays_valued(ValuedCursor& out, const int* squares, int from, int base, int bias,
+inline void rays_valued(ValuedCursor& out, const Board& board, int from, int base, int bias,
                         int enemy_flag) {
-    (ray_capture_valued<Steps>(out, squares, from, base, bias, enemy_flag), ...);
+    (ray_capture_valued<Steps>(out, board, from, base, bias, enemy_flag), ...);
 }
 
 template <int... Steps>
@@ -182,14 +183,13 @@ void piece_captures_valued(ValuedCursor& out, const Board& board, int enemy_flag
                                                              enemy_flag);
             break;
         case KindBishop:
-            rays_valued<-17, -15, 15, 17>(out, squares, from, base, bias, enemy_flag);
+            rays_valued<-17, -15, 15, 17>(out, board, from, base, bias, enemy_flag);
             break;
         case KindRook:
-            rays_valued<-16, -1, 1, 16>(out, squares, from, base, bias, enemy_flag);
+            rays_valued<-16, -1, 1, 16>(out, board, from, base, bias, enemy_flag);
             break;
         case KindQueen:
-            rays_valued<-17, -16, -15, -1, 1, 15, 16, 17>(out, squares, from, base, bias,
-                                                          enemy_flag);
+            rays_valued<-17, -16, -15, -1, 1, 15, 16, 17>(out, board, from, base, bias, enemy_flag);
             break;
         case KindKing:
             jumps_valued<-17, -16, -15, -1, 1, 15, 16, 17>(out, squares, from, base, bias,
@@ -410,10 +410,7 @@ struct EvasionSink {
 // behind it, which only a position set up by hand can have loaded with an
 // enemy bishop or queen aimed at the king.
 bool en_passant_opens_line(const Board& board, int king, int checker) {
-    int step = checker - king;
-    int sq = checker + step;
-    while (board.squares[sq] == Empty) sq += step;
-    int code = board.squares[sq];
+    int code = board.squares[ray_end(board, checker, checker - king)];
     return (code & colour_flag(board.side ^ 1)) != 0 && (code & BishopFlag) != 0;
 }
 

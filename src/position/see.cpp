@@ -8,6 +8,7 @@
 #include "position/attack.h"
 #include "position/make.h"
 #include "position/piece_values.h"
+#include "position/rays.h"
 
 namespace {
 
@@ -18,8 +19,7 @@ constexpr int KingValue = 10000;
 inline void see_xray(SeeLists& lists, const Board& board, int from, int target) {
     int step = line_step[target - from];
     if (step == 0) return;
-    int sq = from - step;
-    while (board.squares[sq] == Empty) sq -= step;
+    int sq = ray_end(board, from, -step);
     if (board.squares[sq] & slider_kinds[step]) see_add(lists, board, sq);
 }
 

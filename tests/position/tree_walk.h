@@ -41,6 +41,7 @@ inline const char* const walk_positions[] = {
 inline std::string board_difference(const Board& a, const Board& b) {
     auto same = [](const int* x, const int* y, int n) { return std::equal(x, x + n, y); };
     if (!same(a.squares, b.squares, 256)) return "squares";
+    if (a.occupied != b.occupied) return "occupied";
     if (!same(a.list_pos, b.list_pos, 256)) return "list_pos";
     for (int c = White; c <= Black; c++) {
         if (a.material[c] != b.material[c]) return "material";

@@ -1,0 +1,88 @@
+// The board's occupancy as 64 bits and the ray masks read against it: the
+// first man along a line, and whether the squares between two are empty,
+// each found without walking the line square by square.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "position/board.h"
+
+// 64-square index (a1 = 0, h8 = 63) of a mailbox square on the board, and back.
+constexpr int square_to64(int sq) {
+    return ((sq >> 4) - 4) * 8 + (sq & 15) - 4;
+}
+constexpr int square_from64(int i) {
+    return 0x44 + (i >> 3) * 16 + (i & 7);
+}
+constexpr uint64_t square_bit(int sq) {
+    return uint64_t(1) << square_to64(sq);
+}
+
+// The eight line steps, in mailbox terms, indexed 0..7; the first four lead
+// down the 64-square numbering, the last four up it.
+constexpr int RaySteps[8] = {-17, -16, -15, -1, 1, 15, 16, 17};
+constexpr int RayNone = 8; // a step that is no line step (a knight's jump)
+
+constexpr int ray_index(int step) {
+    for (int d = 0; d < 8; d++)
+        if (RaySteps[d] == step) return d;
+    return RayNone;
+}
+
+struct RayTables {
+    uint64_t beyond[9][64]; // [ray][square64]: the squares past the square, to the edge
+    int16_t edge[8][64];    // [ray][square64]: the off-board square the ray ends on
+    int8_t index[67];       // [step + 33]: ray_index of every step a man can make
+    constexpr RayTables() : beyond(), edge(), index() {
+        for (int d = 0; d < 8; d++)
+            for (int i = 0; i < 64; i++) {
+                int sq = square_from64(i) + RaySteps[d];
+                for (; on_board_square(sq); sq += RaySteps[d]) beyond[d][i] |= square_bit(sq);
+                edge[d][i] = int16_t(sq);
+            }
+        for (int step = -33; step <= 33; step++) index[step + 33] = int8_t(ray_index(step));
+    }
+
+  private:
+    static constexpr bool on_board_square(int sq) {
+        return sq >= 0 && sq < 256 && (sq >> 4) >= 4 && (sq >> 4) <= 11 && (sq & 15) >= 4 &&
+               (sq & 15) <= 11;
+    }
+};
+inline constexpr RayTables ray_tables;
+
+// The first square past sq along step that is not empty: a man, or the
+// off-board square where the line leaves the board. Both are computed and
+// one is chosen by a mask, without a branch: which one it is follows no
+// pattern the processor could learn. (The guard bit only keeps the bit scan
+// defined when the line holds no man.)
+inline int ray_end_at(const Board& board, int sq, int d, bool up) {
+    const int i = square_to64(sq);
+    const uint64_t men = ray_tables.beyond[d][i] & board.occupied;
+    const int first =
+        up ? std::countr_zero(men | uint64_t(1) << 63) : 63 - std::countl_zero(men | uint64_t(1));
+    const int edge = ray_tables.edge[d][i];
+    const int pick = -int(men != 0);
+    return edge ^ ((square_from64(first) ^ edge) & pick);
+}
+
+template <int Step> inline int ray_end(const Board& board, int sq) {
+    static_assert(ray_index(Step) != RayNone);
+    return ray_end_at(board, sq, ray_index(Step), Step > 0);
+}
+
+inline int ray_end(const Board& board, int sq, int step) {
+    return ray_end_at(board, sq, ray_tables.index[step + 33], step > 0);
+}
+
+// Whether every square strictly between from and to is empty, to lying
+// along step from from. A knight's jump reads the empty row RayNone: none
+// lie between.
+inline bool ray_between_empty(const Board& board, int from, int to, int step) {
+    const int d = ray_tables.index[step + 33];
+    const uint64_t between =
+        (ray_tables.beyond[d][square_to64(from)] ^ ray_tables.beyond[d][square_to64(to)]) &
+        ~square_bit(to);
+    return (between & board.occupied) == 0;
+}
