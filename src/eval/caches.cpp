@@ -7,16 +7,10 @@ void eval_caches_alloc(EvalCaches& caches) {
     pawn_table_alloc(caches.pawn);
     material_table_alloc(caches.material);
     std::memset(caches.shelter, 0, sizeof caches.shelter);
-    eval_cache_clear(caches);
 }
 
 void eval_caches_clear(EvalCaches& caches) {
     pawn_table_clear(caches.pawn);
     material_table_clear(caches.material);
     std::memset(caches.shelter, 0, sizeof caches.shelter);
-    eval_cache_clear(caches);
-}
-
-void eval_cache_clear(EvalCaches& caches) {
-    std::memset(caches.eval, 0, sizeof caches.eval);
 }

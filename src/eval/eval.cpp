@@ -3,8 +3,6 @@
 // mixed by the game phase and scaled toward a draw where material says so.
 #include "eval/eval.h"
 
-#include <cstdint>
-
 #include "eval/material.h"
 #include "eval/pawn.h"
 #include "eval/pst.h"
@@ -134,33 +132,10 @@ void eval_draw_scales(const Board& board, const MaterialInfo& mat, const PawnInf
         if (scale[colour] > mat.draw_scale[colour]) scale[colour] = mat.draw_scale[colour];
 }
 
-namespace {
-
-// The values one evaluation met, for its cache entry. A value beyond the
-// entry's 16 bits leaves the entry unwritten.
-struct EvalFound {
-    EvalEntry entry{};
-    bool fits = true;
-    int record(int reached, int v) {
-        fits = fits && v >= INT16_MIN && v <= INT16_MAX;
-        int16_t& slot = reached == EvalReachedEarly1 ? entry.early1 : entry.early2;
-        slot = int16_t(v);
-        entry.reached = uint8_t(reached);
-        return v;
-    }
-    int record_full(int v) {
-        fits = fits && v >= INT16_MIN && v <= INT16_MAX;
-        entry.full = int16_t(v);
-        entry.reached = EvalReachedFull;
-        return v;
-    }
-};
-
-// The static value of the position for the side to move, computed anew.
-// alpha and beta serve only the two early exits, which skip the
-// costly term groups when the score is far outside the window; found
-// records the values met on the way.
-int evaluate_terms(EvalCaches& caches, const Board& board, int alpha, int beta, EvalFound& found) {
+// The static value of the position for the side to move. alpha and beta
+// serve only the two early exits, which skip the costly term groups when
+// the score is far outside the window; caches are the calling thread's.
+int evaluate(EvalCaches& caches, const Board& board, int alpha, int beta) {
     // 1. Material and the board's piece-square sums.
     MaterialInfo mat;
     material_probe(caches, board, mat);
@@ -177,7 +152,7 @@ int evaluate_terms(EvalCaches& caches, const Board& board, int alpha, int beta, 
     // material scales as a cap.
     int scale[2];
     eval_draw_scales(board, mat, pawn, scale);
-    if (scale[White] == 0 && scale[Black] == 0) return found.record_full(0);
+    if (scale[White] == 0 && scale[Black] == 0) return 0;
 
     // 6. Tempo.
     if (board.side == White)
@@ -190,9 +165,8 @@ int evaluate_terms(EvalCaches& caches, const Board& board, int alpha, int beta, 
 
     // 8. Early exit far outside the window, while both sides keep pieces.
     bool lazy = board.piece_count[White] >= 4 && board.piece_count[Black] >= 4;
-    found.entry.early_exits = lazy;
     if (lazy) {
-        int v = found.record(EvalReachedEarly1, side_value(board, phase_mix(op, eg, mat.phase)));
+        int v = side_value(board, phase_mix(op, eg, mat.phase));
         if (v - LazyMargin1 > beta || v + LazyMargin1 < alpha) return v;
     }
 
@@ -212,7 +186,7 @@ int evaluate_terms(EvalCaches& caches, const Board& board, int alpha, int beta, 
 
     // 12. Second early exit, with a narrower margin.
     if (lazy) {
-        int v = found.record(EvalReachedEarly2, side_value(board, phase_mix(op, eg, mat.phase)));
+        int v = side_value(board, phase_mix(op, eg, mat.phase));
         if (v - LazyMargin2 > beta || v + LazyMargin2 < alpha) return v;
     }
 
@@ -237,40 +211,5 @@ int evaluate_terms(EvalCaches& caches, const Board& board, int alpha, int beta, 
     if (scale[Black] < DrawScaleFull && v < 0) v = -((-v) * scale[Black] / DrawScaleFull);
 
     // 17. Side to move's point of view.
-    return found.record_full(side_value(board, v));
-}
-
-// The answer a cached evaluation gives for the window, where it holds one:
-// it stops where the evaluation would, with the value it would return.
-bool eval_entry_answers(const EvalEntry& e, int alpha, int beta, int& v) {
-    if (e.early_exits) {
-        if (e.reached < EvalReachedEarly1) return false;
-        v = e.early1;
-        if (v - LazyMargin1 > beta || v + LazyMargin1 < alpha) return true;
-        if (e.reached < EvalReachedEarly2) return false;
-        v = e.early2;
-        if (v - LazyMargin2 > beta || v + LazyMargin2 < alpha) return true;
-    }
-    if (e.reached < EvalReachedFull) return false;
-    v = e.full;
-    return true;
-}
-
-} // namespace
-
-// The static value of the position for the side to move; caches are the
-// calling thread's. A position met again is answered from its cache entry
-// as far as that entry reaches, else evaluated anew.
-int evaluate(EvalCaches& caches, const Board& board, int alpha, int beta) {
-    EvalEntry& slot = caches.eval[eval_cache_index(board.key)];
-    int v;
-    const bool same = slot.key == board.key;
-    if (same && eval_entry_answers(slot, alpha, beta, v)) return v;
-    EvalFound found;
-    v = evaluate_terms(caches, board, alpha, beta, found);
-    if (found.fits && !(same && slot.reached > found.entry.reached)) {
-        found.entry.key = board.key;
-        slot = found.entry;
-    }
-    return v;
+    return side_value(board, v);
 }

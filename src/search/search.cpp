@@ -233,7 +233,6 @@ void search_start(const Board& board, const SearchLimits& limits) {
         search_limits.depth_limit = 4;
     }
     for (ThreadContext& tc : thread_context) {
-        eval_cache_clear(tc.eval);
         tc.root.board = board;
         tc.root.moves.size = list.size;
         for (int i = 0; i < list.size; i++) {

@@ -24,7 +24,7 @@ struct alignas(64) ThreadContext {
     HistoryTables tables;
     int qs_check_limit;
     SearchParams params;
-    EvalCaches eval; // the thread's evaluation, pawn, material and shelter caches
+    EvalCaches eval; // the thread's pawn and material caches
 };
 
 extern ThreadContext thread_context[ThreadCount];
