@@ -45,8 +45,8 @@ EngineProcess::EngineProcess(const char* path) {
         PROCESS_INFORMATION info{};
         for (int attempt = 0; attempt < 3 && process_ == nullptr; ++attempt) {
             if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                               nullptr, &startup, &info)) {
+            if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                               &startup, &info)) {
                 CloseHandle(info.hThread);
                 process_ = info.hProcess;
             }
