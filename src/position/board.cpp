@@ -260,9 +260,14 @@ void piece_list_sort(Board& board, int colour) {
 bool board_init_list(Board& board) {
     bool ok = true;
     for (int sq = 0; sq < 256; sq++) board.list_pos[sq] = -1;
-    board.occupied = 0;
-    for (int i = 0; i < 64; i++)
-        if (board.squares[mailbox_from64[i]] != Empty) board.occupied |= uint64_t(1) << i;
+    board.occupied = board.men_of[White] = board.men_of[Black] = 0;
+    for (int i = 0; i < 64; i++) {
+        const int code = board.squares[mailbox_from64[i]];
+        if (code == Empty) continue;
+        board.occupied |= uint64_t(1) << i;
+        if (code & WhiteFlag) board.men_of[White] |= uint64_t(1) << i;
+        if (code & BlackFlag) board.men_of[Black] |= uint64_t(1) << i;
+    }
     board.total_count = 0;
     for (int p12 = 0; p12 < Piece12Count; p12++) board.piece12_count[p12] = 0;
 
@@ -357,6 +362,10 @@ bool board_is_ok(const Board& board) {
             continue;
         }
         if (((board.occupied & square_bit(sq)) != 0) != (code != Empty)) return false;
+        for (int colour = White; colour <= Black; colour++)
+            if (((board.men_of[colour] & square_bit(sq)) != 0) !=
+                (code != Empty && (code & colour_flag(colour)) != 0))
+                return false;
         if (code == Empty) {
             if (board.list_pos[sq] != -1) return false;
             continue;

@@ -99,6 +99,7 @@ constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w 
 
 struct Board {
     uint64_t occupied;     // a bit per man, by 64-square index (a1 = bit 0)
+    uint64_t men_of[2];    // the same per colour
     int material[2];       // per colour, pieces and pawns without the king
     int squares[256];      // Empty, Edge or a piece code
     int list_pos[256];     // index in piece_list / pawn_list, -1 elsewhere

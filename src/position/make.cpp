@@ -23,6 +23,7 @@ template <bool Update> inline void remove_man(Board& board, int sq, int code) {
     int pos = board.list_pos[sq];
     board.squares[sq] = Empty;
     board.occupied ^= square_bit(sq);
+    board.men_of[colour] ^= square_bit(sq);
     board.list_pos[sq] = -1;
     // Shift the later entries down, the terminating 0 included.
     int* list;
@@ -54,6 +55,7 @@ template <bool Update> inline void put_man(Board& board, int sq, int code, int p
     int p12 = piece12_from_code[code];
     board.squares[sq] = code;
     board.occupied |= square_bit(sq);
+    board.men_of[colour] |= square_bit(sq);
     int* list;
     int count;
     if (piece_is_pawn(code)) {
@@ -92,6 +94,7 @@ template <bool Update> inline void move_man(Board& board, int from, int to, int 
     board.list_pos[from] = -1;
     board.squares[to] = code;
     board.occupied ^= square_bit(from) | square_bit(to);
+    board.men_of[colour] ^= square_bit(from) | square_bit(to);
     board.list_pos[to] = pos;
     if (piece_is_pawn(code)) {
         board.pawn_list[colour][pos] = to;

@@ -141,10 +141,12 @@ struct ValuedCursor {
     }
 };
 
-// bias: 5 - the mover's kind.
+// bias: 5 - the mover's kind. A ray with no enemy on it is skipped.
 template <int Step>
 inline void ray_capture_valued(ValuedCursor& out, const Board& board, int from, int base, int bias,
                                int enemy_flag) {
+    if ((ray_tables.beyond[ray_index(Step)][square_to64(from)] & board.men_of[board.side ^ 1]) == 0)
+        return;
     const int to = ray_end<Step>(board, from);
     const int target = board.squares[to];
     if (target & enemy_flag) out.put(base | mailbox_to64[to], 6 * piece_kind[target] + bias);
@@ -172,10 +174,13 @@ inline void jumps_valued(ValuedCursor& out, const int* squares, int from, int ba
 
 void piece_captures_valued(ValuedCursor& out, const Board& board, int enemy_flag) {
     const int* squares = board.squares;
+    const uint64_t enemies = board.men_of[board.side ^ 1];
     for (const int* p = board.piece_list[board.side]; *p != SquareNone; p++) {
         const int from = *p;
-        const int base = (mailbox_to64[from] << 6) | MoveNormal;
         const int kind = piece_kind[squares[from]];
+        // No enemy where the piece could go on an empty board: no capture.
+        if ((ray_tables.reach[kind][square_to64(from)] & enemies) == 0) continue;
+        const int base = (mailbox_to64[from] << 6) | MoveNormal;
         const int bias = capture_order_value(0, kind);
         switch (kind) {
         case KindKnight:

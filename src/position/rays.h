@@ -1,6 +1,7 @@
-// The board's occupancy as 64 bits and the ray masks read against it: the
-// first man along a line, and whether the squares between two are empty,
-// each found without walking the line square by square.
+// The board's occupancy as 64 bits (all men, and each colour's) and the ray
+// masks read against it: the first man along a line, and whether the
+// squares between two are empty, each found without walking the line square
+// by square.
 #pragma once
 
 #include <bit>
@@ -32,15 +33,27 @@ constexpr int ray_index(int step) {
 
 struct RayTables {
     uint64_t beyond[9][64]; // [ray][square64]: the squares past the square, to the edge
+    uint64_t reach[6][64];  // [kind][square64]: a piece's targets on an empty board
     int16_t edge[8][64];    // [ray][square64]: the off-board square the ray ends on
     int8_t index[67];       // [step + 33]: ray_index of every step a man can make
-    constexpr RayTables() : beyond(), edge(), index() {
+    constexpr RayTables() : beyond(), reach(), edge(), index() {
         for (int d = 0; d < 8; d++)
             for (int i = 0; i < 64; i++) {
                 int sq = square_from64(i) + RaySteps[d];
                 for (; on_board_square(sq); sq += RaySteps[d]) beyond[d][i] |= square_bit(sq);
                 edge[d][i] = int16_t(sq);
+                const int step = RaySteps[d];
+                const bool diagonal = step == -17 || step == -15 || step == 15 || step == 17;
+                reach[diagonal ? KindBishop : KindRook][i] |= beyond[d][i];
+                reach[KindQueen][i] |= beyond[d][i];
+                if (on_board_square(square_from64(i) + RaySteps[d]))
+                    reach[KindKing][i] |= square_bit(square_from64(i) + RaySteps[d]);
             }
+        constexpr int jumps[8] = {-33, -31, -18, -14, 14, 18, 31, 33};
+        for (int i = 0; i < 64; i++)
+            for (const int jump : jumps)
+                if (on_board_square(square_from64(i) + jump))
+                    reach[KindKnight][i] |= square_bit(square_from64(i) + jump);
         for (int step = -33; step <= 33; step++) index[step + 33] = int8_t(ray_index(step));
     }
 

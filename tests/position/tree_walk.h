@@ -42,6 +42,7 @@ inline std::string board_difference(const Board& a, const Board& b) {
     auto same = [](const int* x, const int* y, int n) { return std::equal(x, x + n, y); };
     if (!same(a.squares, b.squares, 256)) return "squares";
     if (a.occupied != b.occupied) return "occupied";
+    if (a.men_of[White] != b.men_of[White] || a.men_of[Black] != b.men_of[Black]) return "men_of";
     if (!same(a.list_pos, b.list_pos, 256)) return "list_pos";
     for (int c = White; c <= Black; c++) {
         if (a.material[c] != b.material[c]) return "material";
