@@ -4,7 +4,6 @@
 #include "eval/pst.h"
 #include "eval/terms.h"
 #include "position/attack.h"
-#include "position/rays.h"
 
 namespace {
 
@@ -66,21 +65,6 @@ inline int shelter_only(const Board& board, int square, int colour) {
                   file_tables.cover[bits[file + 1] & mask];
     if (file == FileA || file == FileH) shelter -= 36;
     return shelter == 0 ? 11 : shelter;
-}
-
-// Whether a piece reaches a square next to the enemy king: the king-zone
-// lists give at most two such squares per (kind, difference); a slider
-// needs the way there empty. Off-board squares hold Edge.
-inline bool reaches_king_zone(const Board& board, int code, int from, int king) {
-    const int kind = zone_kind[code];
-    const int* offsets = zone_offsets[kind][king - from + DeltaOffset];
-    for (; *offsets != 0; offsets++) {
-        const int to = from + *offsets;
-        if (board.squares[to] == Edge) continue;
-        if (kind == 0) return true;
-        if (ray_between_empty(board, from, to, line_step[*offsets])) return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -153,7 +137,7 @@ template <int Me, bool Zone> int attack_sum(const Board& board) {
         const int sq = *p;
         const int code = squares[sq];
         const int w = king_attacker_weight[code];
-        if (Zone && reaches_king_zone(board, code, sq, king)) {
+        if (Zone && piece_attacks_king_zone(board, code, sq, king)) {
             attackers++;
             weight += w;
         }

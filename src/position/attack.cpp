@@ -205,15 +205,3 @@ void checkers_find(const Board& board, Checkers& out) {
     out.square[out.count] = SquareNone;
     out.step[out.count] = 0;
 }
-
-bool piece_attacks_king_zone(const Board& board, int code, int from, int king) {
-    int kind = zone_kind[code];
-    const int* offsets = zone_offsets[kind][king - from + DeltaOffset];
-    for (; *offsets != 0; offsets++) {
-        int to = from + *offsets;
-        if (!on_board(to)) continue;
-        if (kind == 0) return true;
-        if (ray_between_empty(board, from, to, line_step[*offsets])) return true;
-    }
-    return false;
-}

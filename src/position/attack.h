@@ -2,6 +2,7 @@
 #pragma once
 
 #include "position/board.h"
+#include "position/rays.h"
 
 // Tables indexed by a square difference (to - from, -119..119) are stored
 // with an offset; the pointers below make table[difference] read directly.
@@ -57,4 +58,19 @@ bool square_is_pinned(const Board& board, int square, int colour);
 bool ray_is_clear(const Board& board, int from, int to);
 bool piece_attacks_square(const Board& board, int code, int from, int to);
 void checkers_find(const Board& board, Checkers& out);
-bool piece_attacks_king_zone(const Board& board, int code, int from, int king);
+
+// Whether a knight, bishop, rook or queen reaches a square next to the
+// enemy king: the king-zone lists give at most two such squares per (kind,
+// difference); a slider needs the way there empty. Off-board squares hold
+// Edge. Inline: the king attack of every evaluation asks it of each piece.
+inline bool piece_attacks_king_zone(const Board& board, int code, int from, int king) {
+    const int kind = zone_kind[code];
+    const int* offsets = zone_offsets[kind][king - from + DeltaOffset];
+    for (; *offsets != 0; offsets++) {
+        const int to = from + *offsets;
+        if (board.squares[to] == Edge) continue;
+        if (kind == 0) return true;
+        if (ray_between_empty(board, from, to, line_step[*offsets])) return true;
+    }
+    return false;
+}

@@ -23,6 +23,15 @@ constexpr int square_row(int sq) {
 constexpr int square_column(int sq) {
     return sq & 15;
 }
+// The 64-square index (a1 = 0, h8 = 63) of a square on the board, and
+// back: the arithmetic of the mailbox_to64 and mailbox_from64 tables, for
+// tables built at compile time.
+constexpr int square_to64(int sq) {
+    return (square_row(sq) - 4) * 8 + square_column(sq) - 4;
+}
+constexpr int square_from64(int i) {
+    return square_make(i & 7, i >> 3);
+}
 
 constexpr int White = 0;
 constexpr int Black = 1;
@@ -98,8 +107,8 @@ constexpr int HistorySize = 4096;
 constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 struct Board {
-    uint64_t occupied;     // a bit per man, by 64-square index (a1 = bit 0)
-    uint64_t men_of[2];    // the same per colour
+    uint64_t men_of[2];    // [colour]: a bit per man, by 64-square index (a1 = bit 0)
+    uint64_t occupied;     // both colours' bits, kept since every line read takes them
     int material[2];       // per colour, pieces and pawns without the king
     int squares[256];      // Empty, Edge or a piece code
     int list_pos[256];     // index in piece_list / pawn_list, -1 elsewhere

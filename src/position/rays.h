@@ -9,13 +9,7 @@
 
 #include "position/board.h"
 
-// 64-square index (a1 = 0, h8 = 63) of a mailbox square on the board, and back.
-constexpr int square_to64(int sq) {
-    return ((sq >> 4) - 4) * 8 + (sq & 15) - 4;
-}
-constexpr int square_from64(int i) {
-    return 0x44 + (i >> 3) * 16 + (i & 7);
-}
+// A square's bit in the occupancy words.
 constexpr uint64_t square_bit(int sq) {
     return uint64_t(1) << square_to64(sq);
 }

@@ -1,10 +1,15 @@
-// The line reading shared by every system's engine process.
+// What every system's engine process shares: sending lines, closing the
+// input, and the line reading.
 #include "protocol/engine_process.h"
 
 #include <chrono>
 
 bool EngineProcess::send(const std::string& line) {
     return send_raw(line + "\n");
+}
+
+void EngineProcess::close_input() {
+    close_pipe(in_);
 }
 
 std::optional<std::string> EngineProcess::read_from(Pipe& pipe, std::string& buffer,

@@ -80,10 +80,6 @@ bool EngineProcess::send_raw(const std::string& text) {
     return true;
 }
 
-void EngineProcess::close_input() {
-    close_pipe(in_);
-}
-
 int EngineProcess::read_some(Pipe& pipe, char* buffer, int size, int timeout_ms) {
     auto deadline = EngineClock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
