@@ -2,6 +2,7 @@
 #pragma once
 
 #include "position/board.h"
+#include "position/keys.h"
 #include "position/move.h"
 
 struct UndoInfo {
@@ -34,3 +35,19 @@ void board_move_man(Board& board, int from, int to, int code, bool update);
 
 int opening_psq_compute(const Board& board);
 int endgame_psq_compute(const Board& board);
+
+// The key m leads to, for a table prefetch ahead of the make: exact for
+// every move but castling, promotions, en passant captures and a double
+// step that grants en passant.
+inline HashKey key_after(const Board& board, Move m) {
+    const int from = move_from(m);
+    const int to = move_to(m);
+    const int piece = board.squares[from];
+    const int flags = board.castle_flags & castle_keep[from] & castle_keep[to];
+    HashKey key = board.key ^ zobrist_random[KeySideIndex] ^
+                  castle_key[board.castle_flags ^ flags] ^ key_piece(piece, from) ^
+                  key_piece(piece, to);
+    if (board.en_passant_square != SquareNone) key ^= key_ep(board.en_passant_square);
+    if (board.squares[to] != Empty) key ^= key_piece(board.squares[to], to);
+    return key;
+}

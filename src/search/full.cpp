@@ -269,6 +269,9 @@ int search_full(ThreadContext& tc, int alpha, int beta, int depth, int height, u
     // 11. Move loop.
     while (Move m = sort_next(tc, sort)) {
         const int ratio = sort.ratio;
+        // Every child of a node at depth 2 or more probes the table: load
+        // its cluster while the move is weighed and made.
+        if (depth >= 2) trans_prefetch(key_after(board, m));
 
         // 11.1 Extension.
         int child_flag;
@@ -297,7 +300,7 @@ int search_full(ThreadContext& tc, int alpha, int beta, int depth, int height, u
         const int d = reduced ? new_depth - 1 : new_depth;
         UndoInfo undo;
         move_make(board, m, undo);
-        if (new_depth > 0) trans_prefetch(board.key);
+        if (depth == 1 && new_depth > 0) trans_prefetch(board.key); // a check extended
         eval_caches_prefetch(tc.eval, board);
         int v;
         if (best == ValueNone || !pv_node) {

@@ -173,7 +173,8 @@ TEST_F(Make, PromotionJoinsThePieceListByKind) {
 
 // At every node of the trees, every pseudo-legal move (legal or not) leaves
 // a consistent board whose keys and sums equal the from-scratch values, and
-// unmaking gives back the node exactly; so does a null move.
+// unmaking gives back the node exactly; so does a null move. The key
+// predicted before an ordinary move is the one the make gives.
 TEST_F(Make, EveryMoveOfATreeIsUndoneExactly) {
     int moves = 0;
     for (const char* fen : walk_positions) {
@@ -189,10 +190,14 @@ TEST_F(Make, EveryMoveOfATreeIsUndoneExactly) {
                 generate_all(list, b);
             for (int i = 0; i < list.size; i++) {
                 Move m = list.move[i];
+                const HashKey predicted = key_after(b, m);
                 UndoInfo undo;
                 move_make(b, m, undo);
                 ASSERT_TRUE(board_is_ok(b)) << fen << " " << move_text(m);
                 ASSERT_EQ(b.key_history[b.history_count - 1], node.key);
+                if (move_kind(m) == MoveNormal && b.en_passant_square == SquareNone) {
+                    ASSERT_EQ(predicted, b.key) << fen << " " << move_text(m);
+                }
                 move_unmake(b, m, undo);
                 ASSERT_EQ(board_difference(b, node), "") << fen << " " << move_text(m);
                 moves++;
