@@ -203,13 +203,14 @@ int search_full(ThreadContext& tc, int alpha, int beta, int depth, int height, u
     uint16_t child_pv[MaxHeight];
     MoveList played;
     played.size = 0;
+    int static_eval = ValueNone; // for the window (alpha, beta), once computed
 
     if (depth == 1) {
         // 8. Razor: a hopeless non-PV node returns its quiescence value.
         if (!pv_node && !in_check) {
-            int e = evaluate(tc.eval, board, alpha, beta);
-            if (e < beta - RazorMargin) {
-                int v = search_qs(tc, alpha, beta, 0, height);
+            static_eval = evaluate(tc.eval, board, alpha, beta);
+            if (static_eval < beta - RazorMargin) {
+                int v = search_qs(tc, alpha, beta, 0, height, static_eval);
                 if (v < beta) return v;
             }
         }
@@ -281,10 +282,13 @@ int search_full(ThreadContext& tc, int alpha, int beta, int depth, int height, u
 
         // 11.2 Futility pruning of quiet moves that have failed before.
         if (futility_applies(extended, in_check, depth, node_type, running_alpha, ratio, params)) {
-            if (futility_base == FutilityUnset)
+            if (futility_base == FutilityUnset) {
+                const int e = static_eval != ValueNone && running_alpha == alpha
+                                  ? static_eval
+                                  : evaluate(tc.eval, board, running_alpha, beta);
                 futility_base =
-                    evaluate(tc.eval, board, running_alpha, beta) +
-                    (depth == 1 ? params.futility_margin : params.extended_futility_margin);
+                    e + (depth == 1 ? params.futility_margin : params.extended_futility_margin);
+            }
             if (futility_base + futility_gain(m, board) <= running_alpha) {
                 if (best == ValueNone) best = futility_base;
                 continue;

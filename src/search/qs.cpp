@@ -61,8 +61,9 @@ bool delta_prune(Move m, Board& board, int base, int alpha, int& best) {
 // Fail-soft quiescence value of the position for the side to move. depth is
 // 0 on entry from the full search and falls by one per ply; in check it
 // rises by one. Quiet checks are tried while depth >= qs_check_limit.
-int search_qs(ThreadContext& tc, int alpha, int beta, int depth, int height) {
+int search_qs(ThreadContext& tc, int alpha, int beta, int depth, int height, int known_eval) {
     Board& board = tc.board;
+    const int window_alpha = alpha, window_beta = beta; // the window known_eval belongs to
 
     // 1. Node entry.
     node_enter(tc, height);
@@ -104,7 +105,8 @@ int search_qs(ThreadContext& tc, int alpha, int beta, int depth, int height) {
         if (board.piece_count[me] == 1 && board.pawn_count[me] == 0 &&
             is_corner(board.piece_list[me][0]) && !cornered_king_can_move(board))
             return 0; // stalemate
-        int e = evaluate(tc.eval, board, alpha, beta);
+        const bool known = known_eval != ValueNone && alpha == window_alpha && beta == window_beta;
+        int e = known ? known_eval : evaluate(tc.eval, board, alpha, beta);
         best = e;
         if (e > alpha) {
             if (e >= beta) return e;

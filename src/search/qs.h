@@ -2,8 +2,11 @@
 #pragma once
 
 #include "position/board.h"
+#include "search/value.h"
 
 struct ThreadContext;
 
-// Searches the thread's working board.
-int search_qs(ThreadContext& tc, int alpha, int beta, int depth, int height);
+// Searches the thread's working board. known_eval, unless ValueNone, is the
+// static value the caller has already computed for this board and window.
+int search_qs(ThreadContext& tc, int alpha, int beta, int depth, int height,
+              int known_eval = ValueNone);
