@@ -8,6 +8,7 @@
 #include "eval/pst.h"
 #include "eval/terms.h"
 #include "position/attack.h"
+#include "position/rays.h"
 
 namespace {
 
@@ -19,6 +20,14 @@ constexpr int LazyMargin2 = 124;
 constexpr int sq(int file, int rank) {
     return square_make(file, rank);
 }
+// Where a bishop of each colour is trapped: a7, b8, h7, g8, a6, h6 for
+// White, turned top to bottom for Black.
+constexpr uint64_t white_trap_squares = square_bit(sq(0, 6)) | square_bit(sq(1, 7)) |
+                                        square_bit(sq(7, 6)) | square_bit(sq(6, 7)) |
+                                        square_bit(sq(0, 5)) | square_bit(sq(7, 5));
+constexpr uint64_t black_trap_squares = square_bit(sq(0, 1)) | square_bit(sq(1, 0)) |
+                                        square_bit(sq(7, 1)) | square_bit(sq(6, 0)) |
+                                        square_bit(sq(0, 2)) | square_bit(sq(7, 2));
 constexpr int parity(int square) {
     return (square_row(square) + square_column(square)) & 1;
 }
@@ -77,22 +86,27 @@ void eval_patterns(const Board& board, int& op, int& eg) {
     const int* b = board.squares;
     auto at = [b](int file, int rank, int code) { return b[sq(file, rank)] == code; };
     int trapped = 0;
-    if ((at(0, 6, WhiteBishop) && at(1, 5, BlackPawn)) ||
-        (at(1, 7, WhiteBishop) && at(2, 6, BlackPawn)))
-        trapped -= 100;
-    if ((at(7, 6, WhiteBishop) && at(6, 5, BlackPawn)) ||
-        (at(6, 7, WhiteBishop) && at(5, 6, BlackPawn)))
-        trapped -= 100;
-    if ((at(0, 1, BlackBishop) && at(1, 2, WhitePawn)) ||
-        (at(1, 0, BlackBishop) && at(2, 1, WhitePawn)))
-        trapped += 100;
-    if ((at(7, 1, BlackBishop) && at(6, 2, WhitePawn)) ||
-        (at(6, 0, BlackBishop) && at(5, 1, WhitePawn)))
-        trapped += 100;
-    if (at(0, 5, WhiteBishop) && at(1, 4, BlackPawn)) trapped -= 50;
-    if (at(7, 5, WhiteBishop) && at(6, 4, BlackPawn)) trapped -= 50;
-    if (at(0, 2, BlackBishop) && at(1, 3, WhitePawn)) trapped += 50;
-    if (at(7, 2, BlackBishop) && at(6, 3, WhitePawn)) trapped += 50;
+    // The trap squares are seldom held: one test of the occupancy skips them.
+    if (board.men_of[White] & white_trap_squares) {
+        if ((at(0, 6, WhiteBishop) && at(1, 5, BlackPawn)) ||
+            (at(1, 7, WhiteBishop) && at(2, 6, BlackPawn)))
+            trapped -= 100;
+        if ((at(7, 6, WhiteBishop) && at(6, 5, BlackPawn)) ||
+            (at(6, 7, WhiteBishop) && at(5, 6, BlackPawn)))
+            trapped -= 100;
+        if (at(0, 5, WhiteBishop) && at(1, 4, BlackPawn)) trapped -= 50;
+        if (at(7, 5, WhiteBishop) && at(6, 4, BlackPawn)) trapped -= 50;
+    }
+    if (board.men_of[Black] & black_trap_squares) {
+        if ((at(0, 1, BlackBishop) && at(1, 2, WhitePawn)) ||
+            (at(1, 0, BlackBishop) && at(2, 1, WhitePawn)))
+            trapped += 100;
+        if ((at(7, 1, BlackBishop) && at(6, 2, WhitePawn)) ||
+            (at(6, 0, BlackBishop) && at(5, 1, WhitePawn)))
+            trapped += 100;
+        if (at(0, 2, BlackBishop) && at(1, 3, WhitePawn)) trapped += 50;
+        if (at(7, 2, BlackBishop) && at(6, 3, WhitePawn)) trapped += 50;
+    }
     op += trapped;
     eg += trapped;
 
