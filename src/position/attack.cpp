@@ -167,14 +167,6 @@ bool square_is_pinned(const Board& board, int square, int colour) {
     return (code & colour_flag(colour ^ 1)) != 0 && (code & slider_kinds[step]) != 0;
 }
 
-bool ray_is_clear(const Board& board, int from, int to) {
-    return ray_between_empty(board, from, to, attack_step[to - from]);
-}
-
-bool piece_attacks_square(const Board& board, int code, int from, int to) {
-    return (code & attack_kinds[to - from]) != 0 && ray_is_clear(board, from, to);
-}
-
 void checkers_find(const Board& board, Checkers& out) {
     int king = board.piece_list[board.side][0];
     int them = board.side ^ 1;

@@ -55,8 +55,19 @@ bool square_attacked_by(const Board& board, int target, int colour);
 bool side_in_check(const Board& board);
 bool position_is_legal(const Board& board);
 bool square_is_pinned(const Board& board, int square, int colour);
-bool ray_is_clear(const Board& board, int from, int to);
-bool piece_attacks_square(const Board& board, int code, int from, int to);
+
+// Whether the squares between from and to are empty: true for two squares
+// on no common line (a knight's jump apart, say). Inline, like the next:
+// the exchange evaluator asks it of every piece.
+inline bool ray_is_clear(const Board& board, int from, int to) {
+    return ray_gap_empty(board, ray_tables.line_ray[to - from + DeltaOffset], from, to);
+}
+
+// Whether a man of the given code on from attacks to.
+inline bool piece_attacks_square(const Board& board, int code, int from, int to) {
+    return (code & attack_kinds[to - from]) != 0 && ray_is_clear(board, from, to);
+}
+
 void checkers_find(const Board& board, Checkers& out);
 
 // Whether a knight, bishop, rook or queen reaches a square next to the

@@ -30,7 +30,8 @@ struct RayTables {
     uint64_t reach[6][64];  // [kind][square64]: a piece's targets on an empty board
     int16_t edge[8][64];    // [ray][square64]: the off-board square the ray ends on
     int8_t index[67];       // [step + 33]: ray_index of every step a man can make
-    constexpr RayTables() : beyond(), reach(), edge(), index() {
+    int8_t line_ray[239];   // [difference + 119]: the ray joining two squares, RayNone off a line
+    constexpr RayTables() : beyond(), reach(), edge(), index(), line_ray() {
         for (int d = 0; d < 8; d++)
             for (int i = 0; i < 64; i++) {
                 int sq = square_from64(i) + RaySteps[d];
@@ -49,6 +50,9 @@ struct RayTables {
                 if (on_board_square(square_from64(i) + jump))
                     reach[KindKnight][i] |= square_bit(square_from64(i) + jump);
         for (int step = -33; step <= 33; step++) index[step + 33] = int8_t(ray_index(step));
+        for (int8_t& d : line_ray) d = RayNone;
+        for (int d = 0; d < 8; d++)
+            for (int k = 1; k <= 7; k++) line_ray[k * RaySteps[d] + 119] = int8_t(d);
     }
 
   private:
@@ -84,12 +88,15 @@ inline int ray_end(const Board& board, int sq, int step) {
 }
 
 // Whether every square strictly between from and to is empty, to lying
-// along step from from. A knight's jump reads the empty row RayNone: none
-// lie between.
-inline bool ray_between_empty(const Board& board, int from, int to, int step) {
-    const int d = ray_tables.index[step + 33];
+// along ray d from from. The row RayNone is empty: none lie between.
+inline bool ray_gap_empty(const Board& board, int d, int from, int to) {
     const uint64_t between =
         (ray_tables.beyond[d][square_to64(from)] ^ ray_tables.beyond[d][square_to64(to)]) &
         ~square_bit(to);
     return (between & board.occupied) == 0;
+}
+
+// The same along step: a knight's jump reads the row RayNone.
+inline bool ray_between_empty(const Board& board, int from, int to, int step) {
+    return ray_gap_empty(board, ray_tables.index[step + 33], from, to);
 }
