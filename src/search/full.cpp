@@ -270,8 +270,9 @@ int search_full(ThreadContext& tc, int alpha, int beta, int depth, int height, u
     // 11. Move loop.
     while (Move m = sort_next(tc, sort)) {
         const int ratio = sort.ratio;
-        // Every child of a node at depth 2 or more probes the table: load
-        // its cluster while the move is weighed and made.
+        // Every child of a node at depth 2 or more that is not pruned
+        // probes the table: load its cluster while the move is weighed and
+        // made.
         if (depth >= 2) trans_prefetch(key_after(board, m));
 
         // 11.1 Extension.
