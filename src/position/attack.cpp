@@ -95,23 +95,18 @@ void rank_bits_init() {
 }
 
 void attack_tables_init() {
-    for (int i = 0; i < DeltaSize; i++)
-        line_step_data[i] = attack_step_data[i] = attack_kinds_data[i] = 0;
+    for (int i = 0; i < DeltaSize; i++) line_step_data[i] = attack_kinds_data[i] = 0;
     for (int i = 0; i < 35; i++) slider_kinds_data[i] = 0;
 
     attack_kinds[-17] |= BlackPawnFlag;
     attack_kinds[-15] |= BlackPawnFlag;
     attack_kinds[15] |= WhitePawnFlag;
     attack_kinds[17] |= WhitePawnFlag;
-    for (int j : knight_jumps) {
-        attack_kinds[j] |= KnightFlag;
-        attack_step[j] = j;
-    }
+    for (int j : knight_jumps) attack_kinds[j] |= KnightFlag;
     for (int s : bishop_steps) {
         slider_kinds[s] |= BishopFlag;
         for (int k = 1; k <= 7; k++) {
             attack_kinds[k * s] |= BishopFlag;
-            attack_step[k * s] = s;
             line_step[k * s] = s;
         }
     }
@@ -119,7 +114,6 @@ void attack_tables_init() {
         slider_kinds[s] |= RookFlag;
         for (int k = 1; k <= 7; k++) {
             attack_kinds[k * s] |= RookFlag;
-            attack_step[k * s] = s;
             line_step[k * s] = s;
         }
     }
@@ -142,11 +136,8 @@ bool square_attacked_by(const Board& board, int target, int colour) {
     int pawn = pawn_of_colour[colour];
     if (board.squares[target - forward + 1] == pawn || board.squares[target - forward - 1] == pawn)
         return true;
-    for (const int* p = board.piece_list[colour]; *p != SquareNone; p++) {
-        int from = *p;
-        if ((board.squares[from] & attack_kinds[target - from]) == 0) continue;
-        if (ray_between_empty(board, from, target, attack_step[target - from])) return true;
-    }
+    for (const int* p = board.piece_list[colour]; *p != SquareNone; p++)
+        if (piece_attacks_square(board, board.squares[*p], *p, target)) return true;
     return false;
 }
 
@@ -156,15 +147,6 @@ bool side_in_check(const Board& board) {
 
 bool position_is_legal(const Board& board) {
     return !square_attacked_by(board, board.piece_list[board.side ^ 1][0], board.side);
-}
-
-bool square_is_pinned(const Board& board, int square, int colour) {
-    int king = board.piece_list[colour][0];
-    int step = line_step[king - square];
-    if (step == 0) return false;
-    if (ray_end(board, square, step) != king) return false;
-    int code = board.squares[ray_end(board, square, -step)];
-    return (code & colour_flag(colour ^ 1)) != 0 && (code & slider_kinds[step]) != 0;
 }
 
 void checkers_find(const Board& board, Checkers& out) {
@@ -188,7 +170,7 @@ void checkers_find(const Board& board, Checkers& out) {
         if ((code & attack_kinds[king - from]) == 0) continue;
         if (code & (BishopFlag | RookFlag)) {
             int step = line_step[king - from];
-            if (!ray_between_empty(board, from, king, step)) continue;
+            if (!ray_is_clear(board, from, king)) continue;
             add(from, -step);
         } else {
             add(from, 0);

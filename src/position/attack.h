@@ -10,13 +10,11 @@ constexpr int DeltaOffset = 119;
 constexpr int DeltaSize = 239;
 
 inline int line_step_data[DeltaSize];
-inline int attack_step_data[DeltaSize];
 inline int attack_kinds_data[DeltaSize];
 inline int square_distance_data[DeltaSize];
 inline int slider_kinds_data[35];
 
 inline constexpr int* line_step = line_step_data + DeltaOffset;
-inline constexpr int* attack_step = attack_step_data + DeltaOffset;
 inline constexpr int* attack_kinds = attack_kinds_data + DeltaOffset;
 inline constexpr int* square_distance = square_distance_data + DeltaOffset;
 inline constexpr int* slider_kinds = slider_kinds_data + 17;
@@ -54,7 +52,6 @@ void rank_bits_init();
 bool square_attacked_by(const Board& board, int target, int colour);
 bool side_in_check(const Board& board);
 bool position_is_legal(const Board& board);
-bool square_is_pinned(const Board& board, int square, int colour);
 
 // Whether the squares between from and to are empty: true for two squares
 // on no common line (a knight's jump apart, say). Inline, like the next:
@@ -66,6 +63,17 @@ inline bool ray_is_clear(const Board& board, int from, int to) {
 // Whether a man of the given code on from attacks to.
 inline bool piece_attacks_square(const Board& board, int code, int from, int to) {
     return (code & attack_kinds[to - from]) != 0 && ray_is_clear(board, from, to);
+}
+
+// Whether the man on square stands alone between the king of colour and an
+// enemy slider moving along their line. Inline: the legality test of every
+// move asks it.
+inline bool square_is_pinned(const Board& board, int square, int colour) {
+    const int king = board.piece_list[colour][0];
+    const int step = line_step[king - square];
+    if (step == 0 || ray_end(board, square, step) != king) return false;
+    const int code = board.squares[ray_end(board, square, -step)];
+    return (code & colour_flag(colour ^ 1)) != 0 && (code & slider_kinds[step]) != 0;
 }
 
 void checkers_find(const Board& board, Checkers& out);
@@ -81,7 +89,7 @@ inline bool piece_attacks_king_zone(const Board& board, int code, int from, int 
         const int to = from + *offsets;
         if (board.squares[to] == Edge) continue;
         if (kind == 0) return true;
-        if (ray_between_empty(board, from, to, line_step[*offsets])) return true;
+        if (ray_is_clear(board, from, to)) return true;
     }
     return false;
 }

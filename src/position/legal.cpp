@@ -9,14 +9,6 @@
 
 namespace {
 
-// The man on from stands alone between the king of its side (along step t
-// from from) and an enemy slider moving along that line.
-inline bool pinned_along(const Board& board, int from, int king, int t) {
-    if (ray_end(board, from, t) != king) return false;
-    int code = board.squares[ray_end(board, from, -t)];
-    return (code & colour_flag(board.side ^ 1)) != 0 && (code & slider_kinds[t]) != 0;
-}
-
 bool made_move_checks(Move m, Board& board) {
     UndoInfo undo;
     move_make(board, m, undo);
@@ -44,7 +36,7 @@ bool normal_move_is_pseudo_legal(Move m, const Board& board, bool quiet) {
         return d == u || (d == 2 * u && relative_row(from, board.side) == 5 &&
                           board.squares[from + u] == Empty);
     }
-    return (code & attack_kinds[to - from]) != 0 && ray_is_clear(board, from, to);
+    return piece_attacks_square(board, code, from, to);
 }
 
 } // namespace
@@ -63,9 +55,8 @@ bool pseudo_move_is_legal(Move m, Board& board) {
         return legal;
     }
     if (board.squares[from] & KingFlag) return !square_attacked_by(board, to, enemy);
-    int t = line_step[king - from];
-    if (t == 0 || !pinned_along(board, from, king, t)) return true;
-    return line_step[king - to] == t;
+    if (!square_is_pinned(board, from, board.side)) return true;
+    return line_step[king - to] == line_step[king - from]; // along the pin
 }
 
 bool move_is_pseudo_legal(Move m, const Board& board) {

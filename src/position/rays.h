@@ -95,8 +95,3 @@ inline bool ray_gap_empty(const Board& board, int d, int from, int to) {
         ~square_bit(to);
     return (between & board.occupied) == 0;
 }
-
-// The same along step: a knight's jump reads the row RayNone.
-inline bool ray_between_empty(const Board& board, int from, int to, int step) {
-    return ray_gap_empty(board, ray_tables.index[step + 33], from, to);
-}

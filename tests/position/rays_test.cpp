@@ -30,8 +30,7 @@ void expect_rays_agree(const Board& board) {
         for (const int step : RaySteps) {
             ASSERT_EQ(ray_end(board, sq, step), walked_end(board, sq, step)) << sq << " " << step;
             for (int to = sq + step; board.squares[to] != Edge; to += step)
-                ASSERT_EQ(ray_between_empty(board, sq, to, step),
-                          walked_between_empty(board, sq, to, step))
+                ASSERT_EQ(ray_is_clear(board, sq, to), walked_between_empty(board, sq, to, step))
                     << sq << " " << to;
         }
     }
@@ -55,5 +54,5 @@ TEST(Rays, EdgesJumpsAndTheRayEndTemplate) {
     EXPECT_EQ(ray_end<16>(board, A1), A1 + 16 * 8); // off the board past a8
     EXPECT_EQ(ray_end<-16>(board, E8), E1);
     // A knight's jump has no square between.
-    EXPECT_TRUE(ray_between_empty(board, B1, square_of("c3"), square_of("c3") - B1));
+    EXPECT_TRUE(ray_is_clear(board, B1, square_of("c3")));
 }
