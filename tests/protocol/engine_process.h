@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,6 +57,12 @@ class EngineProcess {
 
     // The next line of standard error.
     std::optional<std::string> read_error_line(int timeout_ms = EngineTimeoutMs);
+
+#ifdef __linux__
+    // Limits the program's address space to what it holds now plus headroom
+    // bytes, so that a larger allocation fails; false when it cannot be set.
+    bool limit_address_space(uint64_t headroom);
+#endif
 
     // Waits for the program to end and returns its exit code (128 + signal
     // when a signal ended it); -1 when it did not end in time (then it is

@@ -1,16 +1,19 @@
 // The engine process on POSIX: posix_spawn with three pipes, poll for reads
-// with a timeout.
+// with a timeout; on Linux, a limit to its address space.
 #include "protocol/engine_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <thread>
 
 extern char** environ;
@@ -117,3 +120,18 @@ int EngineProcess::wait_exit(int timeout_ms) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
+
+#ifdef __linux__
+// The address space a process holds is the "VmSize" of its status, the
+// figure its limit is compared with.
+bool EngineProcess::limit_address_space(uint64_t headroom) {
+    if (pid_ <= 0) return false;
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    uint64_t held_kb = 0;
+    for (std::string field; status >> field;)
+        if (field == "VmSize:" && status >> held_kb) break;
+    if (held_kb == 0) return false;
+    rlimit limit{held_kb * 1024 + headroom, held_kb * 1024 + headroom};
+    return prlimit(pid_, RLIMIT_AS, &limit, nullptr) == 0;
+}
+#endif
