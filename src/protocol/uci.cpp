@@ -213,7 +213,6 @@ void command_setoption(char* line) {
         text_trim(text, text + std::strlen(text), false, text);
         option_set(name, text);
         if (engine_ready && string_equal(name, "Hash") && option_get_int("Hash") > 3) {
-            trans_free();
             trans_alloc();
         }
     }

@@ -14,6 +14,7 @@
 
 #include "core/memory.h"
 #include "core/option.h"
+#include "core/output.h"
 #include "platform/platform.h"
 #include "position/move.h"
 #include "search/value.h"
@@ -100,24 +101,65 @@ void trans_init() {
     used_clear();
 }
 
-// Sizes the table from "Hash": the smallest power of two of entries that
-// holds the megabytes asked for. Without memory the table stays empty and
-// unused (probes miss, stores do nothing).
-void trans_alloc() {
-    trans_free(); // a second call must not leak the first table
+namespace {
+
+constexpr uint64_t MinimumEntries = 16 * EntriesPerMegabyte;
+
+// The smallest power of two of entries that holds the megabytes of "Hash".
+uint64_t entries_wanted() {
     uint64_t wanted = uint64_t(option_hash_megabytes()) * EntriesPerMegabyte;
-    uint64_t size = ClusterSize;
+    uint64_t size = MinimumEntries;
     while (size < wanted) size *= 2;
-    uint64_t bytes = size * sizeof(TransSlot) + 63; // room to align to a cache line
-    // a request beyond the address space fails in my_malloc, which reports it
-    void* memory = my_malloc(bytes > SIZE_MAX ? SIZE_MAX : size_t(bytes));
-    if (memory == nullptr) return;
-    platform_prefer_large_pages(memory, size_t(bytes));
+    return size;
+}
+
+int megabytes_of(uint64_t entries) {
+    return int(entries / EntriesPerMegabyte);
+}
+
+// Memory for size entries, with room to align them to a cache line; none
+// when it cannot be had.
+void* table_memory(uint64_t size) {
+    uint64_t bytes = size * sizeof(TransSlot) + 63;
+    void* memory = my_try_malloc(bytes);
+    if (memory != nullptr) platform_prefer_large_pages(memory, size_t(bytes));
+    return memory;
+}
+
+void table_attach(void* memory, uint64_t size) {
     trans_table.memory = memory;
     trans_table.entries = reinterpret_cast<TransSlot*>((uintptr_t(memory) + 63) & ~uintptr_t(63));
     trans_table.size = uint32_t(size);
     trans_table.mask = uint32_t(size - ClusterSize);
+}
+
+} // namespace
+
+// Sizes the table from "Hash". The new table is allocated before the old one
+// goes, so a size that cannot be had never leaves the engine without the
+// table it had. When the size asked for cannot be had, the largest power of
+// two down to 16 MB that can is taken; a table in use that is as large as
+// the next size to try is kept instead (it fits, and a second one of its
+// size may not). Whatever the outcome, the table starts empty, and a table
+// other than the one asked for is reported once.
+void trans_alloc() {
+    uint64_t wanted = entries_wanted();
+    for (uint64_t size = wanted; size >= MinimumEntries; size /= 2) {
+        if (size == trans_table.size) break;
+        if (void* memory = table_memory(size)) {
+            trans_free();
+            table_attach(memory, size);
+            break;
+        }
+    }
     trans_clear();
+    if (trans_table.size == wanted) return;
+    if (trans_table.size == 0)
+        error_report("trans_alloc(): cannot allocate %d MB, searching without a table\n",
+                     megabytes_of(wanted));
+    else
+        error_report("trans_alloc(): cannot allocate %d MB, using %d MB\n", megabytes_of(wanted),
+                     megabytes_of(trans_table.size));
 }
 
 void trans_free() {

@@ -45,6 +45,8 @@ struct TransTable {
 extern TransTable trans_table;
 
 void trans_init();
+// Gives the table the size "Hash" asks for, or the largest that can be had,
+// and clears it; the table in use goes only once its successor is there.
 void trans_alloc();
 void trans_free();
 void trans_clear();

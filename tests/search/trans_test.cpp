@@ -213,18 +213,27 @@ TEST(TransSize, HashOptionSizesTable) {
         const char* hash;
         uint32_t entries;
     } cases[] = {{"64", 4194304}, {"100", 8388608}, {"16", 1048576}, {"1", 1048576}};
+    // each size replaces the table before it
     for (const auto& c : cases) {
         option_set("Hash", c.hash);
-        trans_free();
         trans_alloc();
         EXPECT_EQ(trans_table.size, c.entries) << c.hash;
         EXPECT_EQ(trans_table.mask, c.entries - 4) << c.hash;
         EXPECT_EQ(trans_table.date, 0);
     }
 
+    // a table asked for again at its own size starts empty
+    int move, depth, bound, value;
+    trans_new_search();
+    trans_store(0x1234, 1, 1, BoundExact, 1);
+    ASSERT_TRUE(trans_probe(0x1234, move, depth, bound, value));
+    trans_alloc();
+    EXPECT_FALSE(trans_probe(0x1234, move, depth, bound, value));
+    EXPECT_EQ(trans_table.size, 1048576u);
+    EXPECT_EQ(trans_table.date, 0);
+
     // without memory the table is never touched
     trans_free();
-    int move, depth, bound, value;
     trans_store(0x1234, 1, 1, BoundExact, 1);
     EXPECT_FALSE(trans_probe(0x1234, move, depth, bound, value));
     EXPECT_FALSE(trans_probe(0, move, depth, bound, value));

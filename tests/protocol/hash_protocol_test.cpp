@@ -1,0 +1,162 @@
+// The table's size through the running program: a "Hash" that cannot be had
+// gives the largest table that can, reported once on the error stream, and a
+// change that cannot be met keeps the table there was. On Linux the
+// program's address space is limited to make the allocations fail; the
+// 32-bit Windows program meets the end of its own address space. Sanitizers
+// need more address space than the limits allow.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "protocol/engine_process.h"
+
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define KAVO_LIMITED_ADDRESS_SPACE 1
+#endif
+
+namespace {
+
+constexpr uint64_t Megabyte = uint64_t(1) << 20;
+
+// A started kavo1 (whose fixed-depth searches are repeatable) with its
+// banner read.
+struct Engine {
+    EngineProcess process{KAVO1_PATH};
+    Engine() { process.read_banner(); }
+
+    void send(const std::string& line) { process.send(line); }
+    void sync() { EXPECT_TRUE(process.sync()); }
+    // At the command loop, and the table not yet allocated.
+    void sync_uninitialised() { EXPECT_TRUE(process.send("uci") && process.read_until("uciok")); }
+
+    // Every line on the error stream so far: after a sync, all the engine
+    // wrote before its answer is in the pipe.
+    std::vector<std::string> errors() {
+        std::vector<std::string> lines;
+        while (std::optional<std::string> line = process.read_error_line(300))
+            lines.push_back(*line);
+        return lines;
+    }
+
+    // What a fixed-depth search shows of the table: its node count, and how
+    // full the table it used is ("nodes N hashfull H").
+    std::string search_figures() {
+        send("position startpos");
+        send("go depth 10");
+        std::vector<std::string> lines;
+        process.read_until("bestmove", EngineTimeoutMs, &lines);
+        long long nodes = -1;
+        int hashfull = -1;
+        for (const std::string& line : lines) {
+            std::sscanf(line.c_str(), "info time %*s nodes %lld nps", &nodes);
+            std::sscanf(line.c_str(), "info hashfull %d", &hashfull);
+        }
+        return "nodes " + std::to_string(nodes) + " hashfull " + std::to_string(hashfull);
+    }
+
+    // Where the address space can be limited: room for headroom more bytes.
+    void limit([[maybe_unused]] uint64_t headroom) {
+#ifdef KAVO_LIMITED_ADDRESS_SPACE
+        EXPECT_TRUE(process.limit_address_space(headroom));
+#endif
+    }
+};
+
+// The megabytes N of "trans_alloc(): cannot allocate 4096 MB, using N MB",
+// or -1 for any other line.
+int megabytes_taken(const std::string& line) {
+    const std::string head = "trans_alloc(): cannot allocate 4096 MB, using ";
+    int taken = -1;
+    std::sscanf(line.c_str(), (head + "%d").c_str(), &taken);
+    return line == head + std::to_string(taken) + " MB" ? taken : -1;
+}
+
+// Sets "Hash" to value in an engine whose address space leaves it
+// headroom: after the first allocation (64 MB by default) or, at_start,
+// before it, so that the start-up allocation is the one to meet the limit.
+void hash_set(Engine& engine, const std::string& value, bool at_start, uint64_t headroom) {
+    if (at_start)
+        engine.sync_uninitialised();
+    else
+        engine.sync();
+    engine.limit(headroom);
+    engine.send("setoption name Hash value " + value);
+    engine.sync();
+}
+
+} // namespace
+
+// "Hash" 4096 where it cannot be had, at a change and at the start-up
+// allocation: the largest power of two that fits is taken and said once,
+// and the engine searches as with that size set directly. Under the limit
+// 256 MB fit beside what the engine holds, 512 MB do not.
+TEST(HashProtocol, HashBeyondReachTakesTheLargestTableThatFits) {
+#if !defined(KAVO_LIMITED_ADDRESS_SPACE) && !(defined(_WIN32) && !defined(_WIN64))
+    GTEST_SKIP() << "no address-space limit here";
+#endif
+    const uint64_t headroom = 300 * Megabyte;
+    for (bool at_start : {false, true}) {
+        Engine fallback;
+        hash_set(fallback, "4096", at_start, headroom);
+        std::vector<std::string> errors = fallback.errors();
+        ASSERT_EQ(errors.size(), 1u) << testing::PrintToString(errors);
+        int taken = megabytes_taken(errors[0]);
+#ifdef KAVO_LIMITED_ADDRESS_SPACE
+        EXPECT_EQ(taken, 256) << errors[0];
+#endif
+        ASSERT_GE(taken, 16) << errors[0];
+        ASSERT_LT(taken, 4096) << errors[0];
+        std::string figures = fallback.search_figures();
+
+        Engine direct;
+        hash_set(direct, std::to_string(taken), at_start, headroom);
+        EXPECT_EQ(direct.errors(), std::vector<std::string>{}) << at_start;
+        EXPECT_EQ(direct.search_figures(), figures) << at_start;
+        // The figures tell the sizes apart: a small table shows another fill.
+        direct.send("setoption name Hash value 16");
+        EXPECT_NE(direct.search_figures(), figures) << at_start;
+    }
+}
+
+#ifdef KAVO_LIMITED_ADDRESS_SPACE
+// A change that cannot be met, to a larger size or (with no room even for
+// 16 MB) to a smaller one, keeps the 64 MB table: the same search finds the
+// same figures before and after it.
+TEST(HashProtocol, ChangeThatCannotBeMetKeepsTheTable) {
+    const struct {
+        const char* hash;
+        uint64_t headroom;
+        const char* error;
+    } cases[] = {
+        {"4096", 100 * Megabyte, "trans_alloc(): cannot allocate 4096 MB, using 64 MB"},
+        {"16", 8 * Megabyte, "trans_alloc(): cannot allocate 16 MB, using 64 MB"},
+    };
+    Engine engine;
+    engine.sync();
+    std::string figures = engine.search_figures();
+    for (const auto& c : cases) {
+        hash_set(engine, c.hash, false, c.headroom);
+        EXPECT_EQ(engine.errors(), std::vector<std::string>{c.error});
+        EXPECT_EQ(engine.search_figures(), figures) << c.hash;
+    }
+}
+
+// Without room for even 16 MB at start-up the engine searches without a
+// table, and says so.
+TEST(HashProtocol, NoRoomForAnyTable) {
+    Engine engine;
+    engine.sync_uninitialised();
+    engine.limit(8 * Megabyte);
+    engine.sync();
+    EXPECT_EQ(engine.errors(),
+              std::vector<std::string>{
+                  "trans_alloc(): cannot allocate 64 MB, searching without a table"});
+    std::string figures = engine.search_figures();
+    EXPECT_NE(figures.find(" hashfull 0"), std::string::npos) << figures;
+    EXPECT_EQ(figures.find("nodes -1"), std::string::npos) << figures;
+}
+#endif
