@@ -9,16 +9,13 @@
 #include "book/book.h"
 #include "core/option.h"
 #include "core/output.h"
-#include "eval/material.h"
-#include "eval/pawn.h"
-#include "eval/pst.h"
+#include "eval/weights.h"
 #include "platform/platform.h"
 #include "position/attack.h"
 #include "position/keys.h"
-#include "position/make.h"
 #include "position/piece_values.h"
 #include "protocol/limits.h"
-#include "protocol/option_apply.h"
+#include "protocol/option_change.h"
 #include "protocol/report.h"
 #include "search/search.h"
 #include "search/thread.h"
@@ -38,13 +35,6 @@ namespace {
 // from the tables that search began with (the corner tables of a king,
 // bishop and knight ending among them).
 bool pst_rebuild_after_search = false;
-
-// The plain tables, and the game board's sums taken from them.
-void pst_rebuild() {
-    pst_build(false, false, false);
-    game_board.opening_psq = opening_psq_compute(game_board);
-    game_board.endgame_psq = endgame_psq_compute(game_board);
-}
 
 // The engine's own banner, printed before the first command is read.
 void banner_print() {
@@ -165,7 +155,7 @@ void command_go(const char* line) {
     if (pst_rebuild_after_search) {
         pst_rebuild_after_search = false;
         second_thread_wait();
-        pst_rebuild();
+        piece_square_rebuild();
     }
     bestmove_pending = hold_bestmove;
     if (bestmove_pending) return;
@@ -205,19 +195,17 @@ void command_setoption(char* line) {
     if (searching || bestmove_pending) return;
     char* name = std::strstr(line, "name ");
     char* value = std::strstr(line, "value ");
-    if (name != nullptr && value != nullptr && value > name) {
-        name += std::strlen("name ");
-        char* text = value + std::strlen("value ");
-        // The name ends where "value " begins: "name value 5" names nothing.
-        text_trim(name, value, true, name);
-        text_trim(text, text + std::strlen(text), false, text);
-        option_set(name, text);
-        if (engine_ready && string_equal(name, "Hash") && option_get_int("Hash") > 3) {
-            trans_free();
-            trans_alloc();
-        }
+    if (name == nullptr || value == nullptr || value < name) {
+        options_apply("");
+        return;
     }
-    options_apply();
+    name += std::strlen("name ");
+    char* text = value + std::strlen("value ");
+    // The name ends where "value " begins: "name value 5" names nothing.
+    text_trim(name, value, true, name);
+    text_trim(text, text + std::strlen(text), false, text);
+    option_set(name, text);
+    options_apply(name);
 }
 
 void command_stop() {
@@ -245,7 +233,7 @@ void command_ucinewgame() {
         second_thread_wait(); // the tables are shared
     else if (engine_ready)
         trans_clear();
-    pst_rebuild();
+    piece_square_rebuild();
 }
 
 } // namespace
@@ -328,10 +316,9 @@ void engine_init() {
     engine_ready = true;
     book_reopen();
     trans_alloc();
-    eval_weights_push();
     pawn_setup();
-    for (ThreadContext& tc : thread_context) eval_caches_alloc(tc.eval);
-    pst_build(false, false, false);
+    threads_eval_caches_alloc();
+    evaluation_setup();
     eval_setup();
     search_clear();
     second_thread_quit = false;

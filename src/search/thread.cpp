@@ -32,6 +32,14 @@ std::atomic<bool> second_thread_gone{false};
 
 } // namespace
 
+void threads_eval_caches_alloc() {
+    for (ThreadContext& tc : thread_context) eval_caches_alloc(tc.eval);
+}
+
+void threads_eval_caches_clear() {
+    for (ThreadContext& tc : thread_context) eval_caches_clear(tc.eval);
+}
+
 // Without its second thread the engine searches with the main thread
 // alone: no wake is given, so no wait waits.
 void second_thread_start() {

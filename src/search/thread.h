@@ -31,6 +31,11 @@ extern ThreadContext thread_context[ThreadCount];
 
 extern std::atomic<bool> second_thread_quit;
 
+// Every thread's evaluation caches: taken once at the set-up, emptied
+// when the weights change.
+void threads_eval_caches_alloc();
+void threads_eval_caches_clear();
+
 void second_thread_start();
 void second_thread_wake();
 void thread_main(int index);
