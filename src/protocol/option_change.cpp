@@ -1,5 +1,6 @@
-// What a changed option sets in motion: the evaluation's weights and
-// tables, the book, the table size. Runs only while no search runs.
+// What a changed option sets in motion: the search settings, the
+// evaluation's weights and tables, the book, the table size. Runs only
+// while no search runs.
 #include "protocol/option_change.h"
 
 #include "book/book.h"
@@ -7,6 +8,7 @@
 #include "eval/pst.h"
 #include "position/make.h"
 #include "protocol/uci.h"
+#include "search/params.h"
 #include "search/thread.h"
 #include "search/trans.h"
 
@@ -24,6 +26,21 @@ void eval_weights_push() {
     eval_weights_set(settings);
 }
 
+void search_settings_push() {
+    SearchSettings settings;
+    settings.history_threshold = option_get_int("History Threshold");
+    settings.futility_enabled = option_get_bool("Futility Pruning");
+    settings.futility_margin = option_get_int("Futility Margin");
+    settings.extended_futility_margin = option_get_int("Extended Futility Margin");
+    search_settings_set(settings);
+}
+
+void evaluation_setup() {
+    eval_weights_push();
+    piece_square_rebuild();
+    threads_eval_caches_clear();
+}
+
 // The new table starts empty. Before the one-time set-up nothing is
 // allocated: the set-up reads the size itself.
 void table_resize() {
@@ -37,13 +54,12 @@ void table_resize() {
 void options_apply(const char* name) {
     if (string_equal(name, "Hash")) table_resize();
     book_reopen();
-    evaluation_setup();
+    options_push();
 }
 
-void evaluation_setup() {
-    eval_weights_push();
-    piece_square_rebuild();
-    threads_eval_caches_clear();
+void options_push() {
+    search_settings_push();
+    evaluation_setup();
 }
 
 // A board set up under the old table would otherwise go on adding the new

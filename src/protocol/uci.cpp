@@ -318,7 +318,7 @@ void engine_init() {
     trans_alloc();
     pawn_setup();
     threads_eval_caches_alloc();
-    evaluation_setup();
+    options_push();
     eval_setup();
     search_clear();
     second_thread_quit = false;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "position/move.h"
+#include "search/params.h"
 #include "search/search.h"
 
 constexpr int NodePV = 0;

@@ -5,7 +5,9 @@
 #include "position/make.h"
 #include "search/extend.h"
 #include "search/full.h"
+#include "search/sort.h"
 #include "search/thread.h"
+#include "search/trans.h"
 
 std::atomic<int> depth_best[64];
 std::atomic<uint8_t> root_started[64][64][64];
@@ -57,6 +59,16 @@ void currmove_report(ThreadContext& tc) {
     search_update(tc);
     if (tc.info.time < 1.0) return;
     search_hooks.currmove();
+}
+
+void root_moves_order(ThreadContext& tc) {
+    MoveList& list = tc.root.moves;
+    movelist_set_order_values(list);
+    movelist_sort(list);
+    int tt_move = MoveNone, depth, bound, value;
+    if (!trans_probe(tc.board.key, tt_move, depth, bound, value)) tt_move = MoveNone;
+    score_all_moves(tc, list, 0, tt_move);
+    movelist_sort(list);
 }
 
 namespace {

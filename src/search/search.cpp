@@ -7,10 +7,10 @@
 #include <climits>
 #include <csetjmp>
 
-#include "core/option.h"
 #include "core/output.h"
 #include "platform/platform.h"
 #include "position/legal.h"
+#include "search/params.h"
 #include "search/root.h"
 #include "search/sort.h"
 #include "search/thread.h"
@@ -264,6 +264,9 @@ void search_run(ThreadContext& tc) {
     timer_start(tc.info.timer);
     history_clear(tc);
     search_params_read(tc);
+    // The last thread to start resets the shared root tables.
+    if (tc.index == ThreadCount - 1) root_tables_reset();
+    root_moves_order(tc);
     if (tc.is_main()) node_budget_countdown(tc.control);
 #if KAVO_THREADS > 1
     if (tc.is_helper()) {
@@ -316,37 +319,4 @@ void search_check(ThreadContext& tc) {
     if ((tc.control.can_stop || past_hard) &&
         (tc.control.stop.load(std::memory_order_acquire) || (root.time_up && !limits.infinite)))
         search_abort(tc);
-}
-
-void search_params_read(ThreadContext& tc) {
-    MoveList& list = tc.root.moves;
-    const Board& board = tc.board;
-    SearchParams& params = tc.params;
-    // Options are stored unchecked: far-out values are held where they
-    // still mean the same (a threshold beyond the ratio's 16384 spares no
-    // move) and cannot overflow.
-    params.history_threshold =
-        (option_get_int_within("History Threshold", -100000, 100000) * 16384 + 50) / 100;
-    params.futility_enabled = option_get_bool("Futility Pruning");
-    params.futility_margin = option_get_int_within("Futility Margin", -100000, 100000);
-    int extended = option_get_int_within("Extended Futility Margin", -100000, 100000);
-    const int* count = board.piece12_count;
-    bool queens = count[WhiteQueen12] > 0 || count[BlackQueen12] > 0;
-    bool minors =
-        count[WhiteKnight12] + count[BlackKnight12] + count[WhiteBishop12] + count[BlackBishop12] >
-        0;
-    if (extended > 240 && !queens && minors) extended = 240;
-    params.extended_futility_margin = extended;
-
-    // The last thread to start resets the shared root tables.
-    if (tc.index == ThreadCount - 1) root_tables_reset();
-
-    // Pre-order by from-square, to-square and promotion piece, then by the
-    // ordering values with the table move first.
-    movelist_set_order_values(list);
-    movelist_sort(list);
-    int tt_move = MoveNone, depth, bound, value;
-    if (!trans_probe(board.key, tt_move, depth, bound, value)) tt_move = MoveNone;
-    score_all_moves(tc, list, 0, tt_move);
-    movelist_sort(list);
 }

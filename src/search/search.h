@@ -87,15 +87,6 @@ struct ThreadControl {
     double last_info_time;
 };
 
-// Parameters derived from the options at each search start (each thread
-// keeps its own copy; both hold the same values).
-struct SearchParams {
-    int history_threshold;
-    bool futility_enabled;
-    int futility_margin;
-    int extended_futility_margin;
-};
-
 extern SearchLimits search_limits;
 struct ThreadContext;
 
@@ -128,9 +119,6 @@ void currmove_report(ThreadContext& tc);
 void search_run(ThreadContext& tc);
 void search_update(ThreadContext& tc);
 void search_check(ThreadContext& tc);
-// The parameters of the options, and the root list pre-ordered on the
-// thread's board.
-void search_params_read(ThreadContext& tc);
 
 // Total nodes of all search threads.
 int64_t search_total_nodes();

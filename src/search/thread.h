@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "eval/caches.h"
+#include "search/params.h"
 #include "search/search.h"
 #include "search/sort.h"
 

@@ -97,6 +97,7 @@ class UciState : public testing::Test {
         thread_context[0].control.stop = false;
         search_limits = SearchLimits{};
         option_init();
+        test_options_apply();
         board_from_fen(game_board, StartFen);
         game_board_ok = true;
     }
