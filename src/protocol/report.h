@@ -25,9 +25,9 @@ int mate_distance(int value);
 
 // The main thread's new best line of the pass into the MultiPV table, and
 // the table's lines up to it once the search has run long enough.
-void pv_lines_report(int pass);
-// "info currmove": the main thread's root move.
-void currmove_send();
+void pv_lines_report(int pass, const BestLine& best, int seldepth, double time);
+// "info currmove": the main thread's root move and its number from 1.
+void currmove_send(Move m, int number);
 void hashfull_report();
 // The search's calls into the front end: the reports above and the input
 // polling.

@@ -100,9 +100,8 @@ void text_trim(char* start, char* end, bool collapse, char* out) {
 
 // Stops the running search of both threads; the "go" in progress answers.
 void search_stop() {
-    thread_context[0].control.stop.store(true, std::memory_order_release);
+    threads_stop();
     hold_bestmove = false;
-    if (ThreadCount > 1) thread_context[1].control.stop.store(true, std::memory_order_release);
 }
 
 // The answer held back after "go infinite" or "go ponder". On a reported
@@ -123,13 +122,7 @@ bool book_answer() {
     search_reports_reset();
     Move m = book_move(game_board);
     if (m == MoveNone) return false;
-    BestLine& best = thread_context[0].reported_best;
-    best.move = m;
-    best.value = 1;
-    best.flags = BoundExact;
-    best.pv[0] = uint16_t(m);
-    best.pv[1] = MoveNone;
-    pv_report(thread_context[0]);
+    search_answer_book(m);
     return true;
 }
 
@@ -150,7 +143,6 @@ void command_go(const char* line) {
     searching = true;
     bestmove_pending = false;
     if (!book_answer()) search_start(game_board, search_limits);
-    search_update(thread_context[0]);
     searching = false;
     if (pst_rebuild_after_search) {
         pst_rebuild_after_search = false;

@@ -38,7 +38,7 @@ void pv_report(ThreadContext& tc) {
         int pass = tc.info.pv_index;
         if (pass >= 0 && pass < MultiPvMax) {
             multipv_best_moves[pass] = best.move;
-            search_hooks.pv_lines(pass);
+            search_hooks.pv_lines(pass, best, tc.info.seldepth, tc.info.time);
         }
     }
 
@@ -58,7 +58,7 @@ void currmove_report(ThreadContext& tc) {
     if (!tc.is_main()) return;
     search_update(tc);
     if (tc.info.time < 1.0) return;
-    search_hooks.currmove();
+    search_hooks.currmove(tc.root.move, tc.root.move_index + 1);
 }
 
 void root_moves_order(ThreadContext& tc) {

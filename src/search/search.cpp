@@ -23,8 +23,8 @@ namespace {
 
 void no_poll() {}
 void no_lines_clear(int) {}
-void no_pv_lines(int) {}
-void no_currmove() {}
+void no_pv_lines(int, const BestLine&, int, double) {}
+void no_currmove(Move, int) {}
 void no_hashfull() {}
 
 } // namespace
@@ -250,6 +250,7 @@ void search_start(const Board& board, const SearchLimits& limits) {
 #if KAVO_THREADS > 1
     thread_context[1].control.stop.store(true, std::memory_order_release);
 #endif
+    search_update(thread_context[0]);
 }
 
 // The iterations live in their own functions, so that no local of this frame

@@ -98,9 +98,11 @@ extern Move multipv_best_moves[MultiPvMax];
 struct SearchHooks {
     void (*poll)();                 // carries out the commands waiting on input
     void (*lines_clear)(int count); // empties the first count MultiPV lines
-    void (*pv_lines)(int pass);     // a new best line of the pass, and its report
-    void (*currmove)();             // the root move being searched
-    void (*hashfull)();             // the table's fill
+    // The main thread's new best line of the pass, its greatest height and
+    // its seconds: the MultiPV table and its report.
+    void (*pv_lines)(int pass, const BestLine& best, int seldepth, double time);
+    void (*currmove)(Move m, int number); // the root move being searched, from 1
+    void (*hashfull)();                   // the table's fill
 };
 extern SearchHooks search_hooks;
 
@@ -109,7 +111,7 @@ void search_clear();
 void search_reports_reset();
 // Searches board within limits (copied to search_limits, which the front
 // end may still change while the search runs); the answer is left in the
-// main thread's reported_best.
+// main thread's reported_best, its figures brought up to date.
 void search_start(const Board& board, const SearchLimits& limits);
 // After a new best root move of the thread: the reported answer, the
 // MultiPV lines of the main thread, and the value-drop flag.

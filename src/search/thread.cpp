@@ -32,6 +32,33 @@ std::atomic<bool> second_thread_gone{false};
 
 } // namespace
 
+void threads_stop() {
+    for (ThreadContext& tc : thread_context) tc.control.stop.store(true, std::memory_order_release);
+}
+
+bool threads_stop_requested() {
+    return thread_context[0].control.stop.load(std::memory_order_acquire);
+}
+
+SearchAnswer search_answer() {
+    const ThreadContext& main = thread_context[0];
+    double speed = 0.0;
+    for (const ThreadContext& tc : thread_context)
+        speed += tc.info.speed.load(std::memory_order_relaxed);
+    return {main.reported_best, main.info.time, main.info.cpu, speed};
+}
+
+void search_answer_book(Move m) {
+    ThreadContext& main = thread_context[0];
+    BestLine& best = main.reported_best;
+    best.move = m;
+    best.value = 1;
+    best.flags = BoundExact;
+    best.pv[0] = uint16_t(m);
+    best.pv[1] = MoveNone;
+    pv_report(main);
+}
+
 void threads_eval_caches_alloc() {
     for (ThreadContext& tc : thread_context) eval_caches_alloc(tc.eval);
 }
