@@ -8,9 +8,7 @@
 
 #include "core/option.h"
 #include "core/output.h"
-#include "eval/pst.h"
-#include "protocol/uci.h"
-#include "search/search.h"
+#include "protocol/input.h"
 
 namespace {
 
@@ -116,7 +114,7 @@ double max_of(double a, double b) {
 
 // The clock formula: soft and hard limits from the own remaining time and
 // increment, both in seconds.
-void clock_limits(double own_time, double increment, int movestogo) {
+void clock_limits(SearchLimits& limits, double own_time, double increment, int movestogo) {
     int mtg = movestogo >= 1 && movestogo <= 29 ? movestogo : 29;
     double t = own_time > 20.0 ? own_time - 10.0 : own_time * 0.5;
     if (t < 0.01) t = 0.01;
@@ -127,9 +125,9 @@ void clock_limits(double own_time, double increment, int movestogo) {
     double b = mtg > 4 ? 0.2 * s : s / (mtg + 1);
     double g = min_of(max_of(b, l1), t);
     double h = mtg > 3 ? min_of(d + 0.25 * t, g) : min_of(d + t / (mtg + 1), g);
-    search_limits.time_limited = true;
-    search_limits.hard_time = h;
-    search_limits.soft_time = min_of(l1, 0.2 * h);
+    limits.time_limited = true;
+    limits.hard_time = h;
+    limits.soft_time = min_of(l1, 0.2 * h);
 }
 
 } // namespace
@@ -175,20 +173,18 @@ GoArguments go_arguments_read(const char* line) {
     return args;
 }
 
-void parse_go(const char* line) {
-    parse_go_limits(go_arguments_read(line), game_board.side);
+SearchLimits parse_go(const char* line, int side) {
+    return parse_go_limits(go_arguments_read(line), side);
 }
 
-void parse_go_limits(const GoArguments& args, int side) {
-    search_clear();
-    pst_kbnk_setup(game_board);
-
+SearchLimits parse_go_limits(const GoArguments& args, int side) {
+    SearchLimits limits = {};
     if (args.depth >= 0) {
-        search_limits.depth_limited = true;
-        search_limits.depth_limit = args.depth;
+        limits.depth_limited = true;
+        limits.depth_limit = args.depth;
     } else if (args.mate >= 0) {
-        search_limits.depth_limited = true;
-        search_limits.depth_limit = int(min_of(2.0 * args.mate - 1.0, double(INT_MAX)));
+        limits.depth_limited = true;
+        limits.depth_limit = int(min_of(2.0 * args.mate - 1.0, double(INT_MAX)));
     }
 
     double own_time = side == White ? args.wtime : args.btime;
@@ -196,18 +192,19 @@ void parse_go_limits(const GoArguments& args, int side) {
     if (increment < 0.0) increment = 0.0;
     if (args.movetime >= 0.0) {
         // A fixed time per move is a deadline: the answer must be out by it.
-        search_limits.time_limited = true;
-        search_limits.soft_time = search_limits.hard_time = movetime_limit(args.movetime);
+        limits.time_limited = true;
+        limits.soft_time = limits.hard_time = movetime_limit(args.movetime);
     } else if (own_time >= 0.0) {
-        clock_limits(own_time, increment, args.movestogo);
+        clock_limits(limits, own_time, increment, args.movestogo);
     }
 
     if (args.nodes >= 0) {
-        search_limits.node_limited = true;
-        search_limits.node_limit = args.nodes;
+        limits.node_limited = true;
+        limits.node_limit = args.nodes;
     }
 
-    if (args.infinite || args.ponder) search_limits.infinite = true;
+    if (args.infinite || args.ponder) limits.infinite = true;
+    return limits;
 }
 
 double movetime_limit(double movetime) {

@@ -3,8 +3,10 @@
 
 #include <cstdint>
 
-// Reads the arguments of a "go" line and prepares search_limits.
-void parse_go(const char* line);
+#include "search/search.h"
+
+// The search limits of a "go" line for the given side to move.
+SearchLimits parse_go(const char* line, int side);
 
 struct GoArguments {
     double wtime, btime, winc, binc; // seconds, -1 when absent
@@ -28,4 +30,4 @@ GoArguments go_arguments_none();
 GoArguments go_arguments_read(const char* line);
 
 // The limits from the arguments for the given side to move.
-void parse_go_limits(const GoArguments& args, int side);
+SearchLimits parse_go_limits(const GoArguments& args, int side);

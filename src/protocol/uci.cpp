@@ -9,7 +9,7 @@
 #include "book/book.h"
 #include "core/option.h"
 #include "core/output.h"
-#include "eval/weights.h"
+#include "eval/pst.h"
 #include "platform/platform.h"
 #include "position/attack.h"
 #include "position/keys.h"
@@ -137,7 +137,11 @@ void command_go(const char* line) {
         if (!bestmove_pending) send("bestmove 0000");
         return;
     }
-    parse_go(line);
+    // The search starts from cleared records; in a king, bishop and knight
+    // ending the piece-square table takes the corners.
+    search_clear();
+    pst_kbnk_setup(game_board);
+    search_limits = parse_go(line, game_board.side);
     search_limits.last_pv_index = option_multipv() - 1;
     hold_bestmove = search_limits.infinite;
     searching = true;
