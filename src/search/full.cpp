@@ -18,6 +18,13 @@ namespace {
 
 constexpr int tt_futility_margin[6] = {0, 16, 23, 28, 32, 36};
 constexpr int RazorMargin = 300;
+
+// The quiet-check limits a horizon gives its quiescence search. The razor
+// and a null move searched straight into the quiescence search take the
+// limit the thread's last horizon gave, wherever in the tree that was: the
+// search has always been so, and a limit of their own changes the tree.
+constexpr int QsChecksBelowPV = -1;
+constexpr int QsChecksBelowNonPV = 0;
 constexpr int FutilityUnset = 30000; // futility base not computed yet
 
 bool move_is_quiet(Move m, const Board& board) {
@@ -142,11 +149,12 @@ int search_full(ThreadContext& tc, int alpha, int beta, int depth, int height, u
     Board& board = tc.board;
     const bool pv_node = node_type == NodePV;
 
-    // 1. Horizon.
+    // 1. Horizon: quiet checks on the first quiescence ply, below a PV node
+    // on the second too.
     if (depth <= 0) {
         pv[0] = MoveNone;
-        tc.qs_check_limit = pv_node ? -1 : 0;
-        return search_qs(tc, alpha, beta, 0, height);
+        tc.horizon_check_limit = pv_node ? QsChecksBelowPV : QsChecksBelowNonPV;
+        return search_qs(tc, alpha, beta, 0, height, tc.horizon_check_limit);
     }
 
     // 2. Node entry.
@@ -210,7 +218,7 @@ int search_full(ThreadContext& tc, int alpha, int beta, int depth, int height, u
         if (!pv_node && !in_check) {
             static_eval = evaluate(tc.eval, board, alpha, beta);
             if (static_eval < beta - RazorMargin) {
-                int v = search_qs(tc, alpha, beta, 0, height, static_eval);
+                int v = search_qs(tc, alpha, beta, 0, height, tc.horizon_check_limit, static_eval);
                 if (v < beta) return v;
             }
         }
@@ -220,9 +228,10 @@ int search_full(ThreadContext& tc, int alpha, int beta, int depth, int height, u
             UndoInfo undo;
             null_move_make(board, undo);
             if (depth - 4 >= 1) trans_prefetch(board.key);
-            int v = depth - 4 >= 1 ? -search_full(tc, -beta, -beta + 1, depth - 4, height + 1,
-                                                  child_pv, NodeNonPV, 0)
-                                   : -search_qs(tc, -beta, -beta + 1, 0, height + 1);
+            int v = depth - 4 >= 1
+                        ? -search_full(tc, -beta, -beta + 1, depth - 4, height + 1, child_pv,
+                                       NodeNonPV, 0)
+                        : -search_qs(tc, -beta, -beta + 1, 0, height + 1, tc.horizon_check_limit);
             null_move_unmake(board, undo);
             if (v >= beta) {
                 if (depth <= 5) {

@@ -60,8 +60,9 @@ bool delta_prune(Move m, Board& board, int base, int alpha, int& best) {
 
 // Fail-soft quiescence value of the position for the side to move. depth is
 // 0 on entry from the full search and falls by one per ply; in check it
-// rises by one. Quiet checks are tried while depth >= qs_check_limit.
-int search_qs(ThreadContext& tc, int alpha, int beta, int depth, int height, int known_eval) {
+// rises by one. Quiet checks are tried while depth >= check_limit.
+int search_qs(ThreadContext& tc, int alpha, int beta, int depth, int height, int check_limit,
+              int known_eval) {
     Board& board = tc.board;
     const int window_alpha = alpha, window_beta = beta; // the window known_eval belongs to
 
@@ -113,7 +114,7 @@ int search_qs(ThreadContext& tc, int alpha, int beta, int depth, int height, int
             alpha = e;
         }
         base = e + DeltaMargin;
-        quiet_checks = depth >= tc.qs_check_limit;
+        quiet_checks = depth >= check_limit;
     }
 
     // 7. Move loop: the evasions, or the captures then the quiet checks that
@@ -127,7 +128,7 @@ int search_qs(ThreadContext& tc, int alpha, int beta, int depth, int height, int
         UndoInfo undo;
         move_make(board, m, undo);
         eval_caches_prefetch(tc.eval, board);
-        int v = -search_qs(tc, -beta, -alpha, depth - 1, height + 1);
+        int v = -search_qs(tc, -beta, -alpha, depth - 1, height + 1, check_limit);
         move_unmake(board, m, undo);
 
         if (v > best) {

@@ -145,8 +145,7 @@ void node_budget_countdown(ThreadControl& control) {
 
 // The main thread's iterations: MultiPV passes per depth, then the stop
 // rules after every pass.
-void iterate_main() {
-    ThreadContext& tc = thread_context[0];
+void iterate_main(ThreadContext& tc) {
     SearchLimits& limits = search_limits;
     RootState& root = tc.root;
     MoveList& moves = root.moves;
@@ -275,7 +274,7 @@ void search_run(ThreadContext& tc) {
         return;
     }
 #endif
-    iterate_main();
+    iterate_main(tc);
 }
 
 void search_check(ThreadContext& tc) {

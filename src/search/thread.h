@@ -23,7 +23,9 @@ struct alignas(64) ThreadContext {
     BestLine root_best;
     BestLine reported_best;
     HistoryTables tables;
-    int qs_check_limit;
+    // The quiet-check limit the thread's last horizon gave its quiescence
+    // search, which the razor and a shallow null move take over.
+    int horizon_check_limit;
     SearchParams params;
     EvalCaches eval; // the thread's pawn and material caches
 };
