@@ -16,6 +16,7 @@
 #include "position/piece_values.h"
 #include "protocol/limits.h"
 #include "protocol/option_change.h"
+#include "protocol/position.h"
 #include "protocol/report.h"
 #include "search/search.h"
 #include "search/thread.h"

@@ -3,6 +3,7 @@
 
 #include "position/board.h"
 #include "protocol/input.h"
+#include "protocol/position.h" // position_from_text, which the tools reach through here
 
 extern Board game_board;
 extern bool game_board_ok; // false after a reported FEN or position: never searched
@@ -21,10 +22,3 @@ void engine_init();
 // Start-up steps after the banner: option defaults and the constant tables,
 // in their fixed order.
 void engine_tables_init();
-
-// The text of a position command after "position ": the first "fen " gives
-// the FEN (else the initial position), the first "moves " the moves to play.
-// Words may be separated by runs of spaces. A move that is malformed or not
-// legal is reported and ends the list unplayed. Returns false when the
-// position was reported as unusable.
-bool position_from_text(Board& board, const char* text);

@@ -10,8 +10,8 @@
 #include "position/piece_values.h"
 #include "search/extend.h"
 #include "search/node.h"
+#include "search/picker.h"
 #include "search/qs.h"
-#include "search/sort.h"
 #include "search/trans.h"
 
 namespace {
@@ -29,14 +29,6 @@ constexpr int FutilityUnset = 30000; // futility base not computed yet
 
 bool move_is_quiet(Move m, const Board& board) {
     return board.squares[move_to(m)] == Empty && !move_is_special_capture(m);
-}
-
-// pv = m followed by the child's variation, 0 included.
-void pv_cat(uint16_t* pv, Move m, const uint16_t* child) {
-    pv[0] = uint16_t(m);
-    int i = 0;
-    for (; child[i] != MoveNone && i + 1 < PvMoveMax; i++) pv[i + 1] = child[i];
-    pv[i + 1] = MoveNone;
 }
 
 // Statistics for a quiet best move, then the table store. Returns best.

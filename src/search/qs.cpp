@@ -8,7 +8,7 @@
 #include "position/make.h"
 #include "position/piece_values.h"
 #include "search/node.h"
-#include "search/sort.h"
+#include "search/picker.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "position/make.h"
 #include "search/extend.h"
 #include "search/full.h"
-#include "search/sort.h"
+#include "search/picker.h"
 #include "search/thread.h"
 #include "search/trans.h"
 
@@ -21,17 +21,11 @@ void root_tables_reset() {
 
 void pv_report(ThreadContext& tc) {
     search_update(tc);
-    BestLine& best = tc.root_best;
+    const BestLine& best = tc.root_best;
     BestLine& reported = tc.reported_best;
     if (best.depth > reported.depth ||
         (best.depth == reported.depth && best.value > reported.value)) {
-        reported.move = best.move;
-        reported.value = best.value;
-        reported.flags = best.flags;
-        reported.depth = best.depth;
-        int i = 0;
-        for (; best.pv[i] != MoveNone && i < PvMoveMax; i++) reported.pv[i] = best.pv[i];
-        reported.pv[i] = MoveNone;
+        reported = best;
     }
 
     if (tc.is_main()) {
@@ -91,10 +85,7 @@ void best_line_write(BestLine& line, Move m, int value, int depth, const uint16_
     line.value = value;
     line.flags = BoundExact;
     line.depth = depth;
-    line.pv[0] = uint16_t(m);
-    int i = 0;
-    for (; child[i] != MoveNone && i + 1 < PvMoveMax; i++) line.pv[i + 1] = child[i];
-    line.pv[i + 1] = MoveNone;
+    pv_cat(line.pv, m, child);
 }
 
 } // namespace

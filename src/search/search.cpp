@@ -1,6 +1,5 @@
-// The iterative-deepening driver: search limits, timers, the start of a
-// search, each thread's iterations with the stop rules, and the periodic
-// check that reads input and abandons the search.
+// The iterative-deepening driver: search limits, the start of a search, each thread's iterations
+// with the stop rules, and the periodic check that reads input and abandons the search.
 #include "search/search.h"
 
 #include <cinttypes>
@@ -11,8 +10,8 @@
 #include "platform/platform.h"
 #include "position/legal.h"
 #include "search/params.h"
+#include "search/picker.h"
 #include "search/root.h"
-#include "search/sort.h"
 #include "search/thread.h"
 #include "search/trans.h"
 
@@ -30,46 +29,6 @@ void no_hashfull() {}
 } // namespace
 
 SearchHooks search_hooks = {no_poll, no_lines_clear, no_pv_lines, no_currmove, no_hashfull};
-
-void timer_reset(Timer& timer) {
-    timer.start_real = timer.start_cpu = 0.0;
-    timer.elapsed_real = timer.elapsed_cpu = 0.0;
-    timer.running = false;
-}
-
-void timer_start(Timer& timer) {
-    timer.running = true;
-    timer.start_real = platform_real_time();
-    timer.start_cpu = platform_cpu_time();
-}
-
-double timer_real(const Timer& timer) {
-    double t = timer.elapsed_real;
-    if (timer.running) t += platform_real_time() - timer.start_real;
-    return t > 0.0 ? t : 0.0;
-}
-
-double timer_cpu(const Timer& timer) {
-    double t = timer.elapsed_cpu;
-    if (timer.running) t += platform_cpu_time() - timer.start_cpu;
-    return t > 0.0 ? t : 0.0;
-}
-
-double timer_cpu_usage(const Timer& timer) {
-    double cpu = timer_cpu(timer);
-    double real = timer_real(timer);
-    if (cpu <= 0.0 || real <= 0.0) return 0.0;
-    double usage = cpu / real;
-    return usage < 1.0 ? usage : 1.0;
-}
-
-void best_line_clear(BestLine& line) {
-    line.move = MoveNone;
-    line.value = ValueNone;
-    line.flags = 0;
-    line.depth = 0;
-    line.pv[0] = MoveNone;
-}
 
 void search_clear() {
     SearchLimits& limits = search_limits;

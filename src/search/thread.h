@@ -1,36 +1,11 @@
-// Per-thread search contexts and the second search thread.
+// The second search thread, and the doors through which the front end
+// reaches the thread records.
 #pragma once
 
 #include <atomic>
 
-#include "eval/caches.h"
-#include "search/params.h"
+#include "search/context.h"
 #include "search/search.h"
-#include "search/sort.h"
-
-constexpr int ThreadCount = KAVO_THREADS;
-
-// A cache line of its own for each thread's record: both threads write their
-// counters and flags on every node, and neighbouring data must not share a line.
-struct alignas(64) ThreadContext {
-    int index; // 0 the main thread, 1 the helper (set by search_clear)
-    bool is_main() const { return index == 0; }
-    bool is_helper() const { return index != 0; }
-    ThreadControl control;
-    Board board; // the board the tree search changes
-    SearchInfo info;
-    RootState root;
-    BestLine root_best;
-    BestLine reported_best;
-    HistoryTables tables;
-    // The quiet-check limit the thread's last horizon gave its quiescence
-    // search, which the razor and a shallow null move take over.
-    int horizon_check_limit;
-    SearchParams params;
-    EvalCaches eval; // the thread's pawn and material caches
-};
-
-extern ThreadContext thread_context[ThreadCount];
 
 extern std::atomic<bool> second_thread_quit;
 

@@ -4,7 +4,7 @@
 
 #include "position/legal.h"
 #include "search/full.h"
-#include "search/sort.h"
+#include "search/picker.h"
 #include "search/thread.h"
 #include "test_util.h"
 

@@ -1,10 +1,10 @@
-// The staged move picker.
+// The move picker: ordering values and the staged picker.
 //
 // A node walks a list of stage codes; each stage is generated only when the
 // one before it is used up, so an early cut-off saves the rest of the
 // generation. Each stage's moves pass a filter (the stage code + 1) before
 // they are returned; every move returned is legal.
-#include "search/sort.h"
+#include "search/picker.h"
 
 #include <cassert>
 

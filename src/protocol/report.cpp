@@ -1,10 +1,11 @@
 // The search reports: the MultiPV line table, "info" lines and "bestmove".
+#include "protocol/report.h"
+
 #include <cinttypes>
 #include <cstring>
 
 #include "core/output.h"
 #include "protocol/input.h"
-#include "protocol/report.h"
 #include "search/search.h"
 #include "search/thread.h"
 #include "search/trans.h"

@@ -1,4 +1,5 @@
-// The staged move picker.
+// The move picker: the ordering values of moves, and the staged picker
+// that hands out the moves of a node.
 #pragma once
 
 #include "position/legal.h"

@@ -1,3 +1,5 @@
+// Move ordering: the ordering values, the killers and history, and the
+// staged picker.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,7 +7,7 @@
 #include <vector>
 
 #include "position/tree_walk.h"
-#include "search/sort.h"
+#include "search/picker.h"
 #include "search/thread.h"
 #include "test_util.h"
 
@@ -49,7 +51,7 @@ static std::vector<std::string> order_of(MoveList& list) {
 // One order for every kind of move: the TT move, captures that do not lose
 // by victim then attacker, killers, quiet moves by history, then the
 // losing captures and under-promotions.
-TEST(Sort, ScoreAllMovesOrder) {
+TEST(Ordering, ScoreAllMovesOrder) {
     Board& board = node_board(OrderFen);
     tables().killers[5][0] = uint16_t(text_move(board, "e1d1"));
     tables().killers[5][1] = uint16_t(text_move(board, "h1g1"));
@@ -64,7 +66,7 @@ TEST(Sort, ScoreAllMovesOrder) {
 
 // Captures by victim, then attacker; promotions without a capture last,
 // the queen first.
-TEST(Sort, CaptureOrder) {
+TEST(Ordering, CaptureOrder) {
     Board& board = node_board(OrderFen);
     MoveList captures = list_of(board, {"b7b8n", "c4d5", "b7b8q", "e5d6", "b7a8q"});
     score_captures(captures, board);
@@ -78,7 +80,7 @@ TEST(Sort, CaptureOrder) {
 
 // The valued capture generator gives generate_captures' moves in the same
 // order, each with its capture_value, at every node of small trees.
-TEST(Sort, ValuedCapturesMatchGeneratorAndValues) {
+TEST(Ordering, ValuedCapturesMatchGeneratorAndValues) {
     for (const char* fen : walk_positions) {
         Board board = test_board(fen);
         walk_tree(board, 2, [](Board& b) {
@@ -96,7 +98,7 @@ TEST(Sort, ValuedCapturesMatchGeneratorAndValues) {
 
 // The good-capture test: cheap value test first, exchange value otherwise,
 // never an under-promotion.
-TEST(Sort, CaptureIsGood) {
+TEST(Ordering, CaptureIsGood) {
     Board& board = node_board(OrderFen);
     const struct {
         const char* move;
@@ -112,7 +114,7 @@ TEST(Sort, CaptureIsGood) {
     EXPECT_FALSE(capture_is_good(text_move(safe, "b7b8n"), safe));
 }
 
-TEST(Sort, KillersAndHistoryRatio) {
+TEST(Ordering, KillersAndHistoryRatio) {
     Board& board = node_board("4k3/8/8/p7/8/8/8/R3K1N1 w - - 0 1");
     Move a = text_move(board, "a1a2"), b = text_move(board, "g1f3"), c = text_move(board, "e1d2");
     Move capture = text_move(board, "a1a5");
@@ -146,7 +148,7 @@ TEST(Sort, KillersAndHistoryRatio) {
 
 // Passing 16383 halves the whole history table, rounding up; a count above
 // it halves that index's hit and total.
-TEST(Sort, HistoryHalving) {
+TEST(Ordering, HistoryHalving) {
     Board& board = node_board("4k3/8/8/8/8/8/8/R3K1N1 w - - 0 1");
     Move a = text_move(board, "a1a2"), b = text_move(board, "g1f3");
     int ia = history_index(a, board), ib = history_index(b, board);
@@ -199,7 +201,7 @@ std::vector<Move> texts(const Board& board, std::initializer_list<const char*> m
 
 // TT move, good captures, killers, quiet moves by history (ties in generation
 // order), then the bad captures and under-promotions in the order met.
-TEST(SortPicker, StageOrder) {
+TEST(Picker, StageOrder) {
     Board& board = node_board(StageFen);
     Checkers checkers;
     checkers_find(board, checkers);
@@ -237,7 +239,7 @@ TEST(SortPicker, StageOrder) {
 
 // A capture as TT move comes first and only once; a TT move that is not a
 // move of the position is dropped.
-TEST(SortPicker, TransMoveChecked) {
+TEST(Picker, TransMoveChecked) {
     Board& board = node_board(StageFen);
     Checkers checkers;
     checkers_find(board, checkers);
@@ -256,7 +258,7 @@ TEST(SortPicker, TransMoveChecked) {
 }
 
 // In check every legal evasion is listed at once, by its ordering value.
-TEST(SortPicker, EvasionOrder) {
+TEST(Picker, EvasionOrder) {
     Board& board = node_board("4k3/8/3p4/4r3/2N5/8/7Q/4K3 w - - 0 1");
     Checkers checkers;
     checkers_find(board, checkers);
@@ -269,7 +271,7 @@ TEST(SortPicker, EvasionOrder) {
               texts(board, {"e1f2", "c4e5", "c4e3", "e1d1", "e1d2", "e1f1", "h2e2", "h2e5"}));
 }
 
-TEST(SortPicker, QuiescenceStages) {
+TEST(Picker, QuiescenceStages) {
     Board& board = node_board(StageFen);
     Checkers checkers;
     checkers_find(board, checkers);
