@@ -27,10 +27,6 @@ constexpr int QsChecksBelowPV = -1;
 constexpr int QsChecksBelowNonPV = 0;
 constexpr int FutilityUnset = 30000; // futility base not computed yet
 
-bool move_is_quiet(Move m, const Board& board) {
-    return board.squares[move_to(m)] == Empty && !move_is_special_capture(m);
-}
-
 // Statistics for a quiet best move, then the table store. Returns best.
 int node_finish(ThreadContext& tc, int best, Move best_move, int depth, int height, int alpha,
                 int beta, const MoveList& played) {

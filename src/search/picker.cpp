@@ -39,11 +39,6 @@ constexpr int QuietBase = -24000; // quiet moves below every capture that does n
 constexpr int GoodBase = 4000;
 constexpr int BadBase = -28000;
 
-// Quiet: neither a capture nor a promotion or en passant (castling is quiet).
-inline bool move_is_quiet(Move m, const Board& board) {
-    return !move_is_special_capture(m) && board.squares[move_to(m)] == Empty;
-}
-
 inline void list_single(MoveList& list, Move m) {
     list.size = 0;
     if (m != MoveNone) movelist_add(list, m);
