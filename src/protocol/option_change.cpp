@@ -65,7 +65,7 @@ void options_push() {
 // A board set up under the old table would otherwise go on adding the new
 // table's differences to its old sums.
 void piece_square_rebuild() {
-    pst_build(false, false, false);
+    pst_build(KbnkCorners::None);
     game_board.opening_psq = opening_psq_compute(game_board);
     game_board.endgame_psq = endgame_psq_compute(game_board);
 }
