@@ -105,6 +105,26 @@ void argument_store(GoArguments& args, Keyword keyword, const char* word) {
     }
 }
 
+// The clock formula. Moves to go are taken as ClockMovesMax unless given
+// within 1 .. ClockMovesMax. Above ClockReserveFrom seconds ClockReserve
+// seconds are kept back, below it half the time. Pondering spends
+// PonderFactor times as much per move. With more than ClockBaseFewMoves
+// moves to go the base is ClockBaseShare of the time and increments to
+// come, with fewer the share of one move more; with more than
+// ClockHardFewMoves moves to go the hard limit is the increment's part and
+// ClockHardShare of the time, with fewer the share of one move more. The
+// soft limit is at most ClockSoftShare of the hard one.
+constexpr int ClockMovesMax = 29;
+constexpr double ClockReserveFrom = 20.0;
+constexpr double ClockReserve = 10.0;
+constexpr double ClockTimeMin = 0.01;
+constexpr double PonderFactor = 1.35;
+constexpr int ClockBaseFewMoves = 4;
+constexpr double ClockBaseShare = 0.2;
+constexpr int ClockHardFewMoves = 3;
+constexpr double ClockHardShare = 0.25;
+constexpr double ClockSoftShare = 0.2;
+
 double min_of(double a, double b) {
     return a < b ? a : b;
 }
@@ -115,19 +135,20 @@ double max_of(double a, double b) {
 // The clock formula: soft and hard limits from the own remaining time and
 // increment, both in seconds.
 void clock_limits(SearchLimits& limits, double own_time, double increment, int movestogo) {
-    int mtg = movestogo >= 1 && movestogo <= 29 ? movestogo : 29;
-    double t = own_time > 20.0 ? own_time - 10.0 : own_time * 0.5;
-    if (t < 0.01) t = 0.01;
-    double factor = option_get_bool("Ponder") ? 1.35 : 1.0;
+    int mtg = movestogo >= 1 && movestogo <= ClockMovesMax ? movestogo : ClockMovesMax;
+    double t = own_time > ClockReserveFrom ? own_time - ClockReserve : own_time * 0.5;
+    if (t < ClockTimeMin) t = ClockTimeMin;
+    double factor = option_get_bool("Ponder") ? PonderFactor : 1.0;
     double d = increment * (mtg - 1) / mtg;
     double l1 = min_of(factor * t / mtg + d, t);
     double s = t + mtg * d;
-    double b = mtg > 4 ? 0.2 * s : s / (mtg + 1);
+    double b = mtg > ClockBaseFewMoves ? ClockBaseShare * s : s / (mtg + 1);
     double g = min_of(max_of(b, l1), t);
-    double h = mtg > 3 ? min_of(d + 0.25 * t, g) : min_of(d + t / (mtg + 1), g);
+    double h =
+        mtg > ClockHardFewMoves ? min_of(d + ClockHardShare * t, g) : min_of(d + t / (mtg + 1), g);
     limits.time_limited = true;
     limits.hard_time = h;
-    limits.soft_time = min_of(l1, 0.2 * h);
+    limits.soft_time = min_of(l1, ClockSoftShare * h);
 }
 
 } // namespace

@@ -35,8 +35,16 @@ constexpr int FilterQsEvasions = StageQsEvasions + 1;
 constexpr int FilterQsCaptures = StageQsCaptures + 1;
 constexpr int FilterQsChecks = StageQsChecks + 1;
 
-constexpr int QuietBase = -24000; // quiet moves below every capture that does not lose
+// Ordering values of one list of every kind of move: the table move above
+// all; captures that do not lose, from GoodBase; the killers; quiet moves
+// by their history from QuietBase, below every capture that does not lose;
+// losing captures from BadBase, below all.
+constexpr int TransMoveValue = 32766;
 constexpr int GoodBase = 4000;
+constexpr int EnPassantValue = GoodBase + EnPassantCaptureValue;
+constexpr int Killer1Value = 4;
+constexpr int Killer2Value = 2;
+constexpr int QuietBase = -24000;
 constexpr int BadBase = -28000;
 
 inline void list_single(MoveList& list, Move m) {
@@ -135,13 +143,13 @@ void score_all_moves(ThreadContext& tc, MoveList& list, int height, Move tt_move
         Move m = list.move[i];
         int value;
         if (m == tt_move) {
-            value = 32766;
+            value = TransMoveValue;
         } else if (move_is_quiet(m, board)) {
-            value = m == killer1   ? 4
-                    : m == killer2 ? 2
+            value = m == killer1   ? Killer1Value
+                    : m == killer2 ? Killer2Value
                                    : t.history[history_index(m, board)] + QuietBase;
         } else if (move_takes_en_passant(m)) {
-            value = GoodBase + 5;
+            value = EnPassantValue;
         } else {
             value = capture_value(m, board) + (capture_is_good(m, board) ? GoodBase : BadBase);
         }

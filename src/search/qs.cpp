@@ -12,7 +12,11 @@
 
 namespace {
 
+// Delta pruning: a capture is skipped when the evaluation, DeltaMargin
+// and the captured man's value stay at or below alpha (a pawn taken en
+// passant counts EnPassantGain).
 constexpr int DeltaMargin = 50;
+constexpr int EnPassantGain = 100;
 
 bool is_corner(int square) {
     return square == A1 || square == H1 || square == A8 || square == H8;
@@ -47,7 +51,7 @@ bool delta_prune(Move m, Board& board, int base, int alpha, int& best) {
     if (piece_is_pawn(taken) && to_row <= 5) return false;
     int estimate = base;
     if (move_takes_en_passant(m))
-        estimate += 100;
+        estimate += EnPassantGain;
     else if (taken != Empty)
         estimate += piece_value[taken];
     if (estimate > alpha) return false;

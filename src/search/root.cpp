@@ -9,6 +9,21 @@
 #include "search/thread.h"
 #include "search/trans.h"
 
+namespace {
+
+// A reported value this far or more below the previous pass's is a drop:
+// the search goes on past its soft time.
+constexpr int ValueDropMargin = 50;
+
+// The current root move is shown after this many seconds.
+constexpr double CurrmoveAfter = 1.0;
+
+// A root move that failed high is searchable again by the helper thread at
+// its depth and this many more.
+constexpr int UnmarkedDepths = 2;
+
+} // namespace
+
 std::atomic<int> depth_best[64];
 std::atomic<uint8_t> root_started[64][64][64];
 
@@ -38,7 +53,7 @@ void pv_report(ThreadContext& tc) {
 
     if (reported.depth > 1) {
         RootState& root = tc.root;
-        if (root.last_value - 49 > reported.value) {
+        if (root.last_value - reported.value >= ValueDropMargin) {
             root.dropped = true;
             root.easy_move = false;
             root.time_up = false;
@@ -51,7 +66,7 @@ void pv_report(ThreadContext& tc) {
 void currmove_report(ThreadContext& tc) {
     if (!tc.is_main()) return;
     search_update(tc);
-    if (tc.info.time < 1.0) return;
+    if (tc.info.time < CurrmoveAfter) return;
     search_hooks.currmove(tc.root.move, tc.root.move_index + 1);
 }
 
@@ -73,10 +88,9 @@ bool chosen_by_earlier_pass(Move m, int pass) {
     return false;
 }
 
-// A move that failed high becomes searchable again by the helper thread at
-// this depth and the next two.
+// A move that failed high becomes searchable again by the helper thread.
 void unmark_started(int depth, int from, int to) {
-    for (int d = depth; d <= depth + 2 && d <= MaxDepth; d++)
+    for (int d = depth; d <= depth + UnmarkedDepths && d <= MaxDepth; d++)
         root_started[d][from][to].store(0, std::memory_order_relaxed);
 }
 

@@ -20,6 +20,22 @@ Move multipv_best_moves[MultiPvMax];
 
 namespace {
 
+// A root with at most one legal move is searched this deep.
+constexpr int ForcedMoveDepth = 4;
+
+// At depth 1, a best move this far or more above the second is an easy
+// move: the search may end once EasyMoveShare of the soft time has passed.
+// A stable best move ends it after StableMoveShare of the soft time.
+constexpr int EasyMoveMargin = 150;
+constexpr double EasyMoveShare = 0.2;
+constexpr double StableMoveShare = 0.6;
+
+// Seconds between two progress lines; the speed in them is shown after
+// NpsShownAfter seconds, a thread's own after SpeedShownAfter.
+constexpr double InfoInterval = 1.0;
+constexpr double NpsShownAfter = 0.2;
+constexpr double SpeedShownAfter = 1.0;
+
 void no_poll() {}
 void no_lines_clear(int) {}
 void no_pv_lines(int, const BestLine&, int, double) {}
@@ -70,8 +86,9 @@ int64_t search_total_nodes() {
 void search_update(ThreadContext& tc) {
     SearchInfo& info = tc.info;
     info.time = timer_real(info.timer);
-    double speed =
-        info.time >= 1.0 ? double(info.nodes.load(std::memory_order_relaxed)) / info.time : 0.0;
+    double speed = info.time >= SpeedShownAfter
+                       ? double(info.nodes.load(std::memory_order_relaxed)) / info.time
+                       : 0.0;
     info.speed.store(speed, std::memory_order_relaxed);
     info.cpu = timer_cpu_usage(info.timer);
 }
@@ -81,7 +98,7 @@ namespace {
 // Nodes per second over the main thread's elapsed time, 0 in the first
 // fifth of a second.
 double total_nps(double time) {
-    return time > 0.2 ? double(search_total_nodes()) / time : 0.0;
+    return time > NpsShownAfter ? double(search_total_nodes()) / time : 0.0;
 }
 
 // The node budget is spent: the search ends as a time limit ends it.
@@ -130,7 +147,8 @@ void iterate_main(ThreadContext& tc) {
             }
             tc.control.can_stop = true;
             if (d == 1) {
-                if (moves.size > 1 && moves.value[0] > moves.value[1] + 149) root.easy_move = true;
+                if (moves.size > 1 && moves.value[0] - moves.value[1] >= EasyMoveMargin)
+                    root.easy_move = true;
             } else if (i == 0) {
                 root.dropped_before = root.dropped;
                 root.dropped = false;
@@ -145,8 +163,9 @@ void iterate_main(ThreadContext& tc) {
             if (limits.time_limited) {
                 double time = tc.info.time;
                 if (time >= limits.soft_time && !root.dropped_before) root.time_up = true;
-                if (time >= 0.2 * limits.soft_time && root.easy_move) root.time_up = true;
-                if (time >= 0.6 * limits.soft_time && !root.dropped_before && !root.fail_high)
+                if (time >= EasyMoveShare * limits.soft_time && root.easy_move) root.time_up = true;
+                if (time >= StableMoveShare * limits.soft_time && !root.dropped_before &&
+                    !root.fail_high)
                     root.time_up = true;
             }
             if (tc.control.stop.load(std::memory_order_acquire)) return;
@@ -188,7 +207,7 @@ void search_start(const Board& board, const SearchLimits& limits) {
     generate_legal(list, root_board);
     if (list.size <= 1) {
         search_limits.depth_limited = true;
-        search_limits.depth_limit = 4;
+        search_limits.depth_limit = ForcedMoveDepth;
     }
     for (ThreadContext& tc : thread_context) {
         tc.root.board = board;
@@ -247,7 +266,7 @@ void search_check(ThreadContext& tc) {
     // 1. The progress line, at most once a second.
     search_update(tc);
     SearchInfo& info = tc.info;
-    if (info.time >= tc.control.last_info_time + 1.0) {
+    if (info.time >= tc.control.last_info_time + InfoInterval) {
         tc.control.last_info_time = info.time;
         send("info time %.0f nodes %" PRId64 " nps %.0f cpuload %.0f", info.time * 1000.0,
              search_total_nodes(), total_nps(info.time), info.cpu * 1000.0);
