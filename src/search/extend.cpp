@@ -7,7 +7,7 @@
 #include "position/see.h"
 
 bool pawn_passed_on(const Board& board, int square, int colour) {
-    int ahead = ranks_above[square_row(square) ^ rank_flip[colour]];
+    int ahead = ranks_above[relative_row(square, colour)];
     int column = square_column(square);
     const int* own = board.pawn_file_bits[colour];
     const int* enemy = board.pawn_file_bits[colour ^ 1];

@@ -122,7 +122,7 @@ int futility_gain(Move m, const Board& board) {
     int gain = 0;
     if (near) gain += value / 4 + NearKingGain;
     if (piece_is_pawn(code)) {
-        int row = square_row(to) ^ rank_flip[board.side];
+        int row = relative_row(to, board.side);
         if (row > 8) gain += PawnAdvanceGain * (row - 8); // mailbox row 8: the fifth rank
     } else if ((code & KingFlag) == 0 && piece_attacks_king_zone(board, code, to, king)) {
         gain += value / 4 + NearKingGain;

@@ -44,7 +44,7 @@ bool delta_prune(Move m, Board& board, int base, int alpha, int& best) {
     int me = board.side;
     int to = move_to(m);
     int from_code = board.squares[move_from(m)];
-    int to_row = square_row(to) ^ rank_flip[me];
+    int to_row = relative_row(to, me);
     if (piece_is_pawn(from_code) && to_row >= 10) return false;
     int taken = move_captured_code(m, board);
     if (piece_kind[taken] == KindQueen && taken != Empty) return false;
