@@ -125,6 +125,10 @@ constexpr int ClockHardFewMoves = 3;
 constexpr double ClockHardShare = 0.25;
 constexpr double ClockSoftShare = 0.2;
 
+// What a fixed move time keeps back for the answer to leave the engine:
+// this many seconds, or half the time when it is shorter.
+constexpr double MoveTimeMargin = 0.050;
+
 double min_of(double a, double b) {
     return a < b ? a : b;
 }
@@ -151,8 +155,7 @@ void clock_limits(SearchLimits& limits, double own_time, double increment, int m
     limits.soft_time = min_of(l1, ClockSoftShare * h);
 }
 
-} // namespace
-
+// Every argument absent.
 GoArguments go_arguments_none() {
     GoArguments args;
     args.wtime = args.btime = args.winc = args.binc = -1.0;
@@ -163,6 +166,45 @@ GoArguments go_arguments_none() {
     args.infinite = args.ponder = false;
     return args;
 }
+
+// The limit of both the soft and the hard time for "movetime" seconds.
+double movetime_limit(double movetime) {
+    double margin = min_of(MoveTimeMargin, 0.5 * movetime);
+    return max_of(movetime - margin, 0.0);
+}
+
+// The limits from the arguments for the given side to move.
+SearchLimits parse_go_limits(const GoArguments& args, int side) {
+    SearchLimits limits = {};
+    if (args.depth >= 0) {
+        limits.depth_limited = true;
+        limits.depth_limit = args.depth;
+    } else if (args.mate >= 0) {
+        limits.depth_limited = true;
+        limits.depth_limit = int(min_of(2.0 * args.mate - 1.0, double(INT_MAX)));
+    }
+
+    double own_time = side == White ? args.wtime : args.btime;
+    double increment = side == White ? args.winc : args.binc;
+    if (increment < 0.0) increment = 0.0;
+    if (args.movetime >= 0.0) {
+        // A fixed time per move is a deadline: the answer must be out by it.
+        limits.time_limited = true;
+        limits.soft_time = limits.hard_time = movetime_limit(args.movetime);
+    } else if (own_time >= 0.0) {
+        clock_limits(limits, own_time, increment, args.movestogo);
+    }
+
+    if (args.nodes >= 0) {
+        limits.node_limited = true;
+        limits.node_limit = args.nodes;
+    }
+
+    if (args.infinite || args.ponder) limits.infinite = true;
+    return limits;
+}
+
+} // namespace
 
 // Splits the line into words; keywords match exactly and the ones that take
 // an argument consume the next word. Everything else is skipped.
@@ -196,39 +238,4 @@ GoArguments go_arguments_read(const char* line) {
 
 SearchLimits parse_go(const char* line, int side) {
     return parse_go_limits(go_arguments_read(line), side);
-}
-
-SearchLimits parse_go_limits(const GoArguments& args, int side) {
-    SearchLimits limits = {};
-    if (args.depth >= 0) {
-        limits.depth_limited = true;
-        limits.depth_limit = args.depth;
-    } else if (args.mate >= 0) {
-        limits.depth_limited = true;
-        limits.depth_limit = int(min_of(2.0 * args.mate - 1.0, double(INT_MAX)));
-    }
-
-    double own_time = side == White ? args.wtime : args.btime;
-    double increment = side == White ? args.winc : args.binc;
-    if (increment < 0.0) increment = 0.0;
-    if (args.movetime >= 0.0) {
-        // A fixed time per move is a deadline: the answer must be out by it.
-        limits.time_limited = true;
-        limits.soft_time = limits.hard_time = movetime_limit(args.movetime);
-    } else if (own_time >= 0.0) {
-        clock_limits(limits, own_time, increment, args.movestogo);
-    }
-
-    if (args.nodes >= 0) {
-        limits.node_limited = true;
-        limits.node_limit = args.nodes;
-    }
-
-    if (args.infinite || args.ponder) limits.infinite = true;
-    return limits;
-}
-
-double movetime_limit(double movetime) {
-    double margin = min_of(MoveTimeMargin, 0.5 * movetime);
-    return max_of(movetime - margin, 0.0);
 }

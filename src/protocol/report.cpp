@@ -62,8 +62,8 @@ void pv_line_send(int number, const PvLine& line, int flags) {
              line.time, line.nodes, line.pv);
 }
 
-} // namespace
-
+// The main thread's new best line of the pass into the MultiPV table, and
+// the table's lines up to it once the search has run long enough.
 void pv_lines_report(int pass, const BestLine& best, int seldepth, double time) {
     const int count = search_limits.last_pv_index + 1;
 
@@ -81,6 +81,7 @@ void pv_lines_report(int pass, const BestLine& best, int seldepth, double time) 
         for (int k = 0; k <= pass; k++) pv_line_send(k + 1, pv_lines[k], best.flags);
 }
 
+// "info currmove": the main thread's root move and its number from 1.
 void currmove_send(Move m, int number) {
     char text[8];
     move_to_text(m, text, sizeof text);
@@ -90,6 +91,8 @@ void currmove_send(Move m, int number) {
 void hashfull_report() {
     send("info hashfull %.0f", trans_hashfull());
 }
+
+} // namespace
 
 void report_hooks_install() {
     search_hooks = {poll_input, pv_lines_clear, pv_lines_report, currmove_send, hashfull_report};

@@ -233,6 +233,29 @@ void command_ucinewgame() {
     piece_square_rebuild();
 }
 
+// A line that did not fit is not carried out. Had it been an obeyed
+// "position", the interface now believes in a position the engine does not
+// have: the game position becomes unusable.
+void uci_rejected(char* head) {
+    head = line_normalise(head);
+    bool position = starts_with(head, "position ") || is_command(head, "position");
+    if (!position || searching || bestmove_pending) return;
+    engine_init();
+    game_board_ok = false;
+}
+
+// The end of input during a search stops it as "stop" does: the "go" in
+// progress answers, and the next read ends the program. A held answer is
+// sent before the end.
+void uci_input_end() {
+    if (searching) {
+        search_stop();
+        return;
+    }
+    if (bestmove_pending) held_bestmove_send();
+    program_end();
+}
+
 } // namespace
 
 void engine_main() {
@@ -320,27 +343,4 @@ void engine_init() {
     search_clear();
     second_thread_quit = false;
     second_thread_start();
-}
-
-// A line that did not fit is not carried out. Had it been an obeyed
-// "position", the interface now believes in a position the engine does not
-// have: the game position becomes unusable.
-void uci_rejected(char* head) {
-    head = line_normalise(head);
-    bool position = starts_with(head, "position ") || is_command(head, "position");
-    if (!position || searching || bestmove_pending) return;
-    engine_init();
-    game_board_ok = false;
-}
-
-// The end of input during a search stops it as "stop" does: the "go" in
-// progress answers, and the next read ends the program. A held answer is
-// sent before the end.
-void uci_input_end() {
-    if (searching) {
-        search_stop();
-        return;
-    }
-    if (bestmove_pending) held_bestmove_send();
-    program_end();
 }

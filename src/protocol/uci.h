@@ -15,9 +15,7 @@ extern bool bestmove_pending;
 [[noreturn]] void engine_main();
 [[noreturn]] void uci_loop();
 void uci_step();
-void uci_execute(char* line);  // carries out one command line
-void uci_rejected(char* head); // a line that did not fit, by its first characters
-void uci_input_end();          // the end of standard input
+void uci_execute(char* line); // carries out one command line
 void engine_init();
 // Start-up steps after the banner: option defaults and the constant tables,
 // in their fixed order.

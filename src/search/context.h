@@ -32,12 +32,10 @@ struct SearchInfo {
 struct RootState {
     Board board;
     MoveList moves;
-    // What the root search is doing now: its depth, the move, its index,
-    // the number of moves.
+    // What the root search is doing now: its depth, the move and its index.
     int depth;
     Move move;
     int move_index;
-    int move_count;
     int last_value; // the reported value after the previous pass
     bool dropped;
     bool dropped_before;

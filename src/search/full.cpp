@@ -80,7 +80,7 @@ int null_verify(ThreadContext& tc, const Checkers& checkers, int alpha, int beta
     Board& board = tc.board;
     node_enter(tc, height);
     SortState sort;
-    sort_init(tc, sort, checkers, depth, height, tt_move);
+    sort_init(tc, sort, checkers, height, tt_move);
     int best = ValueNone;
     best_move = MoveNone;
     int a = alpha;
@@ -288,7 +288,7 @@ int search_full(ThreadContext& tc, int alpha, int beta, int depth, int height, u
 
     // 10. Move loop set-up.
     SortState sort;
-    sort_init(tc, sort, checkers, depth, height, tt_move);
+    sort_init(tc, sort, checkers, height, tt_move);
     const bool single_reply = in_check && sort.list.size == 1;
     int futility_base = FutilityUnset;
     if (tt_hit && depth <= FutilityDepth &&

@@ -146,7 +146,6 @@ int search_root(ThreadContext& tc, int depth, bool first) {
 
         // 4.2 The move being searched, for the currmove line.
         root.depth = depth;
-        root.move_count = list.size;
         root.move = m;
         root.move_index = i;
         currmove_report(tc);

@@ -20,6 +20,9 @@ Move multipv_best_moves[MultiPvMax];
 
 namespace {
 
+// Nodes between two periodic checks of a thread.
+constexpr int CheckInterval = 10000;
+
 // A root with at most one legal move is searched this deep.
 constexpr int ForcedMoveDepth = 4;
 
@@ -64,7 +67,7 @@ void search_clear() {
         best_line_clear(tc.root_best);
         best_line_clear(tc.reported_best);
         RootState& root = tc.root;
-        root.depth = root.move = root.move_index = root.move_count = 0;
+        root.depth = root.move = root.move_index = 0;
         root.last_value = ValueNone;
         root.dropped = root.dropped_before = root.fail_high = root.easy_move = root.time_up = false;
         SearchInfo& info = tc.info;

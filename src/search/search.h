@@ -8,7 +8,6 @@
 #include "search/hooks.h"
 
 constexpr int MaxDepth = 63;
-constexpr int CheckInterval = 10000;
 constexpr int MultiPvMax = 10;
 
 struct SearchLimits {

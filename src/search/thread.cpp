@@ -30,6 +30,19 @@ bool second_thread_started = false;
 // Set by the second thread as it leaves its loop for good.
 std::atomic<bool> second_thread_gone{false};
 
+// The second thread's body: a search at every wake until told to quit.
+void thread_main(int index) {
+    ThreadContext& tc = thread_context[index];
+    ThreadControl& control = tc.control;
+    second_thread_signal.acquire();
+    while (!second_thread_quit.load(std::memory_order_acquire)) {
+        search_run(tc);
+        control.finished.store(true, std::memory_order_release);
+        second_thread_signal.acquire();
+    }
+    second_thread_gone.store(true, std::memory_order_release);
+}
+
 } // namespace
 
 void threads_stop() {
@@ -75,18 +88,6 @@ void second_thread_start() {
     second_thread_started = platform_thread_start(thread_main, 1);
     if (!second_thread_started)
         error_report("second_thread_start(): cannot create the thread: %s\n", std::strerror(errno));
-}
-
-void thread_main(int index) {
-    ThreadContext& tc = thread_context[index];
-    ThreadControl& control = tc.control;
-    second_thread_signal.acquire();
-    while (!second_thread_quit.load(std::memory_order_acquire)) {
-        search_run(tc);
-        control.finished.store(true, std::memory_order_release);
-        second_thread_signal.acquire();
-    }
-    second_thread_gone.store(true, std::memory_order_release);
 }
 
 void second_thread_wake() {

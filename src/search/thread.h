@@ -36,7 +36,6 @@ void threads_eval_caches_clear();
 
 void second_thread_start();
 void second_thread_wake();
-void thread_main(int index);
 // Sets the second thread's stop until it has finished its search.
 void second_thread_wait();
 // Before the process ends: the second thread stops and leaves its loop.

@@ -64,17 +64,26 @@ TEST(Ordering, ScoreAllMovesOrder) {
     EXPECT_EQ(order_of(list), expected);
 }
 
+namespace {
+
+// Every move of the list valued by capture_value.
+void values_of_captures(MoveList& list, const Board& board) {
+    for (int i = 0; i < list.size; i++) list.value[i] = int16_t(capture_value(list.move[i], board));
+}
+
+} // namespace
+
 // Captures by victim, then attacker; promotions without a capture last,
 // the queen first.
 TEST(Ordering, CaptureOrder) {
     Board& board = node_board(OrderFen);
     MoveList captures = list_of(board, {"b7b8n", "c4d5", "b7b8q", "e5d6", "b7a8q"});
-    score_captures(captures, board);
+    values_of_captures(captures, board);
     const std::vector<std::string> expected = {"b7a8q", "e5d6", "c4d5", "b7b8q", "b7b8n"};
     EXPECT_EQ(order_of(captures), expected);
     // Same victim, same attacker: the same value.
     MoveList pair = list_of(board, {"c4d5", "c4e6"});
-    score_captures(pair, board);
+    values_of_captures(pair, board);
     EXPECT_EQ(pair.value[0], pair.value[1]);
 }
 
@@ -215,7 +224,7 @@ TEST(Picker, StageOrder) {
 
     SortState state;
     Move tt = text_move(board, "d1d3");
-    sort_init(thread_context[0], state, checkers, 4, 3, tt);
+    sort_init(thread_context[0], state, checkers, 3, tt);
     std::vector<Picked> picked = pick_all(state);
 
     std::vector<Move> expected = texts(board, {"d1d3", "b7a8q", "c3d4", "h1g1", "c3c4", "d1h5"});
@@ -244,7 +253,7 @@ TEST(Picker, TransMoveChecked) {
     Checkers checkers;
     checkers_find(board, checkers);
     SortState state;
-    sort_init(thread_context[0], state, checkers, 4, 3, text_move(board, "c3d4"));
+    sort_init(thread_context[0], state, checkers, 3, text_move(board, "c3d4"));
     std::vector<Move> picked = moves_of(pick_all(state));
     ASSERT_GE(picked.size(), 3u);
     EXPECT_EQ(picked[0], text_move(board, "c3d4"));
@@ -252,7 +261,7 @@ TEST(Picker, TransMoveChecked) {
     EXPECT_EQ(std::count(picked.begin(), picked.end(), text_move(board, "c3d4")), 1);
 
     for (const char* bad : {"e2e4", "d1d5", "a8a7"}) {
-        sort_init(thread_context[0], state, checkers, 4, 3, text_move(board, bad));
+        sort_init(thread_context[0], state, checkers, 3, text_move(board, bad));
         EXPECT_EQ(sort_next(thread_context[0], state), text_move(board, "b7a8q")) << bad;
     }
 }
@@ -266,7 +275,7 @@ TEST(Picker, EvasionOrder) {
     tables().killers[2][1] = uint16_t(text_move(board, "e1d1"));
     tables().history[history_index(text_move(board, "e1d2"), board)] = 100;
     SortState state;
-    sort_init(thread_context[0], state, checkers, 4, 2, text_move(board, "e1f2"));
+    sort_init(thread_context[0], state, checkers, 2, text_move(board, "e1f2"));
     EXPECT_EQ(moves_of(pick_all(state)),
               texts(board, {"e1f2", "c4e5", "c4e3", "e1d1", "e1d2", "e1f1", "h2e2", "h2e5"}));
 }

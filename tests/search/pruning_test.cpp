@@ -59,7 +59,7 @@ TEST(Futility, PickerGivesTheMaximumRatioOutsideTheQuietStage) {
     Checkers checkers;
     checkers_find(board, checkers);
     SortState sort;
-    sort_init(thread_context[0], sort, checkers, 2, 3, tt);
+    sort_init(thread_context[0], sort, checkers, 3, tt);
     while (Move m = sort_next(thread_context[0], sort)) {
         if (m == failed)
             EXPECT_LT(sort.ratio, HistoryMax);
