@@ -138,17 +138,27 @@ int futility_gain(Move m, const Board& board) {
     return gain;
 }
 
+namespace {
+
+// The null move is tried at a non-PV node not in check whose beta is no mate
+// bound, when the side to move has a piece besides its king.
 bool null_move_allowed(const Board& board, int node_type, bool in_check, int beta) {
     return node_type != NodePV && !in_check && beta >= -ValueMateBound && beta <= ValueMateBound &&
            board.piece_count[board.side] >= 2;
 }
 
+// Futility may prune a move that is not extended, at a non-PV node not in
+// check of depth FutilityDepth or less whose alpha is no mate bound, when
+// pruning is on and the move is a quiet one that has failed before (history
+// ratio below the maximum; the picker gives every other move the maximum).
 bool futility_applies(bool extended, bool in_check, int depth, int node_type, int alpha, int ratio,
                       const SearchParams& params) {
     return !extended && !in_check && params.futility_enabled && depth <= FutilityDepth &&
            node_type != NodePV && ratio < HistoryMax && alpha >= -ValueMateBound &&
            alpha <= ValueMateBound;
 }
+
+} // namespace
 
 bool move_is_reduced(const Board& board, Move m, bool extended, bool in_check, int depth,
                      int played, int node_type, int ratio, int history_threshold,
