@@ -11,8 +11,9 @@
 // test process.
 void test_engine_setup();
 
-// What every "setoption" sets in motion: the evaluation set up anew from
-// the options (weights, piece-square table, emptied caches).
+// What every "setoption" sets in motion: the search settings and the
+// evaluation set up anew from the options (weights, piece-square table,
+// emptied caches), the book opened again.
 void test_options_apply();
 // Sets an option and applies the options.
 void test_option_set(const char* name, const char* value);

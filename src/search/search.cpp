@@ -1,16 +1,14 @@
-// The iterative-deepening driver: search limits, the start of a search, each thread's iterations
-// with the stop rules, and the periodic check that reads input and abandons the search.
+// The iterative-deepening driver: search limits, the start of a search,
+// each thread's iterations with the stop rules, and the periodic check that
+// reads input and abandons the search.
 #include "search/search.h"
 
 #include <cinttypes>
-#include <climits>
 #include <csetjmp>
 
 #include "core/output.h"
-#include "platform/platform.h"
 #include "position/legal.h"
 #include "search/params.h"
-#include "search/picker.h"
 #include "search/root.h"
 #include "search/thread.h"
 #include "search/trans.h"
