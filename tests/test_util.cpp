@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/option.h"
-#include "protocol/option_apply.h"
+#include "protocol/option_change.h"
 #include "protocol/report.h"
 #include "protocol/uci.h"
 #include "search/thread.h"
@@ -36,12 +36,12 @@ std::string test_pv_line_text(int k) {
 }
 
 void test_options_apply() {
-    options_apply();
+    options_apply("");
 }
 
 void test_option_set(const char* name, const char* value) {
     option_set(name, value);
-    options_apply();
+    options_apply(name);
 }
 
 Board test_board(const char* fen) {

@@ -11,8 +11,9 @@
 // test process.
 void test_engine_setup();
 
-// options_apply: what a changed option sets in motion (the weights reach
-// the evaluation, the piece-square table is rebuilt).
+// What every "setoption" sets in motion: the search settings and the
+// evaluation set up anew from the options (weights, piece-square table,
+// emptied caches), the book opened again.
 void test_options_apply();
 // Sets an option and applies the options.
 void test_option_set(const char* name, const char* value);

@@ -11,23 +11,23 @@
 #include "core/output.h"
 
 OptionEntry option_table[] = {
-    {"Hash", true, "64", "spin", "min 16 max 4096", nullptr},
-    {"Ponder", true, "false", "check", "", nullptr},
-    {"MultiPV", true, "1", "spin", "min 1 max 10", nullptr},
-    {"OwnBook", true, "false", "check", "", nullptr},
-    {"BookFile", true, "performance.bin", "string", "", nullptr},
-    {"History Threshold", true, "70", "spin", "min 0 max 100", nullptr},
-    {"Futility Pruning", true, "true", "check", "", nullptr},
-    {"Futility Margin", true, "100", "spin", "min 35 max 500", nullptr},
-    {"Extended Futility Margin", true, "300", "spin", "min 50 max 999", nullptr},
-    {"Material", true, "100", "spin", "min 0 max 200", nullptr},
-    {"Piece Activity", true, "100", "spin", "min 0 max 200", nullptr},
-    {"Piece Square Tables", true, "100", "spin", "min 0 max 200", nullptr},
-    {"King Safety", true, "100", "spin", "min 0 max 200", nullptr},
-    {"Pawn Structure", true, "100", "spin", "min 0 max 200", nullptr},
-    {"Passed Pawns", true, "100", "spin", "min 0 max 200", nullptr},
-    {"Kavo Exchange Bonus", true, "20", "spin", "min 0 max 100", nullptr},
-    {nullptr, false, nullptr, nullptr, nullptr, nullptr},
+    {"Hash", "64", "spin", "min 16 max 4096", nullptr},
+    {"Ponder", "false", "check", "", nullptr},
+    {"MultiPV", "1", "spin", "min 1 max 10", nullptr},
+    {"OwnBook", "false", "check", "", nullptr},
+    {"BookFile", "performance.bin", "string", "", nullptr},
+    {"History Threshold", "70", "spin", "min 0 max 100", nullptr},
+    {"Futility Pruning", "true", "check", "", nullptr},
+    {"Futility Margin", "100", "spin", "min 35 max 500", nullptr},
+    {"Extended Futility Margin", "300", "spin", "min 50 max 999", nullptr},
+    {"Material", "100", "spin", "min 0 max 200", nullptr},
+    {"Piece Activity", "100", "spin", "min 0 max 200", nullptr},
+    {"Piece Square Tables", "100", "spin", "min 0 max 200", nullptr},
+    {"King Safety", "100", "spin", "min 0 max 200", nullptr},
+    {"Pawn Structure", "100", "spin", "min 0 max 200", nullptr},
+    {"Passed Pawns", "100", "spin", "min 0 max 200", nullptr},
+    {"Kavo Exchange Bonus", "20", "spin", "min 0 max 100", nullptr},
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
 namespace {
@@ -93,10 +93,6 @@ int option_get_int(const char* name) {
     return text_to_int(option_get(name));
 }
 
-int option_get_int_within(const char* name, int low, int high) {
-    return clamp(option_get_int(name), low, high);
-}
-
 bool option_get_bool(const char* name) {
     const char* value = option_get(name);
     return string_equal(value, "true") || string_equal(value, "yes") || string_equal(value, "1");
@@ -104,7 +100,6 @@ bool option_get_bool(const char* name) {
 
 void option_declare_all() {
     for (const OptionEntry* option = option_table; option->name != nullptr; option++) {
-        if (!option->declared) continue;
         const char* value = option->current_value != nullptr ? option->current_value : "";
         if (option->range_text[0] != '\0')
             send("option name %s type %s default %s %s", option->name, option->type_name, value,
@@ -113,6 +108,14 @@ void option_declare_all() {
             send("option name %s type %s default %s", option->name, option->type_name, value);
     }
 }
+
+namespace {
+
+int option_get_int_within(const char* name, int low, int high) {
+    return clamp(option_get_int(name), low, high);
+}
+
+} // namespace
 
 // "Hash" and "MultiPV" are stored as given; their users take them within
 // the declared ranges.

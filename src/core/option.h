@@ -3,7 +3,6 @@
 
 struct OptionEntry {
     const char* name;
-    bool declared;
     const char* default_value;
     const char* type_name;
     const char* range_text;
@@ -19,9 +18,6 @@ const char* option_get(const char* name);
 // The leading number of a text as atoi reads it, held within the int range.
 int text_to_int(const char* text);
 int option_get_int(const char* name);
-// The value held within [low, high], for users that a far-out value would
-// make overflow.
-int option_get_int_within(const char* name, int low, int high);
 bool option_get_bool(const char* name);
 bool string_equal(const char* a, const char* b);
 void option_declare_all(); // the "option name ..." lines of "uci"

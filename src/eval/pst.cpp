@@ -120,7 +120,7 @@ void board_psq_recompute(Board& board) {
 
 } // namespace
 
-void pst_build(bool kbnk, bool bishop_on_dark, bool attacker_is_white) {
+void pst_build(KbnkCorners corners, int attacker) {
     std::memset(piece_square_table, 0, sizeof piece_square_table);
     pawn_row_build(piece_square_table[WhitePawn12]);
     knight_row_build(piece_square_table[WhiteKnight12]);
@@ -133,7 +133,8 @@ void pst_build(bool kbnk, bool bishop_on_dark, bool attacker_is_white) {
             const PieceSquareEntry& white = piece_square_table[p][s ^ 56];
             piece_square_table[p + 1][s] = {int16_t(-white.opening), int16_t(-white.endgame)};
         }
-    if (kbnk) corner_override(bishop_on_dark, attacker_is_white);
+    if (corners != KbnkCorners::None)
+        corner_override(corners == KbnkCorners::Dark, attacker == White);
 }
 
 // King, bishop and knight against the lone king: the defending king's
@@ -150,12 +151,12 @@ void pst_kbnk_setup(Board& board) {
     int white_second = board.piece_list[White][1];
     if (board.piece_count[White] != board.piece_count[Black] &&
         (board.squares[white_second] & (BishopFlag | RookFlag)) == BishopFlag) {
-        pst_build(true, square_is_dark(white_second), true);
+        pst_build(square_is_dark(white_second) ? KbnkCorners::Dark : KbnkCorners::Light, White);
         board_psq_recompute(board);
     }
     int black_second = board.piece_list[Black][1];
     if ((board.squares[black_second] & (BishopFlag | RookFlag)) == BishopFlag) {
-        pst_build(true, square_is_dark(black_second), false);
+        pst_build(square_is_dark(black_second) ? KbnkCorners::Dark : KbnkCorners::Light, Black);
         board_psq_recompute(board);
     }
 }

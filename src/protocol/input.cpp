@@ -114,6 +114,5 @@ bool input_available() {
 // tests, tools) standard input is never read.
 void poll_input() {
     if (!searching) return;
-    while (!thread_context[0].control.stop.load(std::memory_order_acquire) && input_available())
-        uci_step();
+    while (!threads_stop_requested() && input_available()) uci_step();
 }

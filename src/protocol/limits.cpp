@@ -8,9 +8,7 @@
 
 #include "core/option.h"
 #include "core/output.h"
-#include "eval/pst.h"
-#include "protocol/uci.h"
-#include "search/search.h"
+#include "protocol/input.h"
 
 namespace {
 
@@ -107,6 +105,30 @@ void argument_store(GoArguments& args, Keyword keyword, const char* word) {
     }
 }
 
+// The clock formula. Moves to go are taken as ClockMovesMax unless given
+// within 1 .. ClockMovesMax. Above ClockReserveFrom seconds ClockReserve
+// seconds are kept back, below it half the time. Pondering spends
+// PonderFactor times as much per move. With more than ClockBaseFewMoves
+// moves to go the base is ClockBaseShare of the time and increments to
+// come, with fewer the share of one move more; with more than
+// ClockHardFewMoves moves to go the hard limit is the increment's part and
+// ClockHardShare of the time, with fewer the share of one move more. The
+// soft limit is at most ClockSoftShare of the hard one.
+constexpr int ClockMovesMax = 29;
+constexpr double ClockReserveFrom = 20.0;
+constexpr double ClockReserve = 10.0;
+constexpr double ClockTimeMin = 0.01;
+constexpr double PonderFactor = 1.35;
+constexpr int ClockBaseFewMoves = 4;
+constexpr double ClockBaseShare = 0.2;
+constexpr int ClockHardFewMoves = 3;
+constexpr double ClockHardShare = 0.25;
+constexpr double ClockSoftShare = 0.2;
+
+// What a fixed move time keeps back for the answer to leave the engine:
+// this many seconds, or half the time when it is shorter.
+constexpr double MoveTimeMargin = 0.050;
+
 double min_of(double a, double b) {
     return a < b ? a : b;
 }
@@ -116,24 +138,24 @@ double max_of(double a, double b) {
 
 // The clock formula: soft and hard limits from the own remaining time and
 // increment, both in seconds.
-void clock_limits(double own_time, double increment, int movestogo) {
-    int mtg = movestogo >= 1 && movestogo <= 29 ? movestogo : 29;
-    double t = own_time > 20.0 ? own_time - 10.0 : own_time * 0.5;
-    if (t < 0.01) t = 0.01;
-    double factor = option_get_bool("Ponder") ? 1.35 : 1.0;
+void clock_limits(SearchLimits& limits, double own_time, double increment, int movestogo) {
+    int mtg = movestogo >= 1 && movestogo <= ClockMovesMax ? movestogo : ClockMovesMax;
+    double t = own_time > ClockReserveFrom ? own_time - ClockReserve : own_time * 0.5;
+    if (t < ClockTimeMin) t = ClockTimeMin;
+    double factor = option_get_bool("Ponder") ? PonderFactor : 1.0;
     double d = increment * (mtg - 1) / mtg;
     double l1 = min_of(factor * t / mtg + d, t);
     double s = t + mtg * d;
-    double b = mtg > 4 ? 0.2 * s : s / (mtg + 1);
+    double b = mtg > ClockBaseFewMoves ? ClockBaseShare * s : s / (mtg + 1);
     double g = min_of(max_of(b, l1), t);
-    double h = mtg > 3 ? min_of(d + 0.25 * t, g) : min_of(d + t / (mtg + 1), g);
-    search_limits.time_limited = true;
-    search_limits.hard_time = h;
-    search_limits.soft_time = min_of(l1, 0.2 * h);
+    double h =
+        mtg > ClockHardFewMoves ? min_of(d + ClockHardShare * t, g) : min_of(d + t / (mtg + 1), g);
+    limits.time_limited = true;
+    limits.hard_time = h;
+    limits.soft_time = min_of(l1, ClockSoftShare * h);
 }
 
-} // namespace
-
+// Every argument absent.
 GoArguments go_arguments_none() {
     GoArguments args;
     args.wtime = args.btime = args.winc = args.binc = -1.0;
@@ -144,6 +166,45 @@ GoArguments go_arguments_none() {
     args.infinite = args.ponder = false;
     return args;
 }
+
+// The limit of both the soft and the hard time for "movetime" seconds.
+double movetime_limit(double movetime) {
+    double margin = min_of(MoveTimeMargin, 0.5 * movetime);
+    return max_of(movetime - margin, 0.0);
+}
+
+// The limits from the arguments for the given side to move.
+SearchLimits parse_go_limits(const GoArguments& args, int side) {
+    SearchLimits limits = {};
+    if (args.depth >= 0) {
+        limits.depth_limited = true;
+        limits.depth_limit = args.depth;
+    } else if (args.mate >= 0) {
+        limits.depth_limited = true;
+        limits.depth_limit = int(min_of(2.0 * args.mate - 1.0, double(INT_MAX)));
+    }
+
+    double own_time = side == White ? args.wtime : args.btime;
+    double increment = side == White ? args.winc : args.binc;
+    if (increment < 0.0) increment = 0.0;
+    if (args.movetime >= 0.0) {
+        // A fixed time per move is a deadline: the answer must be out by it.
+        limits.time_limited = true;
+        limits.soft_time = limits.hard_time = movetime_limit(args.movetime);
+    } else if (own_time >= 0.0) {
+        clock_limits(limits, own_time, increment, args.movestogo);
+    }
+
+    if (args.nodes >= 0) {
+        limits.node_limited = true;
+        limits.node_limit = args.nodes;
+    }
+
+    if (args.infinite || args.ponder) limits.infinite = true;
+    return limits;
+}
+
+} // namespace
 
 // Splits the line into words; keywords match exactly and the ones that take
 // an argument consume the next word. Everything else is skipped.
@@ -175,42 +236,6 @@ GoArguments go_arguments_read(const char* line) {
     return args;
 }
 
-void parse_go(const char* line) {
-    parse_go_limits(go_arguments_read(line), game_board.side);
-}
-
-void parse_go_limits(const GoArguments& args, int side) {
-    search_clear();
-    pst_kbnk_setup(game_board);
-
-    if (args.depth >= 0) {
-        search_limits.depth_limited = true;
-        search_limits.depth_limit = args.depth;
-    } else if (args.mate >= 0) {
-        search_limits.depth_limited = true;
-        search_limits.depth_limit = int(min_of(2.0 * args.mate - 1.0, double(INT_MAX)));
-    }
-
-    double own_time = side == White ? args.wtime : args.btime;
-    double increment = side == White ? args.winc : args.binc;
-    if (increment < 0.0) increment = 0.0;
-    if (args.movetime >= 0.0) {
-        // A fixed time per move is a deadline: the answer must be out by it.
-        search_limits.time_limited = true;
-        search_limits.soft_time = search_limits.hard_time = movetime_limit(args.movetime);
-    } else if (own_time >= 0.0) {
-        clock_limits(own_time, increment, args.movestogo);
-    }
-
-    if (args.nodes >= 0) {
-        search_limits.node_limited = true;
-        search_limits.node_limit = args.nodes;
-    }
-
-    if (args.infinite || args.ponder) search_limits.infinite = true;
-}
-
-double movetime_limit(double movetime) {
-    double margin = min_of(MoveTimeMargin, 0.5 * movetime);
-    return max_of(movetime - margin, 0.0);
+SearchLimits parse_go(const char* line, int side) {
+    return parse_go_limits(go_arguments_read(line), side);
 }

@@ -3,8 +3,10 @@
 
 #include <cstdint>
 
-// Reads the arguments of a "go" line and prepares search_limits.
-void parse_go(const char* line);
+#include "search/search.h"
+
+// The search limits of a "go" line for the given side to move.
+SearchLimits parse_go(const char* line, int side);
 
 struct GoArguments {
     double wtime, btime, winc, binc; // seconds, -1 when absent
@@ -15,17 +17,5 @@ struct GoArguments {
     bool infinite, ponder;
 };
 
-// What a fixed move time keeps back for the answer to leave the engine:
-// this many seconds, or half the time when it is shorter.
-constexpr double MoveTimeMargin = 0.050;
-
-// The limit of both the soft and the hard time for "movetime" seconds.
-double movetime_limit(double movetime);
-
-// Every argument absent.
-GoArguments go_arguments_none();
 // The arguments of a "go" line.
 GoArguments go_arguments_read(const char* line);
-
-// The limits from the arguments for the given side to move.
-void parse_go_limits(const GoArguments& args, int side);

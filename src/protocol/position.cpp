@@ -1,10 +1,12 @@
 // The "position" command's text: a starting FEN and a list of moves.
+#include "protocol/position.h"
+
 #include <cstring>
 
 #include "core/output.h"
 #include "position/legal.h"
 #include "position/make.h"
-#include "protocol/uci.h"
+#include "protocol/input.h"
 
 namespace {
 

@@ -20,16 +20,13 @@ struct PvLine {
 
 extern PvLine pv_lines[MultiPvMax];
 
+// Empties the first count lines of the table.
 void pv_lines_clear(int count);
+// Moves to mate in a score, 0 for an ordinary one.
 int mate_distance(int value);
 
-// The main thread's new best line of the pass into the MultiPV table, and
-// the table's lines up to it once the search has run long enough.
-void pv_lines_report(int pass);
-// "info currmove": the main thread's root move.
-void currmove_send();
-void hashfull_report();
-// The search's calls into the front end: the reports above and the input
-// polling.
+// The search's calls into the front end: the MultiPV table and its lines,
+// the current move, the table's fill, and the input polling.
 void report_hooks_install();
+// The final answer: the progress line, the table's fill and "bestmove".
 void send_best_move();

@@ -9,16 +9,14 @@
 #include "book/book.h"
 #include "core/option.h"
 #include "core/output.h"
-#include "eval/material.h"
-#include "eval/pawn.h"
 #include "eval/pst.h"
 #include "platform/platform.h"
 #include "position/attack.h"
 #include "position/keys.h"
-#include "position/make.h"
 #include "position/piece_values.h"
 #include "protocol/limits.h"
-#include "protocol/option_apply.h"
+#include "protocol/option_change.h"
+#include "protocol/position.h"
 #include "protocol/report.h"
 #include "search/search.h"
 #include "search/thread.h"
@@ -38,13 +36,6 @@ namespace {
 // from the tables that search began with (the corner tables of a king,
 // bishop and knight ending among them).
 bool pst_rebuild_after_search = false;
-
-// The plain tables, and the game board's sums taken from them.
-void pst_rebuild() {
-    pst_build(false, false, false);
-    game_board.opening_psq = opening_psq_compute(game_board);
-    game_board.endgame_psq = endgame_psq_compute(game_board);
-}
 
 // The engine's own banner, printed before the first command is read.
 void banner_print() {
@@ -110,9 +101,8 @@ void text_trim(char* start, char* end, bool collapse, char* out) {
 
 // Stops the running search of both threads; the "go" in progress answers.
 void search_stop() {
-    thread_context[0].control.stop.store(true, std::memory_order_release);
+    threads_stop();
     hold_bestmove = false;
-    if (ThreadCount > 1) thread_context[1].control.stop.store(true, std::memory_order_release);
 }
 
 // The answer held back after "go infinite" or "go ponder". On a reported
@@ -133,13 +123,7 @@ bool book_answer() {
     search_reports_reset();
     Move m = book_move(game_board);
     if (m == MoveNone) return false;
-    BestLine& best = thread_context[0].reported_best;
-    best.move = m;
-    best.value = 1;
-    best.flags = BoundExact;
-    best.pv[0] = uint16_t(m);
-    best.pv[1] = MoveNone;
-    pv_report(thread_context[0]);
+    search_answer_book(m);
     return true;
 }
 
@@ -154,18 +138,21 @@ void command_go(const char* line) {
         if (!bestmove_pending) send("bestmove 0000");
         return;
     }
-    parse_go(line);
+    // The search starts from cleared records; in a king, bishop and knight
+    // ending the piece-square table takes the corners.
+    search_clear();
+    pst_kbnk_setup(game_board);
+    search_limits = parse_go(line, game_board.side);
     search_limits.last_pv_index = option_multipv() - 1;
     hold_bestmove = search_limits.infinite;
     searching = true;
     bestmove_pending = false;
     if (!book_answer()) search_start(game_board, search_limits);
-    search_update(thread_context[0]);
     searching = false;
     if (pst_rebuild_after_search) {
         pst_rebuild_after_search = false;
         second_thread_wait();
-        pst_rebuild();
+        piece_square_rebuild();
     }
     bestmove_pending = hold_bestmove;
     if (bestmove_pending) return;
@@ -205,18 +192,17 @@ void command_setoption(char* line) {
     if (searching || bestmove_pending) return;
     char* name = std::strstr(line, "name ");
     char* value = std::strstr(line, "value ");
-    if (name != nullptr && value != nullptr && value > name) {
-        name += std::strlen("name ");
-        char* text = value + std::strlen("value ");
-        // The name ends where "value " begins: "name value 5" names nothing.
-        text_trim(name, value, true, name);
-        text_trim(text, text + std::strlen(text), false, text);
-        option_set(name, text);
-        if (engine_ready && string_equal(name, "Hash") && option_get_int("Hash") > 3) {
-            trans_alloc();
-        }
+    if (name == nullptr || value == nullptr || value < name) {
+        options_apply("");
+        return;
     }
-    options_apply();
+    name += std::strlen("name ");
+    char* text = value + std::strlen("value ");
+    // The name ends where "value " begins: "name value 5" names nothing.
+    text_trim(name, value, true, name);
+    text_trim(text, text + std::strlen(text), false, text);
+    option_set(name, text);
+    options_apply(name);
 }
 
 void command_stop() {
@@ -244,7 +230,30 @@ void command_ucinewgame() {
         second_thread_wait(); // the tables are shared
     else if (engine_ready)
         trans_clear();
-    pst_rebuild();
+    piece_square_rebuild();
+}
+
+// A line that did not fit is not carried out. Had it been an obeyed
+// "position", the interface now believes in a position the engine does not
+// have: the game position becomes unusable.
+void uci_rejected(char* head) {
+    head = line_normalise(head);
+    bool position = starts_with(head, "position ") || is_command(head, "position");
+    if (!position || searching || bestmove_pending) return;
+    engine_init();
+    game_board_ok = false;
+}
+
+// The end of input during a search stops it as "stop" does: the "go" in
+// progress answers, and the next read ends the program. A held answer is
+// sent before the end.
+void uci_input_end() {
+    if (searching) {
+        search_stop();
+        return;
+    }
+    if (bestmove_pending) held_bestmove_send();
+    program_end();
 }
 
 } // namespace
@@ -327,35 +336,11 @@ void engine_init() {
     engine_ready = true;
     book_reopen();
     trans_alloc();
-    eval_weights_push();
     pawn_setup();
-    for (ThreadContext& tc : thread_context) eval_caches_alloc(tc.eval);
-    pst_build(false, false, false);
+    threads_eval_caches_alloc();
+    options_push();
     eval_setup();
     search_clear();
     second_thread_quit = false;
     second_thread_start();
-}
-
-// A line that did not fit is not carried out. Had it been an obeyed
-// "position", the interface now believes in a position the engine does not
-// have: the game position becomes unusable.
-void uci_rejected(char* head) {
-    head = line_normalise(head);
-    bool position = starts_with(head, "position ") || is_command(head, "position");
-    if (!position || searching || bestmove_pending) return;
-    engine_init();
-    game_board_ok = false;
-}
-
-// The end of input during a search stops it as "stop" does: the "go" in
-// progress answers, and the next read ends the program. A held answer is
-// sent before the end.
-void uci_input_end() {
-    if (searching) {
-        search_stop();
-        return;
-    }
-    if (bestmove_pending) held_bestmove_send();
-    program_end();
 }

@@ -3,6 +3,7 @@
 
 #include "position/board.h"
 #include "protocol/input.h"
+#include "protocol/position.h" // position_from_text, which the tools reach through here
 
 extern Board game_board;
 extern bool game_board_ok; // false after a reported FEN or position: never searched
@@ -14,17 +15,8 @@ extern bool bestmove_pending;
 [[noreturn]] void engine_main();
 [[noreturn]] void uci_loop();
 void uci_step();
-void uci_execute(char* line);  // carries out one command line
-void uci_rejected(char* head); // a line that did not fit, by its first characters
-void uci_input_end();          // the end of standard input
+void uci_execute(char* line); // carries out one command line
 void engine_init();
 // Start-up steps after the banner: option defaults and the constant tables,
 // in their fixed order.
 void engine_tables_init();
-
-// The text of a position command after "position ": the first "fen " gives
-// the FEN (else the initial position), the first "moves " the moves to play.
-// Words may be separated by runs of spaces. A move that is malformed or not
-// legal is reported and ends the list unplayed. Returns false when the
-// position was reported as unusable.
-bool position_from_text(Board& board, const char* text);

@@ -7,7 +7,7 @@
 #include "position/see.h"
 
 bool pawn_passed_on(const Board& board, int square, int colour) {
-    int ahead = ranks_above[square_row(square) ^ rank_flip[colour]];
+    int ahead = ranks_above[relative_row(square, colour)];
     int column = square_column(square);
     const int* own = board.pawn_file_bits[colour];
     const int* enemy = board.pawn_file_bits[colour ^ 1];
@@ -18,6 +18,11 @@ bool pawn_passed_on(const Board& board, int square, int colour) {
 }
 
 namespace {
+
+// A check, or a capture on the principal variation, that loses more than
+// this by exchange is not extended (a check only below the PV, deeper than
+// depth 1).
+constexpr int ExtensionSeeLimit = -100;
 
 // A capture that leaves at most a lone piece against a bare king, or one
 // piece each, is worth seeing to the end.
@@ -42,12 +47,12 @@ int search_new_depth(int depth, Move m, Board& board, bool single_reply, bool pv
     if (pv_node && taken != Empty && !piece_is_pawn(taken) && simplifies(board)) return depth;
     if (single_reply) return depth;
     if (move_gives_check(m, board)) {
-        if (depth > 1 && !pv_node && see_move(m, board) < -100) return depth - 1;
+        if (depth > 1 && !pv_node && see_move(m, board) < ExtensionSeeLimit) return depth - 1;
         return depth;
     }
     if (!pv_node) return depth - 1;
     if (piece_is_pawn(board.squares[from]) && pawn_passed_on(board, to, board.side)) return depth;
-    if (taken != Empty && capture_flag == 0 && see_move(m, board) >= -100) {
+    if (taken != Empty && capture_flag == 0 && see_move(m, board) >= ExtensionSeeLimit) {
         child_capture_flag = 1;
         return depth;
     }

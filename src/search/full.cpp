@@ -10,27 +10,56 @@
 #include "position/piece_values.h"
 #include "search/extend.h"
 #include "search/node.h"
+#include "search/picker.h"
 #include "search/qs.h"
-#include "search/sort.h"
 #include "search/trans.h"
 
 namespace {
 
-constexpr int tt_futility_margin[6] = {0, 16, 23, 28, 32, 36};
+// Razor at depth 1: a non-PV node whose evaluation lies more than this
+// below beta returns its quiescence value when that stays below beta too.
 constexpr int RazorMargin = 300;
+
+// The null move is searched NullMoveCut plies shallower (the move and a
+// reduction of 3). Its fail-high is taken at once below NullVerifyDepth,
+// else confirmed by a plain search NullVerifyCut plies shallower.
+constexpr int NullMoveCut = 4;
+constexpr int NullVerifyDepth = 6;
+constexpr int NullVerifyCut = 5;
+
+// Internal iterative deepening: a PV node this deep without a table move
+// searches itself IidCut plies shallower first.
+constexpr int IidDepth = 3;
+constexpr int IidCut = 2;
+
+// Futility pruning up to this depth. After a table hit the base is the
+// stored value plus the margin of the depth.
+constexpr int FutilityDepth = 5;
+constexpr int tt_futility_margin[FutilityDepth + 1] = {0, 16, 23, 28, 32, 36};
 constexpr int FutilityUnset = 30000; // futility base not computed yet
 
-bool move_is_quiet(Move m, const Board& board) {
-    return board.squares[move_to(m)] == Empty && !move_is_special_capture(m);
-}
+// The gains a quiet move may bring to the futility base: a man landing
+// within NearKingDistance of the enemy king, or a piece hitting the king
+// zone, NearKingGain and a quarter of its value (a man near the king a
+// sixteenth more); a pawn PawnAdvanceGain for each rank beyond the fifth;
+// a knight hitting two heavy pieces KnightForkGain.
+constexpr int NearKingDistance = 2;
+constexpr int NearKingGain = 100;
+constexpr int PawnAdvanceGain = 120;
+constexpr int KnightForkGain = 175;
 
-// pv = m followed by the child's variation, 0 included.
-void pv_cat(uint16_t* pv, Move m, const uint16_t* child) {
-    pv[0] = uint16_t(m);
-    int i = 0;
-    for (; child[i] != MoveNone && i + 1 < PvMoveMax; i++) pv[i + 1] = child[i];
-    pv[i + 1] = MoveNone;
-}
+// Late-move reductions from depth ReductionDepth, never for the first
+// ReducedFromMove moves of a node (at a PV node the first PvReducedFromMove).
+constexpr int ReductionDepth = 3;
+constexpr int ReducedFromMove = 3;
+constexpr int PvReducedFromMove = 6;
+
+// The quiet-check limits a horizon gives its quiescence search. The razor
+// and a null move searched straight into the quiescence search take the
+// limit the thread's last horizon gave, wherever in the tree that was: the
+// search has always been so, and a limit of their own changes the tree.
+constexpr int QsChecksBelowPV = -1;
+constexpr int QsChecksBelowNonPV = 0;
 
 // Statistics for a quiet best move, then the table store. Returns best.
 int node_finish(ThreadContext& tc, int best, Move best_move, int depth, int height, int alpha,
@@ -51,7 +80,7 @@ int null_verify(ThreadContext& tc, const Checkers& checkers, int alpha, int beta
     Board& board = tc.board;
     node_enter(tc, height);
     SortState sort;
-    sort_init(tc, sort, checkers, depth, height, tt_move);
+    sort_init(tc, sort, checkers, height, tt_move);
     int best = ValueNone;
     best_move = MoveNone;
     int a = alpha;
@@ -88,51 +117,61 @@ int futility_gain(Move m, const Board& board) {
     int enemy = board.side ^ 1;
     int king = board.piece_list[enemy][0];
     int value = piece_value[code];
-    bool near = square_distance[to - king] <= 2;
+    bool near = square_distance[to - king] <= NearKingDistance;
 
     int gain = 0;
-    if (near) gain += value / 4 + 100;
+    if (near) gain += value / 4 + NearKingGain;
     if (piece_is_pawn(code)) {
-        int row = square_row(to) ^ rank_flip[board.side];
-        if (row > 8) gain += 120 * row - 960;
+        int row = relative_row(to, board.side);
+        if (row > 8) gain += PawnAdvanceGain * (row - 8); // mailbox row 8: the fifth rank
     } else if ((code & KingFlag) == 0 && piece_attacks_king_zone(board, code, to, king)) {
-        gain += value / 4 + 100;
+        gain += value / 4 + NearKingGain;
     }
     if (piece_kind[code] == KindKnight) {
         int heavy = RookFlag | colour_flag(enemy);
         int hits = 0;
         for (const int* step = piece_directions[code]; *step != 0; step++)
             if ((board.squares[to + *step] & heavy) == heavy) hits++;
-        if (hits >= 2) gain += 175;
+        if (hits >= 2) gain += KnightForkGain;
     }
     if (near) gain += value / 16;
     return gain;
 }
 
+namespace {
+
+// The null move is tried at a non-PV node not in check whose beta is no mate
+// bound, when the side to move has a piece besides its king.
 bool null_move_allowed(const Board& board, int node_type, bool in_check, int beta) {
     return node_type != NodePV && !in_check && beta >= -ValueMateBound && beta <= ValueMateBound &&
            board.piece_count[board.side] >= 2;
 }
 
+// Futility may prune a move that is not extended, at a non-PV node not in
+// check of depth FutilityDepth or less whose alpha is no mate bound, when
+// pruning is on and the move is a quiet one that has failed before (history
+// ratio below the maximum; the picker gives every other move the maximum).
 bool futility_applies(bool extended, bool in_check, int depth, int node_type, int alpha, int ratio,
                       const SearchParams& params) {
-    return !extended && !in_check && params.futility_enabled && depth <= 5 && node_type != NodePV &&
-           ratio < HistoryMax && alpha >= -ValueMateBound && alpha <= ValueMateBound;
+    return !extended && !in_check && params.futility_enabled && depth <= FutilityDepth &&
+           node_type != NodePV && ratio < HistoryMax && alpha >= -ValueMateBound &&
+           alpha <= ValueMateBound;
 }
+
+} // namespace
 
 bool move_is_reduced(const Board& board, Move m, bool extended, bool in_check, int depth,
                      int played, int node_type, int ratio, int history_threshold,
                      bool& no_quiet_yet) {
-    // No reductions at depths 1 and 2, nor among the first three moves.
-    if (extended || in_check || depth < 3 || played < 3) return false;
+    if (extended || in_check || depth < ReductionDepth || played < ReducedFromMove) return false;
     const bool tactical = move_captures_or_promotes(m, board);
     if (no_quiet_yet && tactical) return false; // tactical moves ahead of every quiet one
     no_quiet_yet = false;
     if (piece_is_pawn(board.squares[move_from(m)]) && pawn_passed_on(board, move_to(m), board.side))
         return false;
     if (node_type != NodePV) return true;
-    // At a PV node from the seventh move, sparing quiet moves with a good history.
-    return played > 5 && (tactical || ratio < history_threshold);
+    // At a PV node later, sparing quiet moves with a good history.
+    return played >= PvReducedFromMove && (tactical || ratio < history_threshold);
 }
 
 // Fail-soft value of the position for the side to move within (alpha,
@@ -142,11 +181,12 @@ int search_full(ThreadContext& tc, int alpha, int beta, int depth, int height, u
     Board& board = tc.board;
     const bool pv_node = node_type == NodePV;
 
-    // 1. Horizon.
+    // 1. Horizon: quiet checks on the first quiescence ply, below a PV node
+    // on the second too.
     if (depth <= 0) {
         pv[0] = MoveNone;
-        tc.qs_check_limit = pv_node ? -1 : 0;
-        return search_qs(tc, alpha, beta, 0, height);
+        tc.horizon_check_limit = pv_node ? QsChecksBelowPV : QsChecksBelowNonPV;
+        return search_qs(tc, alpha, beta, 0, height, tc.horizon_check_limit);
     }
 
     // 2. Node entry.
@@ -210,7 +250,7 @@ int search_full(ThreadContext& tc, int alpha, int beta, int depth, int height, u
         if (!pv_node && !in_check) {
             static_eval = evaluate(tc.eval, board, alpha, beta);
             if (static_eval < beta - RazorMargin) {
-                int v = search_qs(tc, alpha, beta, 0, height, static_eval);
+                int v = search_qs(tc, alpha, beta, 0, height, tc.horizon_check_limit, static_eval);
                 if (v < beta) return v;
             }
         }
@@ -219,19 +259,21 @@ int search_full(ThreadContext& tc, int alpha, int beta, int depth, int height, u
         if (null_move_allowed(board, node_type, in_check, beta)) {
             UndoInfo undo;
             null_move_make(board, undo);
-            if (depth - 4 >= 1) trans_prefetch(board.key);
-            int v = depth - 4 >= 1 ? -search_full(tc, -beta, -beta + 1, depth - 4, height + 1,
-                                                  child_pv, NodeNonPV, 0)
-                                   : -search_qs(tc, -beta, -beta + 1, 0, height + 1);
+            const int null_depth = depth - NullMoveCut;
+            if (null_depth >= 1) trans_prefetch(board.key);
+            int v = null_depth >= 1
+                        ? -search_full(tc, -beta, -beta + 1, null_depth, height + 1, child_pv,
+                                       NodeNonPV, 0)
+                        : -search_qs(tc, -beta, -beta + 1, 0, height + 1, tc.horizon_check_limit);
             null_move_unmake(board, undo);
             if (v >= beta) {
-                if (depth <= 5) {
+                if (depth < NullVerifyDepth) {
                     int best = v < ValueMateBound ? v : ValueMateBound;
                     return node_finish(tc, best, MoveNone, depth, height, node_alpha, beta, played);
                 }
                 Move best_move;
-                int best = null_verify(tc, checkers, alpha, beta, depth - 5, height, tt_move,
-                                       capture_flag, best_move, child_pv);
+                int best = null_verify(tc, checkers, alpha, beta, depth - NullVerifyCut, height,
+                                       tt_move, capture_flag, best_move, child_pv);
                 if (best >= beta) {
                     pv[0] = uint16_t(best_move);
                     pv[1] = MoveNone;
@@ -244,10 +286,11 @@ int search_full(ThreadContext& tc, int alpha, int beta, int depth, int height, u
 
         // 9.2 Reductions start at depth 3 (move_is_reduced).
         // 9.3 Internal iterative deepening finds a first move for a PV node.
-        if (pv_node && depth >= 3 && tt_move == MoveNone) {
-            int v = search_full(tc, alpha, beta, depth - 2, height, child_pv, NodePV, capture_flag);
+        if (pv_node && depth >= IidDepth && tt_move == MoveNone) {
+            int v = search_full(tc, alpha, beta, depth - IidCut, height, child_pv, NodePV,
+                                capture_flag);
             if (v <= alpha)
-                search_full(tc, -ValueMate, beta, depth - 2, height, child_pv, NodePV,
+                search_full(tc, -ValueMate, beta, depth - IidCut, height, child_pv, NodePV,
                             capture_flag);
             tt_move = child_pv[0];
         }
@@ -255,10 +298,10 @@ int search_full(ThreadContext& tc, int alpha, int beta, int depth, int height, u
 
     // 10. Move loop set-up.
     SortState sort;
-    sort_init(tc, sort, checkers, depth, height, tt_move);
+    sort_init(tc, sort, checkers, height, tt_move);
     const bool single_reply = in_check && sort.list.size == 1;
     int futility_base = FutilityUnset;
-    if (tt_hit && depth <= 5 &&
+    if (tt_hit && depth <= FutilityDepth &&
         (tt_bound == BoundExact || ((tt_bound & BoundLower) && tt_value >= beta)))
         futility_base = tt_value + tt_futility_margin[depth];
     const SearchParams& params = tc.params;

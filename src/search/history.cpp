@@ -11,11 +11,6 @@ namespace {
 
 constexpr int HistoryLimit = 16383;
 
-// Quiet: neither a capture nor a promotion or en passant (castling is quiet).
-inline bool move_is_quiet(Move m, const Board& board) {
-    return !move_is_special_capture(m) && board.squares[move_to(m)] == Empty;
-}
-
 void history_halve(uint16_t* table) {
     for (int i = 0; i < HistoryEntries; i++) table[i] = uint16_t((table[i] + 1) / 2);
 }

@@ -17,6 +17,12 @@ struct HistoryTables {
     uint16_t history_total[HistoryEntries];
 };
 
+// Quiet: neither a capture nor a promotion or en passant (castling is
+// quiet). The killers and the history count quiet moves only.
+inline bool move_is_quiet(Move m, const Board& board) {
+    return !move_is_special_capture(m) && board.squares[move_to(m)] == Empty;
+}
+
 struct ThreadContext;
 
 void history_clear(ThreadContext& tc);

@@ -8,11 +8,15 @@
 #include "position/make.h"
 #include "position/piece_values.h"
 #include "search/node.h"
-#include "search/sort.h"
+#include "search/picker.h"
 
 namespace {
 
+// Delta pruning: a capture is skipped when the evaluation, DeltaMargin
+// and the captured man's value stay at or below alpha (a pawn taken en
+// passant counts EnPassantGain).
 constexpr int DeltaMargin = 50;
+constexpr int EnPassantGain = 100;
 
 bool is_corner(int square) {
     return square == A1 || square == H1 || square == A8 || square == H8;
@@ -40,14 +44,14 @@ bool delta_prune(Move m, Board& board, int base, int alpha, int& best) {
     int me = board.side;
     int to = move_to(m);
     int from_code = board.squares[move_from(m)];
-    int to_row = square_row(to) ^ rank_flip[me];
+    int to_row = relative_row(to, me);
     if (piece_is_pawn(from_code) && to_row >= 10) return false;
     int taken = move_captured_code(m, board);
     if (piece_kind[taken] == KindQueen && taken != Empty) return false;
     if (piece_is_pawn(taken) && to_row <= 5) return false;
     int estimate = base;
     if (move_takes_en_passant(m))
-        estimate += 100;
+        estimate += EnPassantGain;
     else if (taken != Empty)
         estimate += piece_value[taken];
     if (estimate > alpha) return false;
@@ -60,8 +64,9 @@ bool delta_prune(Move m, Board& board, int base, int alpha, int& best) {
 
 // Fail-soft quiescence value of the position for the side to move. depth is
 // 0 on entry from the full search and falls by one per ply; in check it
-// rises by one. Quiet checks are tried while depth >= qs_check_limit.
-int search_qs(ThreadContext& tc, int alpha, int beta, int depth, int height, int known_eval) {
+// rises by one. Quiet checks are tried while depth >= check_limit.
+int search_qs(ThreadContext& tc, int alpha, int beta, int depth, int height, int check_limit,
+              int known_eval) {
     Board& board = tc.board;
     const int window_alpha = alpha, window_beta = beta; // the window known_eval belongs to
 
@@ -113,7 +118,7 @@ int search_qs(ThreadContext& tc, int alpha, int beta, int depth, int height, int
             alpha = e;
         }
         base = e + DeltaMargin;
-        quiet_checks = depth >= tc.qs_check_limit;
+        quiet_checks = depth >= check_limit;
     }
 
     // 7. Move loop: the evasions, or the captures then the quiet checks that
@@ -127,7 +132,7 @@ int search_qs(ThreadContext& tc, int alpha, int beta, int depth, int height, int
         UndoInfo undo;
         move_make(board, m, undo);
         eval_caches_prefetch(tc.eval, board);
-        int v = -search_qs(tc, -beta, -alpha, depth - 1, height + 1);
+        int v = -search_qs(tc, -beta, -alpha, depth - 1, height + 1, check_limit);
         move_unmake(board, m, undo);
 
         if (v > best) {

@@ -6,7 +6,9 @@
 
 struct ThreadContext;
 
-// Searches the thread's working board. known_eval, unless ValueNone, is the
-// static value the caller has already computed for this board and window.
-int search_qs(ThreadContext& tc, int alpha, int beta, int depth, int height,
+// Searches the thread's working board. Quiet checks are tried at nodes
+// not in check while depth >= check_limit. known_eval, unless ValueNone, is
+// the static value the caller has already computed for this board and
+// window.
+int search_qs(ThreadContext& tc, int alpha, int beta, int depth, int height, int check_limit,
               int known_eval = ValueNone);

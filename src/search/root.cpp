@@ -5,7 +5,24 @@
 #include "position/make.h"
 #include "search/extend.h"
 #include "search/full.h"
+#include "search/picker.h"
 #include "search/thread.h"
+#include "search/trans.h"
+
+namespace {
+
+// A reported value this far or more below the previous pass's is a drop:
+// the search goes on past its soft time.
+constexpr int ValueDropMargin = 50;
+
+// The current root move is shown after this many seconds.
+constexpr double CurrmoveAfter = 1.0;
+
+// A root move that failed high is searchable again by the helper thread at
+// its depth and this many more.
+constexpr int UnmarkedDepths = 2;
+
+} // namespace
 
 std::atomic<int> depth_best[64];
 std::atomic<uint8_t> root_started[64][64][64];
@@ -19,30 +36,24 @@ void root_tables_reset() {
 
 void pv_report(ThreadContext& tc) {
     search_update(tc);
-    BestLine& best = tc.root_best;
+    const BestLine& best = tc.root_best;
     BestLine& reported = tc.reported_best;
     if (best.depth > reported.depth ||
         (best.depth == reported.depth && best.value > reported.value)) {
-        reported.move = best.move;
-        reported.value = best.value;
-        reported.flags = best.flags;
-        reported.depth = best.depth;
-        int i = 0;
-        for (; best.pv[i] != MoveNone && i < PvMoveMax; i++) reported.pv[i] = best.pv[i];
-        reported.pv[i] = MoveNone;
+        reported = best;
     }
 
     if (tc.is_main()) {
         int pass = tc.info.pv_index;
         if (pass >= 0 && pass < MultiPvMax) {
             multipv_best_moves[pass] = best.move;
-            search_hooks.pv_lines(pass);
+            search_hooks.pv_lines(pass, best, tc.info.seldepth, tc.info.time);
         }
     }
 
     if (reported.depth > 1) {
         RootState& root = tc.root;
-        if (root.last_value - 49 > reported.value) {
+        if (root.last_value - reported.value >= ValueDropMargin) {
             root.dropped = true;
             root.easy_move = false;
             root.time_up = false;
@@ -55,8 +66,18 @@ void pv_report(ThreadContext& tc) {
 void currmove_report(ThreadContext& tc) {
     if (!tc.is_main()) return;
     search_update(tc);
-    if (tc.info.time < 1.0) return;
-    search_hooks.currmove();
+    if (tc.info.time < CurrmoveAfter) return;
+    search_hooks.currmove(tc.root.move, tc.root.move_index + 1);
+}
+
+void root_moves_order(ThreadContext& tc) {
+    MoveList& list = tc.root.moves;
+    movelist_set_order_values(list);
+    movelist_sort(list);
+    int tt_move = MoveNone, depth, bound, value;
+    if (!trans_probe(tc.board.key, tt_move, depth, bound, value)) tt_move = MoveNone;
+    score_all_moves(tc, list, 0, tt_move);
+    movelist_sort(list);
 }
 
 namespace {
@@ -67,10 +88,9 @@ bool chosen_by_earlier_pass(Move m, int pass) {
     return false;
 }
 
-// A move that failed high becomes searchable again by the helper thread at
-// this depth and the next two.
+// A move that failed high becomes searchable again by the helper thread.
 void unmark_started(int depth, int from, int to) {
-    for (int d = depth; d <= depth + 2 && d <= MaxDepth; d++)
+    for (int d = depth; d <= depth + UnmarkedDepths && d <= MaxDepth; d++)
         root_started[d][from][to].store(0, std::memory_order_relaxed);
 }
 
@@ -79,10 +99,7 @@ void best_line_write(BestLine& line, Move m, int value, int depth, const uint16_
     line.value = value;
     line.flags = BoundExact;
     line.depth = depth;
-    line.pv[0] = uint16_t(m);
-    int i = 0;
-    for (; child[i] != MoveNone && i + 1 < PvMoveMax; i++) line.pv[i + 1] = child[i];
-    line.pv[i + 1] = MoveNone;
+    pv_cat(line.pv, m, child);
 }
 
 } // namespace
@@ -129,7 +146,6 @@ int search_root(ThreadContext& tc, int depth, bool first) {
 
         // 4.2 The move being searched, for the currmove line.
         root.depth = depth;
-        root.move_count = list.size;
         root.move = m;
         root.move_index = i;
         currmove_report(tc);

@@ -1,18 +1,15 @@
-// The iterative-deepening driver: search limits, timers, the start of a
-// search, each thread's iterations with the stop rules, and the periodic
-// check that reads input and abandons the search.
+// The iterative-deepening driver: search limits, the start of a search,
+// each thread's iterations with the stop rules, and the periodic check that
+// reads input and abandons the search.
 #include "search/search.h"
 
 #include <cinttypes>
-#include <climits>
 #include <csetjmp>
 
-#include "core/option.h"
 #include "core/output.h"
-#include "platform/platform.h"
 #include "position/legal.h"
+#include "search/params.h"
 #include "search/root.h"
-#include "search/sort.h"
 #include "search/thread.h"
 #include "search/trans.h"
 
@@ -21,55 +18,34 @@ Move multipv_best_moves[MultiPvMax];
 
 namespace {
 
+// Nodes between two periodic checks of a thread.
+constexpr int CheckInterval = 10000;
+
+// A root with at most one legal move is searched this deep.
+constexpr int ForcedMoveDepth = 4;
+
+// At depth 1, a best move this far or more above the second is an easy
+// move: the search may end once EasyMoveShare of the soft time has passed.
+// A stable best move ends it after StableMoveShare of the soft time.
+constexpr int EasyMoveMargin = 150;
+constexpr double EasyMoveShare = 0.2;
+constexpr double StableMoveShare = 0.6;
+
+// Seconds between two progress lines; the speed in them is shown after
+// NpsShownAfter seconds, a thread's own after SpeedShownAfter.
+constexpr double InfoInterval = 1.0;
+constexpr double NpsShownAfter = 0.2;
+constexpr double SpeedShownAfter = 1.0;
+
 void no_poll() {}
 void no_lines_clear(int) {}
-void no_pv_lines(int) {}
-void no_currmove() {}
+void no_pv_lines(int, const BestLine&, int, double) {}
+void no_currmove(Move, int) {}
 void no_hashfull() {}
 
 } // namespace
 
 SearchHooks search_hooks = {no_poll, no_lines_clear, no_pv_lines, no_currmove, no_hashfull};
-
-void timer_reset(Timer& timer) {
-    timer.start_real = timer.start_cpu = 0.0;
-    timer.elapsed_real = timer.elapsed_cpu = 0.0;
-    timer.running = false;
-}
-
-void timer_start(Timer& timer) {
-    timer.running = true;
-    timer.start_real = platform_real_time();
-    timer.start_cpu = platform_cpu_time();
-}
-
-double timer_real(const Timer& timer) {
-    double t = timer.elapsed_real;
-    if (timer.running) t += platform_real_time() - timer.start_real;
-    return t > 0.0 ? t : 0.0;
-}
-
-double timer_cpu(const Timer& timer) {
-    double t = timer.elapsed_cpu;
-    if (timer.running) t += platform_cpu_time() - timer.start_cpu;
-    return t > 0.0 ? t : 0.0;
-}
-
-double timer_cpu_usage(const Timer& timer) {
-    double cpu = timer_cpu(timer);
-    double real = timer_real(timer);
-    if (cpu <= 0.0 || real <= 0.0) return 0.0;
-    double usage = cpu / real;
-    return usage < 1.0 ? usage : 1.0;
-}
-
-void best_line_clear(BestLine& line) {
-    line.move = MoveNone;
-    line.value = ValueNone;
-    line.flags = 0;
-    line.depth = 0;
-    line.pv[0] = MoveNone;
-}
 
 void search_clear() {
     SearchLimits& limits = search_limits;
@@ -89,7 +65,7 @@ void search_clear() {
         best_line_clear(tc.root_best);
         best_line_clear(tc.reported_best);
         RootState& root = tc.root;
-        root.depth = root.move = root.move_index = root.move_count = 0;
+        root.depth = root.move = root.move_index = 0;
         root.last_value = ValueNone;
         root.dropped = root.dropped_before = root.fail_high = root.easy_move = root.time_up = false;
         SearchInfo& info = tc.info;
@@ -111,8 +87,9 @@ int64_t search_total_nodes() {
 void search_update(ThreadContext& tc) {
     SearchInfo& info = tc.info;
     info.time = timer_real(info.timer);
-    double speed =
-        info.time >= 1.0 ? double(info.nodes.load(std::memory_order_relaxed)) / info.time : 0.0;
+    double speed = info.time >= SpeedShownAfter
+                       ? double(info.nodes.load(std::memory_order_relaxed)) / info.time
+                       : 0.0;
     info.speed.store(speed, std::memory_order_relaxed);
     info.cpu = timer_cpu_usage(info.timer);
 }
@@ -122,7 +99,7 @@ namespace {
 // Nodes per second over the main thread's elapsed time, 0 in the first
 // fifth of a second.
 double total_nps(double time) {
-    return time > 0.2 ? double(search_total_nodes()) / time : 0.0;
+    return time > NpsShownAfter ? double(search_total_nodes()) / time : 0.0;
 }
 
 // The node budget is spent: the search ends as a time limit ends it.
@@ -145,8 +122,7 @@ void node_budget_countdown(ThreadControl& control) {
 
 // The main thread's iterations: MultiPV passes per depth, then the stop
 // rules after every pass.
-void iterate_main() {
-    ThreadContext& tc = thread_context[0];
+void iterate_main(ThreadContext& tc) {
     SearchLimits& limits = search_limits;
     RootState& root = tc.root;
     MoveList& moves = root.moves;
@@ -172,7 +148,8 @@ void iterate_main() {
             }
             tc.control.can_stop = true;
             if (d == 1) {
-                if (moves.size > 1 && moves.value[0] > moves.value[1] + 149) root.easy_move = true;
+                if (moves.size > 1 && moves.value[0] - moves.value[1] >= EasyMoveMargin)
+                    root.easy_move = true;
             } else if (i == 0) {
                 root.dropped_before = root.dropped;
                 root.dropped = false;
@@ -187,8 +164,9 @@ void iterate_main() {
             if (limits.time_limited) {
                 double time = tc.info.time;
                 if (time >= limits.soft_time && !root.dropped_before) root.time_up = true;
-                if (time >= 0.2 * limits.soft_time && root.easy_move) root.time_up = true;
-                if (time >= 0.6 * limits.soft_time && !root.dropped_before && !root.fail_high)
+                if (time >= EasyMoveShare * limits.soft_time && root.easy_move) root.time_up = true;
+                if (time >= StableMoveShare * limits.soft_time && !root.dropped_before &&
+                    !root.fail_high)
                     root.time_up = true;
             }
             if (tc.control.stop.load(std::memory_order_acquire)) return;
@@ -230,7 +208,7 @@ void search_start(const Board& board, const SearchLimits& limits) {
     generate_legal(list, root_board);
     if (list.size <= 1) {
         search_limits.depth_limited = true;
-        search_limits.depth_limit = 4;
+        search_limits.depth_limit = ForcedMoveDepth;
     }
     for (ThreadContext& tc : thread_context) {
         tc.root.board = board;
@@ -250,6 +228,7 @@ void search_start(const Board& board, const SearchLimits& limits) {
 #if KAVO_THREADS > 1
     thread_context[1].control.stop.store(true, std::memory_order_release);
 #endif
+    search_update(thread_context[0]);
 }
 
 // The iterations live in their own functions, so that no local of this frame
@@ -264,6 +243,9 @@ void search_run(ThreadContext& tc) {
     timer_start(tc.info.timer);
     history_clear(tc);
     search_params_read(tc);
+    // The last thread to start resets the shared root tables.
+    if (tc.index == ThreadCount - 1) root_tables_reset();
+    root_moves_order(tc);
     if (tc.is_main()) node_budget_countdown(tc.control);
 #if KAVO_THREADS > 1
     if (tc.is_helper()) {
@@ -271,7 +253,7 @@ void search_run(ThreadContext& tc) {
         return;
     }
 #endif
-    iterate_main();
+    iterate_main(tc);
 }
 
 void search_check(ThreadContext& tc) {
@@ -285,7 +267,7 @@ void search_check(ThreadContext& tc) {
     // 1. The progress line, at most once a second.
     search_update(tc);
     SearchInfo& info = tc.info;
-    if (info.time >= tc.control.last_info_time + 1.0) {
+    if (info.time >= tc.control.last_info_time + InfoInterval) {
         tc.control.last_info_time = info.time;
         send("info time %.0f nodes %" PRId64 " nps %.0f cpuload %.0f", info.time * 1000.0,
              search_total_nodes(), total_nps(info.time), info.cpu * 1000.0);
@@ -316,37 +298,4 @@ void search_check(ThreadContext& tc) {
     if ((tc.control.can_stop || past_hard) &&
         (tc.control.stop.load(std::memory_order_acquire) || (root.time_up && !limits.infinite)))
         search_abort(tc);
-}
-
-void search_params_read(ThreadContext& tc) {
-    MoveList& list = tc.root.moves;
-    const Board& board = tc.board;
-    SearchParams& params = tc.params;
-    // Options are stored unchecked: far-out values are held where they
-    // still mean the same (a threshold beyond the ratio's 16384 spares no
-    // move) and cannot overflow.
-    params.history_threshold =
-        (option_get_int_within("History Threshold", -100000, 100000) * 16384 + 50) / 100;
-    params.futility_enabled = option_get_bool("Futility Pruning");
-    params.futility_margin = option_get_int_within("Futility Margin", -100000, 100000);
-    int extended = option_get_int_within("Extended Futility Margin", -100000, 100000);
-    const int* count = board.piece12_count;
-    bool queens = count[WhiteQueen12] > 0 || count[BlackQueen12] > 0;
-    bool minors =
-        count[WhiteKnight12] + count[BlackKnight12] + count[WhiteBishop12] + count[BlackBishop12] >
-        0;
-    if (extended > 240 && !queens && minors) extended = 240;
-    params.extended_futility_margin = extended;
-
-    // The last thread to start resets the shared root tables.
-    if (tc.index == ThreadCount - 1) root_tables_reset();
-
-    // Pre-order by from-square, to-square and promotion piece, then by the
-    // ordering values with the table move first.
-    movelist_set_order_values(list);
-    movelist_sort(list);
-    int tt_move = MoveNone, depth, bound, value;
-    if (!trans_probe(board.key, tt_move, depth, bound, value)) tt_move = MoveNone;
-    score_all_moves(tc, list, 0, tt_move);
-    movelist_sort(list);
 }

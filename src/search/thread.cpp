@@ -30,18 +30,7 @@ bool second_thread_started = false;
 // Set by the second thread as it leaves its loop for good.
 std::atomic<bool> second_thread_gone{false};
 
-} // namespace
-
-// Without its second thread the engine searches with the main thread
-// alone: no wake is given, so no wait waits.
-void second_thread_start() {
-    if (ThreadCount < 2 || second_thread_tried) return;
-    second_thread_tried = true;
-    second_thread_started = platform_thread_start(thread_main, 1);
-    if (!second_thread_started)
-        error_report("second_thread_start(): cannot create the thread: %s\n", std::strerror(errno));
-}
-
+// The second thread's body: a search at every wake until told to quit.
 void thread_main(int index) {
     ThreadContext& tc = thread_context[index];
     ThreadControl& control = tc.control;
@@ -52,6 +41,53 @@ void thread_main(int index) {
         second_thread_signal.acquire();
     }
     second_thread_gone.store(true, std::memory_order_release);
+}
+
+} // namespace
+
+void threads_stop() {
+    for (ThreadContext& tc : thread_context) tc.control.stop.store(true, std::memory_order_release);
+}
+
+bool threads_stop_requested() {
+    return thread_context[0].control.stop.load(std::memory_order_acquire);
+}
+
+SearchAnswer search_answer() {
+    const ThreadContext& main = thread_context[0];
+    double speed = 0.0;
+    for (const ThreadContext& tc : thread_context)
+        speed += tc.info.speed.load(std::memory_order_relaxed);
+    return {main.reported_best, main.info.time, main.info.cpu, speed};
+}
+
+void search_answer_book(Move m) {
+    ThreadContext& main = thread_context[0];
+    BestLine& best = main.reported_best;
+    best.move = m;
+    best.value = 1;
+    best.flags = BoundExact;
+    best.pv[0] = uint16_t(m);
+    best.pv[1] = MoveNone;
+    pv_report(main);
+}
+
+void threads_eval_caches_alloc() {
+    for (ThreadContext& tc : thread_context) eval_caches_alloc(tc.eval);
+}
+
+void threads_eval_caches_clear() {
+    for (ThreadContext& tc : thread_context) eval_caches_clear(tc.eval);
+}
+
+// Without its second thread the engine searches with the main thread
+// alone: no wake is given, so no wait waits.
+void second_thread_start() {
+    if (ThreadCount < 2 || second_thread_tried) return;
+    second_thread_tried = true;
+    second_thread_started = platform_thread_start(thread_main, 1);
+    if (!second_thread_started)
+        error_report("second_thread_start(): cannot create the thread: %s\n", std::strerror(errno));
 }
 
 void second_thread_wake() {

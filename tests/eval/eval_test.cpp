@@ -223,18 +223,15 @@ TEST_F(EvalTest, ColourMirrorScoresTheSame) {
 } // namespace
 
 // An option change reaches the evaluation: "Material" 0 takes the rook's
-// worth out of the score once the cached material entries are cleared.
+// worth out of the score, the cached material entries emptied with it.
 TEST_F(EvalTest, MaterialOptionReachesEvaluation) {
     const char* rook_up = "4k3/pppp4/8/8/8/8/PPPP4/R3K3 w - - 0 1";
     const int full = eval(rook_up);
     EXPECT_GT(full, 400);
     option_set("Material", "0");
     test_options_apply();
-    EXPECT_EQ(eval(rook_up), full); // the cached entry is kept until cleared
-    caches_clear();
     EXPECT_LT(eval(rook_up), full - 400);
     option_set("Material", "100");
     test_options_apply();
-    caches_clear();
     EXPECT_EQ(eval(rook_up), full);
 }

@@ -177,7 +177,8 @@ TEST_F(MaterialTest, ColourMirrorSwapsTheEntry) {
     }
 }
 
-// Entries keep the weight they were computed with until replaced.
+// A weight change through the options empties the cache; an entry is
+// copied out as stored until its slot is taken by another key.
 TEST_F(MaterialTest, WeightAndCache) {
     const char* pair = "2b1k1n1/8/8/8/8/8/8/2B1KB2 w - - 0 1";
     option_set("Material", "50");
@@ -187,7 +188,7 @@ TEST_F(MaterialTest, WeightAndCache) {
     EXPECT_EQ(probe("r3k3/pp6/8/8/8/8/8/2B1KN2 w - - 0 1").endgame, -15);
     option_set("Material", "100");
     test_options_apply();
-    EXPECT_EQ(probe(pair).opening, 25); // still cached
+    EXPECT_EQ(probe(pair).opening, 50);
 
     // A stored signature is copied out; a different check key in the slot
     // is replaced by a fresh entry.

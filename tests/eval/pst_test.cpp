@@ -27,7 +27,7 @@ class PstTest : public ::testing::Test {
 };
 
 TEST_F(PstTest, DefaultValues) {
-    pst_build(false, false, false);
+    pst_build(KbnkCorners::None);
     EXPECT_EQ(weight_piece_square, 256);
     struct Case {
         int row;
@@ -49,7 +49,7 @@ TEST_F(PstTest, DefaultValues) {
 }
 
 TEST_F(PstTest, BlackRowsMirrorWhiteNegated) {
-    pst_build(false, false, false);
+    pst_build(KbnkCorners::None);
     for (int p = 0; p < 12; p += 2)
         for (int s = 0; s < 64; s++) {
             EXPECT_EQ(piece_square_table[p + 1][s].opening, -piece_square_table[p][s ^ 56].opening);
@@ -59,7 +59,7 @@ TEST_F(PstTest, BlackRowsMirrorWhiteNegated) {
 
 TEST_F(PstTest, WeightsScaleRowsWithTruncation) {
     test_option_set("Piece Square Tables", "20"); // weight 51
-    pst_build(false, false, false);
+    pst_build(KbnkCorners::None);
     EXPECT_EQ(weight_piece_square, 51);
     EXPECT_EQ(piece_square_table[N][sq64("c2")].opening, -2); // -15 * 51 / 256, not -3
     EXPECT_EQ(piece_square_table[N][sq64("c2")].endgame, -1);
@@ -67,7 +67,7 @@ TEST_F(PstTest, WeightsScaleRowsWithTruncation) {
     EXPECT_EQ(piece_square_table[P][sq64("d4")].opening, 25); // pawn rows keep their weight
 
     test_option_set("Piece Square Tables", "0");
-    pst_build(false, false, false);
+    pst_build(KbnkCorners::None);
     for (int p = 2; p < 12; p++)
         for (int s = 0; s < 64; s++) {
             EXPECT_EQ(piece_square_table[p][s].opening, 0);
@@ -77,23 +77,23 @@ TEST_F(PstTest, WeightsScaleRowsWithTruncation) {
 
     test_option_set("Piece Square Tables", "100");
     test_option_set("Pawn Structure", "0");
-    pst_build(false, false, false);
+    pst_build(KbnkCorners::None);
     for (int p = 0; p < 2; p++)
         for (int s = 0; s < 64; s++) EXPECT_EQ(piece_square_table[p][s].opening, 0);
     EXPECT_EQ(piece_square_table[N][sq64("a8")].opening, -135);
 
     test_option_set("Pawn Structure", "200"); // 512
-    pst_build(false, false, false);
+    pst_build(KbnkCorners::None);
     EXPECT_EQ(piece_square_table[P][sq64("d4")].opening, 50);
 }
 
 TEST_F(PstTest, CornerOverrideReplacesDefenderEndgameRow) {
-    pst_build(false, false, false);
+    pst_build(KbnkCorners::None);
     PieceSquareEntry plain_black_king[64], plain_white_king[64];
     for (int s = 0; s < 64; s++) plain_black_king[s] = piece_square_table[K + 1][s];
     for (int s = 0; s < 64; s++) plain_white_king[s] = piece_square_table[K][s];
 
-    pst_build(true, true, true); // dark bishop, White mates
+    pst_build(KbnkCorners::Dark, White); // dark bishop, White mates
     struct Case {
         const char* square;
         int endgame;
@@ -106,7 +106,7 @@ TEST_F(PstTest, CornerOverrideReplacesDefenderEndgameRow) {
         EXPECT_EQ(piece_square_table[K][s].endgame, plain_white_king[s].endgame);
     }
 
-    pst_build(true, false, false); // light bishop, Black mates
+    pst_build(KbnkCorners::Light, Black); // light bishop, Black mates
     for (const Case& c :
          {Case{"h1", -156}, Case{"a8", -156}, Case{"a1", 0}, Case{"d4", 0}, Case{"g1", -108}})
         EXPECT_EQ(piece_square_table[K][sq64(c.square)].endgame, c.endgame) << c.square;
@@ -114,14 +114,14 @@ TEST_F(PstTest, CornerOverrideReplacesDefenderEndgameRow) {
         EXPECT_EQ(piece_square_table[K + 1][s].endgame, plain_black_king[s].endgame);
 
     test_option_set("Piece Square Tables", "50"); // the override is never weighted
-    pst_build(true, true, true);
+    pst_build(KbnkCorners::Dark, White);
     EXPECT_EQ(piece_square_table[K + 1][sq64("a1")].endgame, 156);
 }
 
 // Which king row the test at "go" overrides, and whether the board's sums
 // follow the new table.
 TEST_F(PstTest, KbnkSetupAtGo) {
-    pst_build(false, false, false);
+    pst_build(KbnkCorners::None);
     const int plain_a1 = piece_square_table[K + 1][sq64("a1")].endgame;
     const int plain_white_a8 = piece_square_table[K][sq64("a8")].endgame;
     struct Case {
@@ -139,7 +139,7 @@ TEST_F(PstTest, KbnkSetupAtGo) {
         {"4k3/8/8/8/8/8/8/2BBKN2 w - - 0 1", plain_a1, plain_white_a8},  // two bishops
     };
     for (const Case& c : cases) {
-        pst_build(false, false, false);
+        pst_build(KbnkCorners::None);
         Board board = test_board(c.fen);
         pst_kbnk_setup(board);
         EXPECT_EQ(piece_square_table[K + 1][sq64("a1")].endgame, c.black_king_a1) << c.fen;
@@ -148,7 +148,7 @@ TEST_F(PstTest, KbnkSetupAtGo) {
         EXPECT_EQ(board.endgame_psq, endgame_psq_compute(board)) << c.fen;
     }
     // The lone king on a1 against a dark bishop: the board's sum gains 156.
-    pst_build(false, false, false);
+    pst_build(KbnkCorners::None);
     Board board = test_board("8/8/8/8/8/8/8/k1B1KN2 w - - 0 1");
     int before = board.endgame_psq - piece_square_table[K + 1][sq64("a1")].endgame;
     pst_kbnk_setup(board);

@@ -66,3 +66,30 @@ std::optional<std::vector<std::string>> EngineProcess::sync(int timeout_ms) {
     lines.pop_back();
     return lines;
 }
+
+std::vector<std::string> search_reports(const std::string& burst, int searches) {
+    EngineProcess engine(KAVO1_PATH);
+    engine.read_banner();
+    engine.send_raw(burst);
+    std::vector<std::string> seen;
+    for (int i = 0; i < searches; i++) {
+        seen.clear();
+        if (!engine.read_until("bestmove", EngineTimeoutMs, &seen)) return {"(no bestmove)"};
+    }
+    std::vector<std::string> kept;
+    std::string last_variation;
+    for (const std::string& line : seen) {
+        std::string text = line;
+        size_t time = text.find(" time ");
+        if (time != std::string::npos) text.erase(time, text.find(" nodes ") - time);
+        size_t nps = text.find(" nps ");
+        if (nps != std::string::npos) text.erase(nps);
+        if (text.rfind("info multipv", 0) == 0)
+            last_variation = text;
+        else if (text.rfind("info depth ", 0) == 0 && text.find(" nodes ") != std::string::npos)
+            kept.push_back(text);
+        else if (text.rfind("bestmove", 0) == 0)
+            kept.push_back(last_variation + "\n" + text);
+    }
+    return kept;
+}

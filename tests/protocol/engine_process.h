@@ -94,3 +94,10 @@ class EngineProcess {
     void close_pipe(Pipe& pipe);
     void kill_child();
 };
+
+// What a kavo1 program answers to a burst of commands, searches many
+// searches in all: the iteration summaries of the last search with their
+// node counts, then its last variation and its answer together, the clock
+// readings taken out. The same on every run of the same commands. (Whether
+// an early variation is printed depends on the clock.)
+std::vector<std::string> search_reports(const std::string& burst, int searches = 1);

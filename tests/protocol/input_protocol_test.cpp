@@ -16,7 +16,7 @@
 
 #include "position/legal.h"
 #include "protocol/engine_process.h"
-#include "protocol/uci.h"
+#include "protocol/position.h"
 #include "test_util.h"
 
 namespace {

@@ -6,8 +6,6 @@
 
 #include "core/option.h"
 #include "protocol/limits.h"
-#include "protocol/uci.h"
-#include "search/search.h"
 #include "test_util.h"
 
 namespace {
@@ -86,33 +84,29 @@ TEST(GoLimits, ArgumentsGiveTheSearchLimits) {
     test_engine_setup();
     for (const GoCase& c : go_cases) {
         SCOPED_TRACE(std::string(c.line) + (c.ponder_option ? " (Ponder)" : ""));
-        ASSERT_TRUE(board_from_fen(game_board, c.fen));
+        const Board board = test_board(c.fen);
         option_set("Ponder", c.ponder_option ? "true" : "false");
-        search_limits = SearchLimits{};
         testing::internal::CaptureStderr();
-        parse_go(c.line);
+        const SearchLimits limits = parse_go(c.line, board.side);
         std::string errors = testing::internal::GetCapturedStderr();
         EXPECT_EQ(errors, c.missing_argument ? "parse_go(): missing argument\n" : "");
-        EXPECT_EQ(search_limits.infinite, c.infinite);
-        EXPECT_EQ(search_limits.depth_limited, c.depth_limited);
+        EXPECT_EQ(limits.infinite, c.infinite);
+        EXPECT_EQ(limits.depth_limited, c.depth_limited);
         if (c.depth_limited) {
-            EXPECT_EQ(search_limits.depth_limit, c.depth_limit);
+            EXPECT_EQ(limits.depth_limit, c.depth_limit);
         }
-        EXPECT_EQ(search_limits.time_limited, c.time_limited);
+        EXPECT_EQ(limits.time_limited, c.time_limited);
         if (c.time_limited) {
-            EXPECT_NEAR(search_limits.soft_time, c.soft_time, 1e-9);
-            EXPECT_NEAR(search_limits.hard_time, c.hard_time, 1e-9);
+            EXPECT_NEAR(limits.soft_time, c.soft_time, 1e-9);
+            EXPECT_NEAR(limits.hard_time, c.hard_time, 1e-9);
         }
     }
     option_set("Ponder", "false");
-    board_from_fen(game_board, StartFen);
 }
 
 // "nodes" is a budget for the nodes of all threads; a huge one saturates and
 // a negative one is spent at once.
 TEST(GoLimits, NodesGiveABudget) {
-    test_engine_setup();
-    board_from_fen(game_board, StartFen);
     const struct {
         const char* line;
         bool limited;
@@ -124,19 +118,15 @@ TEST(GoLimits, NodesGiveABudget) {
         {"go nodes -7", true, 0},
     };
     for (const auto& c : cases) {
-        search_limits = SearchLimits{};
-        parse_go(c.line);
-        EXPECT_EQ(search_limits.node_limited, c.limited) << c.line;
-        EXPECT_EQ(search_limits.node_limit, c.budget) << c.line;
+        const SearchLimits limits = parse_go(c.line, White);
+        EXPECT_EQ(limits.node_limited, c.limited) << c.line;
+        EXPECT_EQ(limits.node_limit, c.budget) << c.line;
     }
 }
 
 // A huge mate count is held within the int range rather than overflowing.
 TEST(GoLimits, HugeMateCountStaysInRange) {
-    test_engine_setup();
-    board_from_fen(game_board, StartFen);
-    search_limits = SearchLimits{};
-    parse_go("go mate 2000000000");
-    EXPECT_TRUE(search_limits.depth_limited);
-    EXPECT_GT(search_limits.depth_limit, 63);
+    const SearchLimits limits = parse_go("go mate 2000000000", White);
+    EXPECT_TRUE(limits.depth_limited);
+    EXPECT_GT(limits.depth_limit, 63);
 }

@@ -1,4 +1,4 @@
-// The option table and the search parameters read from it.
+// The option table and the search parameters pushed from it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,8 +15,8 @@ class Options : public testing::Test {
   protected:
     void SetUp() override { test_engine_setup(); }
     void TearDown() override {
-        for (OptionEntry* option = option_table; option->name != nullptr; option++)
-            option_set(option->name, option->default_value);
+        option_init();
+        test_options_apply();
     }
 
     SearchParams params_for(const char* fen) {
@@ -83,13 +83,13 @@ TEST_F(Options, UnknownNameReportsOnGet) {
 TEST_F(Options, SearchParameters) {
     const char* start = StartFen;
     EXPECT_EQ(params_for(start).history_threshold, 11469);
-    option_set("History Threshold", "0");
+    test_option_set("History Threshold", "0");
     EXPECT_EQ(params_for(start).history_threshold, 0);
-    option_set("History Threshold", "100");
+    test_option_set("History Threshold", "100");
     EXPECT_EQ(params_for(start).history_threshold, 16384);
 
     EXPECT_TRUE(params_for(start).futility_enabled);
-    option_set("Futility Pruning", "maybe");
+    test_option_set("Futility Pruning", "maybe");
     EXPECT_FALSE(params_for(start).futility_enabled);
     EXPECT_EQ(params_for(start).futility_margin, 100);
 
@@ -97,6 +97,6 @@ TEST_F(Options, SearchParameters) {
     EXPECT_EQ(params_for("r3k3/pp6/8/8/8/5N2/PP6/R3K3 w - - 0 1").extended_futility_margin, 240);
     EXPECT_EQ(params_for("r3k3/pp6/8/8/8/5N2/PP6/R2QK3 w - - 0 1").extended_futility_margin, 300);
     EXPECT_EQ(params_for("r3k3/pp6/8/8/8/8/PP6/R3K3 w - - 0 1").extended_futility_margin, 300);
-    option_set("Extended Futility Margin", "200");
+    test_option_set("Extended Futility Margin", "200");
     EXPECT_EQ(params_for("r3k3/pp6/8/8/8/5N2/PP6/R3K3 w - - 0 1").extended_futility_margin, 200);
 }

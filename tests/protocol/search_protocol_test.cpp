@@ -13,7 +13,7 @@
 
 #include "position/legal.h"
 #include "protocol/engine_process.h"
-#include "protocol/uci.h"
+#include "protocol/position.h"
 #include "test_util.h"
 
 namespace {
@@ -306,45 +306,15 @@ TEST(SearchProtocol, ShortSelfPlayGameHasOnlyLegalMoves) {
     EXPECT_EQ(engine.quit(), 0);
 }
 
-namespace {
-
-// The iteration summaries, the last variation and the answer of a kavo1
-// search, with the clock readings taken out: the same on every run of the
-// same search. (Whether an early variation is printed depends on the clock.)
-std::vector<std::string> reports_without_time(const char* burst) {
-    Engine engine(KAVO1_PATH);
-    engine.process.send_raw(burst);
-    std::vector<std::string> seen;
-    engine.process.read_until("bestmove", EngineTimeoutMs, &seen);
-    std::vector<std::string> kept;
-    std::string last_variation;
-    for (const std::string& line : seen) {
-        std::string text = line;
-        size_t time = text.find(" time ");
-        if (time != std::string::npos) text.erase(time, text.find(" nodes ") - time);
-        size_t nps = text.find(" nps ");
-        if (nps != std::string::npos) text.erase(nps);
-        if (text.rfind("info multipv", 0) == 0)
-            last_variation = text;
-        else if (text.rfind("info depth ", 0) == 0 && text.find(" nodes ") != std::string::npos)
-            kept.push_back(text);
-        else if (text.rfind("bestmove", 0) == 0)
-            kept.push_back(last_variation + "\n" + text);
-    }
-    return kept;
-}
-
-} // namespace
-
 // "ucinewgame" read during a search of the king, bishop and knight ending,
 // which uses its own corner tables, changes nothing in that search.
 TEST(SearchProtocol, UcinewgameDuringCornerTableSearch) {
     const char* position = "position fen 8/8/8/4k3/8/8/8/KBN5 w - - 0 1\n";
     std::string plain = std::string(position) + "go depth 9\nisready\n";
     std::string renewed = std::string(position) + "go depth 9\nucinewgame\n";
-    std::vector<std::string> expected = reports_without_time(plain.c_str());
+    std::vector<std::string> expected = search_reports(plain.c_str());
     ASSERT_GT(expected.size(), 1u);
-    EXPECT_EQ(reports_without_time(renewed.c_str()), expected);
+    EXPECT_EQ(search_reports(renewed.c_str()), expected);
 }
 
 // kavo2 whose second thread cannot be created: a thread stack as large as

@@ -13,6 +13,7 @@
 #include "protocol/uci.h"
 #include "search/search.h"
 #include "search/thread.h"
+#include "search/trans.h"
 #include "test_util.h"
 
 namespace {
@@ -97,6 +98,7 @@ class UciState : public testing::Test {
         thread_context[0].control.stop = false;
         search_limits = SearchLimits{};
         option_init();
+        test_options_apply();
         board_from_fen(game_board, StartFen);
         game_board_ok = true;
     }
@@ -135,6 +137,22 @@ TEST_F(UciState, SetoptionCutsNameAndValue) {
         EXPECT_EQ(run(c.line), "") << c.line;
         EXPECT_STREQ(option_get(c.option), c.value) << c.line;
     }
+}
+
+// "setoption" of "Hash" sizes the table anew once the engine is set up,
+// unless the value is 3 or less; no other option touches it.
+TEST_F(UciState, HashSizesTheTable) {
+    run("setoption name Hash value 64");
+    const uint32_t size_64 = trans_table.size;
+    run("setoption name hash value 32");
+    EXPECT_EQ(trans_table.size, size_64 / 2);
+    run("setoption name Hash value 2");
+    EXPECT_STREQ(option_get("Hash"), "2");
+    EXPECT_EQ(trans_table.size, size_64 / 2);
+    run("setoption name Material value 90");
+    EXPECT_EQ(trans_table.size, size_64 / 2);
+    run("setoption name Hash value 64");
+    EXPECT_EQ(trans_table.size, size_64);
 }
 
 // While searching and while a best move is held, "go", "position" and

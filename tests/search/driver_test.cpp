@@ -233,9 +233,6 @@ TEST(SearchDriver, FarOutOptionValuesSearchSafely) {
     }
     for (const char* name : spins) option_set(name, option_find(name)->default_value);
     test_options_apply();
-    // The caches keep what the far-out weights gave; the tests after this
-    // one in the same process must not read it.
-    for (ThreadContext& tc : thread_context) eval_caches_clear(tc.eval);
 }
 
 TEST(SearchDriver, FindsMates) {

@@ -8,9 +8,9 @@
 #include "position/make.h"
 #include "search/extend.h"
 #include "search/full.h"
+#include "search/picker.h"
 #include "search/qs.h"
 #include "search/search.h"
-#include "search/sort.h"
 #include "search/thread.h"
 #include "search/trans.h"
 #include "test_util.h"
@@ -26,7 +26,6 @@ void node_setup() {
     history_clear(thread_context[0]);
     thread_context[0].root.moves.size = 0;
     search_params_read(thread_context[0]);
-    thread_context[0].qs_check_limit = 0;
 }
 
 // The searches run on the thread's working board, as in a real search (the
@@ -35,7 +34,7 @@ int qs_value(const Board& position, int alpha = -ValueMate, int beta = ValueMate
     Board& board = thread_context[0].board;
     board = position;
     node_setup();
-    return search_qs(thread_context[0], alpha, beta, 0, height);
+    return search_qs(thread_context[0], alpha, beta, 0, height, 0);
 }
 
 int full_value(const Board& position, int depth, int height = 1) {
@@ -142,7 +141,7 @@ TEST(Quiescence, QuietPositionStandsPat) {
     node_setup();
     int e = evaluate(test_eval_caches(), board, -ValueMate, ValueMate);
     int64_t before = thread_context[0].info.nodes.load();
-    EXPECT_EQ(search_qs(thread_context[0], -ValueMate, ValueMate, 0, 1), e);
+    EXPECT_EQ(search_qs(thread_context[0], -ValueMate, ValueMate, 0, 1, 0), e);
     EXPECT_EQ(thread_context[0].info.nodes.load(), before + 1);
 }
 

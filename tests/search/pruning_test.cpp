@@ -2,47 +2,84 @@
 // moves are reduced.
 #include <gtest/gtest.h>
 
+#include "eval/eval.h"
 #include "position/legal.h"
 #include "search/full.h"
-#include "search/sort.h"
+#include "search/picker.h"
 #include "search/thread.h"
+#include "search/trans.h"
 #include "test_util.h"
 
 namespace {
 
-SearchParams default_params() {
-    return SearchParams{11469, true, 100, 300};
+// The value of the answer of a search of the position to the depth, one
+// thread on a cleared table.
+int search_value(const Board& board, int depth) {
+    trans_clear();
+    search_clear();
+    search_limits.depth_limited = true;
+    search_limits.depth_limit = depth;
+    testing::internal::CaptureStdout();
+    search_start(board, search_limits);
+    testing::internal::GetCapturedStdout();
+    return search_answer().best.value;
+}
+
+// One null-window node of the tree search at the given depth (height 3) on
+// thread 0, with cleared tables and records.
+int node_value(const Board& position, int beta, int depth) {
+    ThreadContext& tc = thread_context[0];
+    trans_clear();
+    search_clear();
+    tc.board = position;
+    search_params_read(tc);
+    uint16_t pv[MaxHeight];
+    return search_full(tc, beta - 1, beta, depth, 3, pv, NodeNonPV, 0);
 }
 
 } // namespace
 
-TEST(NullMove, Conditions) {
-    Board board = test_board("4k3/pp6/8/8/8/8/PP6/R3K3 w - - 0 1");
-    EXPECT_TRUE(null_move_allowed(board, NodeNonPV, false, 50));
-    EXPECT_TRUE(null_move_allowed(board, NodeNonPV, false, -29744));
-    EXPECT_FALSE(null_move_allowed(board, NodePV, false, 50));
-    EXPECT_FALSE(null_move_allowed(board, NodeNonPV, true, 50));
-    EXPECT_FALSE(null_move_allowed(board, NodeNonPV, false, 29745));
-    EXPECT_FALSE(null_move_allowed(board, NodeNonPV, false, -29745));
-    Board pawns_only = test_board("r3k3/pp6/8/8/8/8/PP6/4K3 w - - 0 1");
-    EXPECT_FALSE(null_move_allowed(pawns_only, NodeNonPV, false, 50));
+// The trebuchet: each king attacks the other's pawn, and whoever moves must
+// let its own go. With king and pawns alone no null move is tried: passing
+// would let the side to move out of its zugzwang, and depth 10 would not
+// see the enemy pawn through to a queen.
+TEST(NullMove, NotTriedWithKingAndPawnsAlone) {
+    test_engine_setup();
+    const Board white_to_move = test_board("8/8/8/2Kp4/3Pk3/8/8/8 w - - 0 1");
+    for (const Board& board : {white_to_move, test_mirror(white_to_move)})
+        EXPECT_LT(search_value(board, 10), -500) << (board.side == White ? "White" : "Black");
 }
 
-TEST(Futility, OnlyQuietMovesThatFailedBefore) {
-    const SearchParams params = default_params();
-    const int failed = HistoryMax / 2;
-    EXPECT_TRUE(futility_applies(false, false, 1, NodeNonPV, 0, failed, params));
-    EXPECT_TRUE(futility_applies(false, false, 5, NodeNonPV, 29744, failed, params));
-    // The TT move, captures, killers, evasions and untried quiet moves carry the maximum ratio.
-    EXPECT_FALSE(futility_applies(false, false, 1, NodeNonPV, 0, HistoryMax, params));
-    EXPECT_FALSE(futility_applies(true, false, 1, NodeNonPV, 0, failed, params));  // extended
-    EXPECT_FALSE(futility_applies(false, true, 1, NodeNonPV, 0, failed, params));  // in check
-    EXPECT_FALSE(futility_applies(false, false, 6, NodeNonPV, 0, failed, params)); // too deep
-    EXPECT_FALSE(futility_applies(false, false, 1, NodePV, 0, failed, params));
-    EXPECT_FALSE(futility_applies(false, false, 1, NodeNonPV, 29745, failed, params));
-    SearchParams off = params;
-    off.futility_enabled = false;
-    EXPECT_FALSE(futility_applies(false, false, 1, NodeNonPV, 0, failed, off));
+// Futility leaves alone every move but a quiet one that has failed before
+// at its node. White is far below the null window at depth 2 and has one
+// way out, a capture of the queen or the pawn fork e4e5 of two rooks: each
+// is found while it has no failed history; the fork, once it has failed
+// before, is pruned. (The margin at depth 2 is set to 50, so that the
+// fork's gain clears it by far.)
+TEST(Futility, PrunesOnlyQuietMovesThatFailedBefore) {
+    test_engine_setup();
+    ThreadContext& tc = thread_context[0];
+    const int margin = 50;
+    search_settings_set({70, true, 100, margin});
+    const struct {
+        const char* fen;
+        const char* way_out;
+        bool quiet;
+    } cases[] = {
+        {"6k1/pp4pp/8/3q4/5N2/2P4P/PP3PP1/6K1 w - - 0 1", "f4d5", false},
+        {"6k1/pp6/3r1r1p/8/3PP3/2P4P/PP3PP1/6K1 w - - 0 1", "e4e5", true},
+    };
+    for (const auto& c : cases) {
+        const Board board = test_board(c.fen);
+        history_clear(tc);
+        const int beta = evaluate(tc.eval, board, -ValueMate, ValueMate) + 3 * margin;
+        EXPECT_GE(node_value(board, beta, 2), beta) << c.way_out;
+        if (!c.quiet) continue;
+        history_clear(tc);
+        tc.tables.history_total[history_index(text_move(board, c.way_out), board)] = 2;
+        EXPECT_LT(node_value(board, beta, 2), beta) << c.way_out << " failed before";
+    }
+    test_options_apply(); // the settings of the options again
 }
 
 TEST(Futility, PickerGivesTheMaximumRatioOutsideTheQuietStage) {
@@ -59,7 +96,7 @@ TEST(Futility, PickerGivesTheMaximumRatioOutsideTheQuietStage) {
     Checkers checkers;
     checkers_find(board, checkers);
     SortState sort;
-    sort_init(thread_context[0], sort, checkers, 2, 3, tt);
+    sort_init(thread_context[0], sort, checkers, 3, tt);
     while (Move m = sort_next(thread_context[0], sort)) {
         if (m == failed)
             EXPECT_LT(sort.ratio, HistoryMax);

@@ -57,8 +57,7 @@ TEST_F(SecondThread, EverySearchUsesIt) {
 TEST_F(SecondThread, StopEndsBothSearches) {
     std::thread stopper([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        thread_context[0].control.stop.store(true, std::memory_order_release);
-        thread_context[1].control.stop.store(true, std::memory_order_release);
+        threads_stop(); // as "stop" does
     });
     search(0);
     stopper.join();

@@ -1,34 +1,12 @@
-// The staged move picker.
+// The move picker: the ordering values of moves, and the staged picker
+// that hands out the moves of a node.
 #pragma once
 
 #include "position/legal.h"
 #include "search/history.h"
 #include "search/value.h"
 
-// Stage codes of the picker.
-constexpr int StageEvasions = 1; // all legal evasions, prepared by sort_init
-constexpr int StageTransMove = 2;
-constexpr int StageGoodCaptures = 3;
-constexpr int StageBadCaptures = 4;
-constexpr int StageKillers = 5;
-constexpr int StageQuiets = 6;
-constexpr int StageQsEvasions = 7; // pseudo-legal evasions
-constexpr int StageQsCaptures = 8;
-constexpr int StageQsChecks = 9; // quiet checking moves
-constexpr int StageEnd = 10;
-
-// Entry points into stage_list.
-constexpr int StagesInCheck = 0;
-constexpr int StagesFull = 2;
-constexpr int StagesQsInCheck = 8;
-constexpr int StagesQsWithChecks = 10;
-constexpr int StagesQs = 13;
-
-extern const int stage_list[15];
-
 struct SortState {
-    int depth;
-    int height;
     Move tt_move;
     Move killer1;
     Move killer2;
@@ -47,7 +25,7 @@ struct SortState {
 struct ThreadContext;
 
 // The node stands on the thread's working board.
-void sort_init(ThreadContext& tc, SortState& state, const Checkers& checkers, int depth, int height,
+void sort_init(ThreadContext& tc, SortState& state, const Checkers& checkers, int height,
                Move tt_move);
 // A quiescence node: the pseudo-legal evasions when in check, else the
 // captures that do not lose material, followed by the quiet checks that do
@@ -58,14 +36,9 @@ void sort_init_qs(SortState& state, Board& board, const Checkers& checkers, bool
 Move sort_next(ThreadContext& tc, SortState& state);
 
 int capture_value(Move m, const Board& board);
-void score_captures(MoveList& list, const Board& board);
 // Values the moves of list on the thread's working board.
 void score_all_moves(ThreadContext& tc, MoveList& list, int height, Move tt_move);
 // The good-capture test: en passant, a queen promotion that captures or does
 // not lose material, an ordinary capture of a man worth as much as the
 // mover or that does not lose material. Under-promotions are never good.
 bool capture_is_good(Move m, const Board& board);
-
-// Quiescence stages prepared one at a time: generated, valued and sorted.
-void sort_qs_evasions(MoveList& list, const Board& board, const Checkers& checkers);
-void sort_qs_captures(MoveList& list, const Board& board);

@@ -1,10 +1,10 @@
-// The staged move picker.
+// The move picker: ordering values and the staged picker.
 //
 // A node walks a list of stage codes; each stage is generated only when the
 // one before it is used up, so an early cut-off saves the rest of the
 // generation. Each stage's moves pass a filter (the stage code + 1) before
 // they are returned; every move returned is legal.
-#include "search/sort.h"
+#include "search/picker.h"
 
 #include <cassert>
 
@@ -12,6 +12,27 @@
 #include "position/piece_values.h"
 #include "position/see.h"
 #include "search/thread.h"
+
+namespace {
+
+// Stage codes of the picker.
+constexpr int StageEvasions = 1; // all legal evasions, prepared by sort_init
+constexpr int StageTransMove = 2;
+constexpr int StageGoodCaptures = 3;
+constexpr int StageBadCaptures = 4;
+constexpr int StageKillers = 5;
+constexpr int StageQuiets = 6;
+constexpr int StageQsEvasions = 7; // pseudo-legal evasions
+constexpr int StageQsCaptures = 8;
+constexpr int StageQsChecks = 9; // quiet checking moves
+constexpr int StageEnd = 10;
+
+// Entry points into stage_list.
+constexpr int StagesInCheck = 0;
+constexpr int StagesFull = 2;
+constexpr int StagesQsInCheck = 8;
+constexpr int StagesQsWithChecks = 10;
+constexpr int StagesQs = 13;
 
 // clang-format off
 const int stage_list[15] = {
@@ -23,8 +44,6 @@ const int stage_list[15] = {
 };
 // clang-format on
 
-namespace {
-
 constexpr int FilterEvasions = StageEvasions;
 constexpr int FilterTransMove = StageTransMove + 1;
 constexpr int FilterGoodCaptures = StageGoodCaptures + 1;
@@ -35,18 +54,36 @@ constexpr int FilterQsEvasions = StageQsEvasions + 1;
 constexpr int FilterQsCaptures = StageQsCaptures + 1;
 constexpr int FilterQsChecks = StageQsChecks + 1;
 
-constexpr int QuietBase = -24000; // quiet moves below every capture that does not lose
+// Ordering values of one list of every kind of move: the table move above
+// all; captures that do not lose, from GoodBase; the killers; quiet moves
+// by their history from QuietBase, below every capture that does not lose;
+// losing captures from BadBase, below all.
+constexpr int TransMoveValue = 32766;
 constexpr int GoodBase = 4000;
+constexpr int EnPassantValue = GoodBase + EnPassantCaptureValue;
+constexpr int Killer1Value = 4;
+constexpr int Killer2Value = 2;
+constexpr int QuietBase = -24000;
 constexpr int BadBase = -28000;
-
-// Quiet: neither a capture nor a promotion or en passant (castling is quiet).
-inline bool move_is_quiet(Move m, const Board& board) {
-    return !move_is_special_capture(m) && board.squares[move_to(m)] == Empty;
-}
 
 inline void list_single(MoveList& list, Move m) {
     list.size = 0;
     if (m != MoveNone) movelist_add(list, m);
+}
+
+// Quiescence stages prepared one at a time: generated, valued and sorted.
+void sort_qs_evasions(MoveList& list, const Board& board, const Checkers& checkers) {
+    generate_pseudo_evasions(list, board, checkers);
+    for (int i = 0; i < list.size; i++) {
+        Move m = list.move[i];
+        list.value[i] = int16_t(move_is_quiet(m, board) ? QuietBase : capture_value(m, board));
+    }
+    movelist_sort(list);
+}
+
+void sort_qs_captures(MoveList& list, const Board& board) {
+    generate_captures_valued(list, board);
+    movelist_sort(list);
 }
 
 // Prepares the next stage of the node's list; false at the end.
@@ -114,11 +151,6 @@ int capture_value(Move m, const Board& board) {
     return promotion_order_value(m);
 }
 
-void score_captures(MoveList& list, const Board& board) {
-    if (list.size < 2) return;
-    for (int i = 0; i < list.size; i++) list.value[i] = int16_t(capture_value(list.move[i], board));
-}
-
 bool capture_is_good(Move m, const Board& board) {
     if (move_takes_en_passant(m)) return true;
     if (move_promotes(m)) {
@@ -140,13 +172,13 @@ void score_all_moves(ThreadContext& tc, MoveList& list, int height, Move tt_move
         Move m = list.move[i];
         int value;
         if (m == tt_move) {
-            value = 32766;
+            value = TransMoveValue;
         } else if (move_is_quiet(m, board)) {
-            value = m == killer1   ? 4
-                    : m == killer2 ? 2
+            value = m == killer1   ? Killer1Value
+                    : m == killer2 ? Killer2Value
                                    : t.history[history_index(m, board)] + QuietBase;
         } else if (move_takes_en_passant(m)) {
-            value = GoodBase + 5;
+            value = EnPassantValue;
         } else {
             value = capture_value(m, board) + (capture_is_good(m, board) ? GoodBase : BadBase);
         }
@@ -154,27 +186,11 @@ void score_all_moves(ThreadContext& tc, MoveList& list, int height, Move tt_move
     }
 }
 
-void sort_qs_evasions(MoveList& list, const Board& board, const Checkers& checkers) {
-    generate_pseudo_evasions(list, board, checkers);
-    for (int i = 0; i < list.size; i++) {
-        Move m = list.move[i];
-        list.value[i] = int16_t(move_is_quiet(m, board) ? QuietBase : capture_value(m, board));
-    }
-    movelist_sort(list);
-}
-
-void sort_qs_captures(MoveList& list, const Board& board) {
-    generate_captures_valued(list, board);
-    movelist_sort(list);
-}
-
-void sort_init(ThreadContext& tc, SortState& state, const Checkers& checkers, int depth, int height,
+void sort_init(ThreadContext& tc, SortState& state, const Checkers& checkers, int height,
                Move tt_move) {
     assert(height >= 0 && height < MaxHeight); // the killers' row
     Board& board = tc.board;
     const HistoryTables& t = tc.tables;
-    state.depth = depth;
-    state.height = height;
     state.tt_move = tt_move;
     state.killer1 = t.killers[height][0];
     state.killer2 = t.killers[height][1];
@@ -196,8 +212,6 @@ void sort_init(ThreadContext& tc, SortState& state, const Checkers& checkers, in
 }
 
 void sort_init_qs(SortState& state, Board& board, const Checkers& checkers, bool checks) {
-    state.depth = 0;
-    state.height = 0;
     state.tt_move = state.killer1 = state.killer2 = MoveNone;
     state.pos = 0;
     state.ratio = HistoryMax;

@@ -52,7 +52,7 @@ std::string report(int pass) {
 
 } // namespace
 
-TEST(Info, MateDistance) {
+TEST(Report, MateDistance) {
     const struct {
         int value, moves;
     } cases[] = {{29999, 1},  {29997, 2},     {29990, 5},   {29745, 128}, {29744, 0}, {0, 0},
@@ -61,7 +61,7 @@ TEST(Info, MateDistance) {
 }
 
 // Every bound and score kind in its exact text.
-TEST(Info, PrincipalVariationFormats) {
+TEST(Report, PrincipalVariationFormats) {
     const struct {
         int value, flags;
         const char* expected;
@@ -95,7 +95,7 @@ TEST(Info, PrincipalVariationFormats) {
 
 // With one line, any elapsed time lets it out; with three, only after two
 // seconds.
-TEST(Info, LinesWaitForTheMultiPvTime) {
+TEST(Report, LinesWaitForTheMultiPvTime) {
     reports_setup(0.0, 1);
     root_best_set(10, BoundExact, 1, "d2d4");
     EXPECT_EQ(report(0), "");
@@ -109,7 +109,7 @@ TEST(Info, LinesWaitForTheMultiPvTime) {
 
 // Pass i prints lines 1 .. i+1; a better line of the same pass takes its
 // place by value and the lines below move down.
-TEST(Info, MultiPvTable) {
+TEST(Report, MultiPvTable) {
     reports_setup(5.0, 3);
     root_best_set(50, BoundExact, 2, "e2e4");
     report(0);
@@ -130,7 +130,7 @@ TEST(Info, MultiPvTable) {
 }
 
 // The answer changes for a deeper line, or a better one of the same depth.
-TEST(Info, ReportedBestKeepsTheDeepestBest) {
+TEST(Report, ReportedBestKeepsTheDeepestBest) {
     reports_setup(0.0, 1);
     const BestLine& reported = thread_context[0].reported_best;
     root_best_set(20, BoundExact, 3, "e2e4");
@@ -151,7 +151,7 @@ TEST(Info, ReportedBestKeepsTheDeepestBest) {
 
 // A fall of 50 or more against the previous pass marks the drop and
 // cancels an easy move and a fired stop rule; a smaller one clears it.
-TEST(Info, ValueDrop) {
+TEST(Report, ValueDrop) {
     reports_setup(0.0, 1);
     RootState& root = thread_context[0].root;
     root.last_value = 40;
@@ -172,7 +172,7 @@ TEST(Info, ValueDrop) {
     EXPECT_FALSE(root.dropped);
 }
 
-TEST(Info, BestMove) {
+TEST(Report, BestMove) {
     const struct {
         const char* m1;
         const char* m2;
@@ -199,7 +199,7 @@ TEST(Info, BestMove) {
     }
 }
 
-TEST(Info, CurrentMoveAfterOneSecond) {
+TEST(Report, CurrentMoveAfterOneSecond) {
     reports_setup(0.5, 1);
     RootState& root = thread_context[0].root;
     root.move = start_move("g1f3");

@@ -1,3 +1,5 @@
+// Move ordering: the ordering values, the killers and history, and the
+// staged picker.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,7 +7,7 @@
 #include <vector>
 
 #include "position/tree_walk.h"
-#include "search/sort.h"
+#include "search/picker.h"
 #include "search/thread.h"
 #include "test_util.h"
 
@@ -49,7 +51,7 @@ static std::vector<std::string> order_of(MoveList& list) {
 // One order for every kind of move: the TT move, captures that do not lose
 // by victim then attacker, killers, quiet moves by history, then the
 // losing captures and under-promotions.
-TEST(Sort, ScoreAllMovesOrder) {
+TEST(Ordering, ScoreAllMovesOrder) {
     Board& board = node_board(OrderFen);
     tables().killers[5][0] = uint16_t(text_move(board, "e1d1"));
     tables().killers[5][1] = uint16_t(text_move(board, "h1g1"));
@@ -62,23 +64,32 @@ TEST(Sort, ScoreAllMovesOrder) {
     EXPECT_EQ(order_of(list), expected);
 }
 
+namespace {
+
+// Every move of the list valued by capture_value.
+void values_of_captures(MoveList& list, const Board& board) {
+    for (int i = 0; i < list.size; i++) list.value[i] = int16_t(capture_value(list.move[i], board));
+}
+
+} // namespace
+
 // Captures by victim, then attacker; promotions without a capture last,
 // the queen first.
-TEST(Sort, CaptureOrder) {
+TEST(Ordering, CaptureOrder) {
     Board& board = node_board(OrderFen);
     MoveList captures = list_of(board, {"b7b8n", "c4d5", "b7b8q", "e5d6", "b7a8q"});
-    score_captures(captures, board);
+    values_of_captures(captures, board);
     const std::vector<std::string> expected = {"b7a8q", "e5d6", "c4d5", "b7b8q", "b7b8n"};
     EXPECT_EQ(order_of(captures), expected);
     // Same victim, same attacker: the same value.
     MoveList pair = list_of(board, {"c4d5", "c4e6"});
-    score_captures(pair, board);
+    values_of_captures(pair, board);
     EXPECT_EQ(pair.value[0], pair.value[1]);
 }
 
 // The valued capture generator gives generate_captures' moves in the same
 // order, each with its capture_value, at every node of small trees.
-TEST(Sort, ValuedCapturesMatchGeneratorAndValues) {
+TEST(Ordering, ValuedCapturesMatchGeneratorAndValues) {
     for (const char* fen : walk_positions) {
         Board board = test_board(fen);
         walk_tree(board, 2, [](Board& b) {
@@ -96,7 +107,7 @@ TEST(Sort, ValuedCapturesMatchGeneratorAndValues) {
 
 // The good-capture test: cheap value test first, exchange value otherwise,
 // never an under-promotion.
-TEST(Sort, CaptureIsGood) {
+TEST(Ordering, CaptureIsGood) {
     Board& board = node_board(OrderFen);
     const struct {
         const char* move;
@@ -112,7 +123,7 @@ TEST(Sort, CaptureIsGood) {
     EXPECT_FALSE(capture_is_good(text_move(safe, "b7b8n"), safe));
 }
 
-TEST(Sort, KillersAndHistoryRatio) {
+TEST(Ordering, KillersAndHistoryRatio) {
     Board& board = node_board("4k3/8/8/p7/8/8/8/R3K1N1 w - - 0 1");
     Move a = text_move(board, "a1a2"), b = text_move(board, "g1f3"), c = text_move(board, "e1d2");
     Move capture = text_move(board, "a1a5");
@@ -146,7 +157,7 @@ TEST(Sort, KillersAndHistoryRatio) {
 
 // Passing 16383 halves the whole history table, rounding up; a count above
 // it halves that index's hit and total.
-TEST(Sort, HistoryHalving) {
+TEST(Ordering, HistoryHalving) {
     Board& board = node_board("4k3/8/8/8/8/8/8/R3K1N1 w - - 0 1");
     Move a = text_move(board, "a1a2"), b = text_move(board, "g1f3");
     int ia = history_index(a, board), ib = history_index(b, board);
@@ -199,7 +210,7 @@ std::vector<Move> texts(const Board& board, std::initializer_list<const char*> m
 
 // TT move, good captures, killers, quiet moves by history (ties in generation
 // order), then the bad captures and under-promotions in the order met.
-TEST(SortPicker, StageOrder) {
+TEST(Picker, StageOrder) {
     Board& board = node_board(StageFen);
     Checkers checkers;
     checkers_find(board, checkers);
@@ -213,7 +224,7 @@ TEST(SortPicker, StageOrder) {
 
     SortState state;
     Move tt = text_move(board, "d1d3");
-    sort_init(thread_context[0], state, checkers, 4, 3, tt);
+    sort_init(thread_context[0], state, checkers, 3, tt);
     std::vector<Picked> picked = pick_all(state);
 
     std::vector<Move> expected = texts(board, {"d1d3", "b7a8q", "c3d4", "h1g1", "c3c4", "d1h5"});
@@ -237,12 +248,12 @@ TEST(SortPicker, StageOrder) {
 
 // A capture as TT move comes first and only once; a TT move that is not a
 // move of the position is dropped.
-TEST(SortPicker, TransMoveChecked) {
+TEST(Picker, TransMoveChecked) {
     Board& board = node_board(StageFen);
     Checkers checkers;
     checkers_find(board, checkers);
     SortState state;
-    sort_init(thread_context[0], state, checkers, 4, 3, text_move(board, "c3d4"));
+    sort_init(thread_context[0], state, checkers, 3, text_move(board, "c3d4"));
     std::vector<Move> picked = moves_of(pick_all(state));
     ASSERT_GE(picked.size(), 3u);
     EXPECT_EQ(picked[0], text_move(board, "c3d4"));
@@ -250,13 +261,13 @@ TEST(SortPicker, TransMoveChecked) {
     EXPECT_EQ(std::count(picked.begin(), picked.end(), text_move(board, "c3d4")), 1);
 
     for (const char* bad : {"e2e4", "d1d5", "a8a7"}) {
-        sort_init(thread_context[0], state, checkers, 4, 3, text_move(board, bad));
+        sort_init(thread_context[0], state, checkers, 3, text_move(board, bad));
         EXPECT_EQ(sort_next(thread_context[0], state), text_move(board, "b7a8q")) << bad;
     }
 }
 
 // In check every legal evasion is listed at once, by its ordering value.
-TEST(SortPicker, EvasionOrder) {
+TEST(Picker, EvasionOrder) {
     Board& board = node_board("4k3/8/3p4/4r3/2N5/8/7Q/4K3 w - - 0 1");
     Checkers checkers;
     checkers_find(board, checkers);
@@ -264,12 +275,12 @@ TEST(SortPicker, EvasionOrder) {
     tables().killers[2][1] = uint16_t(text_move(board, "e1d1"));
     tables().history[history_index(text_move(board, "e1d2"), board)] = 100;
     SortState state;
-    sort_init(thread_context[0], state, checkers, 4, 2, text_move(board, "e1f2"));
+    sort_init(thread_context[0], state, checkers, 2, text_move(board, "e1f2"));
     EXPECT_EQ(moves_of(pick_all(state)),
               texts(board, {"e1f2", "c4e5", "c4e3", "e1d1", "e1d2", "e1f1", "h2e2", "h2e5"}));
 }
 
-TEST(SortPicker, QuiescenceStages) {
+TEST(Picker, QuiescenceStages) {
     Board& board = node_board(StageFen);
     Checkers checkers;
     checkers_find(board, checkers);

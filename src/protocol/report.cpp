@@ -1,10 +1,11 @@
 // The search reports: the MultiPV line table, "info" lines and "bestmove".
+#include "protocol/report.h"
+
 #include <cinttypes>
 #include <cstring>
 
 #include "core/output.h"
 #include "protocol/input.h"
-#include "protocol/report.h"
 #include "search/search.h"
 #include "search/thread.h"
 #include "search/trans.h"
@@ -61,37 +62,37 @@ void pv_line_send(int number, const PvLine& line, int flags) {
              line.time, line.nodes, line.pv);
 }
 
-} // namespace
-
-void pv_lines_report(int pass) {
-    ThreadContext& tc = thread_context[0];
-    const BestLine& best = tc.root_best;
+// The main thread's new best line of the pass into the MultiPV table, and
+// the table's lines up to it once the search has run long enough.
+void pv_lines_report(int pass, const BestLine& best, int seldepth, double time) {
     const int count = search_limits.last_pv_index + 1;
 
     int p = pv_line_slot(pass, best.value, count);
     PvLine& line = pv_lines[p];
     line.mate_distance = mate_distance(best.value);
     line.depth = best.depth;
-    line.seldepth = tc.info.seldepth;
+    line.seldepth = seldepth;
     line.value = best.value;
-    line.time = tc.info.time * 1000.0;
+    line.time = time * 1000.0;
     line.nodes = search_total_nodes();
     pv_to_text(best.pv, line.pv, PvTextSize);
 
-    if (tc.info.time > double(count - 1))
+    if (time > double(count - 1))
         for (int k = 0; k <= pass; k++) pv_line_send(k + 1, pv_lines[k], best.flags);
 }
 
-void currmove_send() {
-    const RootState& root = thread_context[0].root;
+// "info currmove": the main thread's root move and its number from 1.
+void currmove_send(Move m, int number) {
     char text[8];
-    move_to_text(root.move, text, sizeof text);
-    send("info currmove %s currmovenumber %d", text, root.move_index + 1);
+    move_to_text(m, text, sizeof text);
+    send("info currmove %s currmovenumber %d", text, number);
 }
 
 void hashfull_report() {
     send("info hashfull %.0f", trans_hashfull());
 }
+
+} // namespace
 
 void report_hooks_install() {
     search_hooks = {poll_input, pv_lines_clear, pv_lines_report, currmove_send, hashfull_report};
@@ -100,15 +101,12 @@ void report_hooks_install() {
 // The final answer. With no legal move at the root the answer is the null
 // move "0000"; "ponder" follows when the variation has a second move.
 void send_best_move() {
-    const SearchInfo& info = thread_context[0].info;
-    double speed = 0.0;
-    for (const ThreadContext& tc : thread_context)
-        speed += tc.info.speed.load(std::memory_order_relaxed);
-    send("info time %.0f nodes %" PRId64 " nps %.0f cpuload %.0f", info.time * 1000.0,
-         search_total_nodes(), speed, info.cpu * 1000.0);
+    const SearchAnswer answer = search_answer();
+    send("info time %.0f nodes %" PRId64 " nps %.0f cpuload %.0f", answer.time * 1000.0,
+         search_total_nodes(), answer.speed, answer.cpu * 1000.0);
     hashfull_report();
 
-    const BestLine& best = thread_context[0].reported_best;
+    const BestLine& best = answer.best;
     if (best.move == MoveNone) {
         send("bestmove 0000");
         return;

@@ -1,0 +1,76 @@
+// What a changed option sets in motion: the search settings, the
+// evaluation's weights and tables, the book, the table size. Runs only
+// while no search runs.
+#include "protocol/option_change.h"
+
+#include "book/book.h"
+#include "core/option.h"
+#include "eval/pst.h"
+#include "position/make.h"
+#include "protocol/uci.h"
+#include "search/params.h"
+#include "search/thread.h"
+#include "search/trans.h"
+
+namespace {
+
+void eval_weights_push() {
+    EvalWeightSettings settings;
+    settings.material = option_get_int("Material");
+    settings.exchange_bonus = option_get_int("Kavo Exchange Bonus");
+    settings.piece_activity = option_get_int("Piece Activity");
+    settings.piece_square = option_get_int("Piece Square Tables");
+    settings.king_safety = option_get_int("King Safety");
+    settings.pawn_structure = option_get_int("Pawn Structure");
+    settings.passed_pawns = option_get_int("Passed Pawns");
+    eval_weights_set(settings);
+}
+
+void search_settings_push() {
+    SearchSettings settings;
+    settings.history_threshold = option_get_int("History Threshold");
+    settings.futility_enabled = option_get_bool("Futility Pruning");
+    settings.futility_margin = option_get_int("Futility Margin");
+    settings.extended_futility_margin = option_get_int("Extended Futility Margin");
+    search_settings_set(settings);
+}
+
+void evaluation_setup() {
+    eval_weights_push();
+    piece_square_rebuild();
+    threads_eval_caches_clear();
+}
+
+// The new table starts empty; the old one goes only once it is there.
+// Before the one-time set-up nothing is allocated: the set-up reads the
+// size itself.
+void table_resize() {
+    if (!engine_ready || option_get_int("Hash") <= 3) return;
+    trans_alloc();
+}
+
+} // namespace
+
+void options_apply(const char* name) {
+    if (string_equal(name, "Hash")) table_resize();
+    book_reopen();
+    options_push();
+}
+
+void options_push() {
+    search_settings_push();
+    evaluation_setup();
+}
+
+// A board set up under the old table would otherwise go on adding the new
+// table's differences to its old sums.
+void piece_square_rebuild() {
+    pst_build(KbnkCorners::None);
+    game_board.opening_psq = opening_psq_compute(game_board);
+    game_board.endgame_psq = endgame_psq_compute(game_board);
+}
+
+void book_reopen() {
+    book_close();
+    if (option_get_bool("OwnBook")) book_open(option_get("BookFile"));
+}
