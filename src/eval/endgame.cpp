@@ -5,7 +5,7 @@
 
 #include <initializer_list>
 
-#include "eval/caches.h"
+#include "eval/eval_caches.h"
 #include "eval/material.h"
 #include "position/attack.h"
 

@@ -1,7 +1,7 @@
 // Static evaluation from the side to move's point of view.
 #pragma once
 
-#include "eval/caches.h"
+#include "eval/eval_caches.h"
 #include "eval/material.h"
 #include "eval/pawn.h"
 #include "position/board.h"

@@ -1,6 +1,6 @@
 // King safety: the pawn shelter and storm in front of each king, and the
 // pressure of the enemy pieces on the squares around it.
-#include "eval/caches.h"
+#include "eval/eval_caches.h"
 #include "eval/pst.h"
 #include "eval/terms.h"
 #include "position/attack.h"

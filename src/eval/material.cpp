@@ -3,7 +3,7 @@
 #include "eval/material.h"
 
 #include "core/memory.h"
-#include "eval/caches.h"
+#include "eval/eval_caches.h"
 #include "eval/weights.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/memory.h"
-#include "eval/caches.h"
+#include "eval/eval_caches.h"
 #include "eval/pst.h"
 #include "position/attack.h"
 

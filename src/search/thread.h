@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-#include "eval/caches.h"
+#include "eval/eval_caches.h"
 #include "search/search.h"
 #include "search/sort.h"
 

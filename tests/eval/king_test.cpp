@@ -1,7 +1,7 @@
 // King safety: zone lists, shelter and storm, and the attack sum.
 #include <gtest/gtest.h>
 
-#include "eval/caches.h"
+#include "eval/eval_caches.h"
 #include "eval/terms.h"
 #include "position/attack.h"
 #include "terms_util.h"
