@@ -28,16 +28,14 @@ constexpr uint64_t white_trap_squares = square_bit(sq(0, 6)) | square_bit(sq(1, 
 constexpr uint64_t black_trap_squares = square_bit(sq(0, 1)) | square_bit(sq(1, 0)) |
                                         square_bit(sq(7, 1)) | square_bit(sq(6, 0)) |
                                         square_bit(sq(0, 2)) | square_bit(sq(7, 2));
-constexpr int parity(int square) {
-    return (square_row(square) + square_column(square)) & 1;
-}
 
 // True when one of colour's pieces after the king is a bishop (not a
-// queen) on a square of the given parity.
-bool has_bishop_on(const Board& board, int colour, int square_parity) {
+// queen) on a square of the colour of square.
+bool has_bishop_on_colour_of(const Board& board, int colour, int square) {
     int bishop = colour == White ? WhiteBishop : BlackBishop;
     for (const int* p = board.piece_list[colour] + 1; *p != SquareNone; p++)
-        if (board.squares[*p] == bishop && parity(*p) == square_parity) return true;
+        if (board.squares[*p] == bishop && square_is_dark(*p) == square_is_dark(square))
+            return true;
     return false;
 }
 
@@ -49,22 +47,22 @@ void draw_patterns(const Board& board, const MaterialInfo& mat, const PawnInfo& 
     int opp_king = board.piece_list[me ^ 1][0];
     int single = pawn.single_file_pawn[me];
     if ((flags & RookPawnDrawFlag) && single != SquareNone &&
-        (square_column(single) == 4 || square_column(single) == 11)) {
-        int promotion = (single & 0x0F) | (me == White ? 0xB0 : 0x40);
+        (square_column(single) == FileA || square_column(single) == FileH)) {
+        int promotion = relative_square(Row8, square_column(single), me);
         if (square_distance[promotion - opp_king] <= 1 &&
-            !has_bishop_on(board, me, parity(promotion)))
+            !has_bishop_on_colour_of(board, me, promotion))
             scale[me] = 0;
     }
     if ((flags & BishopPawnDrawFlag) && single != SquareNone) {
         if (square_column(opp_king) == square_column(single) &&
             relative_row(opp_king, me) > relative_row(single, me) &&
-            !has_bishop_on(board, me, parity(opp_king)))
+            !has_bishop_on_colour_of(board, me, opp_king))
             scale[me] = 1;
     }
     if (flags & KnightPawnDrawFlag) {
         int first = board.pawn_list[me][0];
         if (square_column(opp_king) == square_column(first) &&
-            relative_row(opp_king, me) > relative_row(first, me) && relative_row(first, me) <= 9)
+            relative_row(opp_king, me) > relative_row(first, me) && relative_row(first, me) <= Row6)
             scale[me] = 1;
     }
 }
@@ -215,7 +213,7 @@ int evaluate(EvalCaches& caches, const Board& board, int alpha, int beta) {
 
     // 15. Opposite-coloured bishops alone halve an unscaled side.
     if ((mat.flags & DrawishBishopsFlag) &&
-        parity(board.piece_list[White][1]) != parity(board.piece_list[Black][1])) {
+        square_is_dark(board.piece_list[White][1]) != square_is_dark(board.piece_list[Black][1])) {
         for (int colour = White; colour <= Black; colour++)
             if (scale[colour] == DrawScaleFull) scale[colour] = DrawScaleFull / 2;
     }

@@ -18,10 +18,7 @@ constexpr int attack_count_weight[16] = {0,   0,   128, 192, 224, 240, 248, 252,
 constexpr int advance_count_weight[16] = {0,  2,  5,  8,  12, 15, 20, 20,
                                           20, 20, 20, 20, 20, 20, 20, 20};
 
-constexpr int FileA = 4;
-constexpr int FileH = 11;
-
-// Per set of pawn bits of one file (bit i for relative row 4 + i): the
+// Per set of pawn bits of one file (bit i for relative row Row1 + i): the
 // missing cover, 36 without a pawn, else 36 less the square of the lowest
 // pawn's distance to the eighth rank; and the storm of the enemy's most
 // advanced pawn.
@@ -38,7 +35,7 @@ struct FileTables {
             while ((bits & (1 << highest)) == 0) highest--;
             const int d = 7 - lowest; // 8 - relative rank
             cover[bits] = 36 - d * d;
-            storm[bits] = storm_penalty[highest + 4];
+            storm[bits] = storm_penalty[Row1 + highest];
         }
     }
 };
@@ -57,8 +54,8 @@ inline int storm_around(const Board& board, int colour, int file) {
 // edge file takes that back.
 inline int shelter_only(const Board& board, int square, int colour) {
     const int file = square_column(square);
-    const int row = square_row(square) ^ rank_flip[colour];
-    const int mask = (0xFF << (row - 4)) & 0xFF;
+    const int row = relative_row(square, colour);
+    const int mask = (0xFF << (row - Row1)) & 0xFF;
     const int* bits = board.pawn_file_bits[colour];
     int shelter = 2 * file_tables.cover[bits[file] & mask] +
                   file_tables.cover[bits[file - 1] & mask] +
@@ -141,8 +138,8 @@ template <int Me, bool Zone> int attack_sum(const Board& board) {
             attackers++;
             weight += w;
         }
-        // Relative row 8 or higher: the enemy half.
-        const bool far = Me == White ? sq >= 0x80 : sq < 0x80;
+        // In the enemy half: on relative row Row5 or above.
+        const bool far = Me == White ? sq >= Row5 * 16 : sq < Row5 * 16;
         advanced += far;
         advanced_weight += far ? w : 0;
     }

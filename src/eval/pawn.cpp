@@ -35,7 +35,7 @@ void pawn_side_eval(const Board& board, int me, PawnInfo& info, int& opening, in
     for (const int* p = board.pawn_list[me]; *p != SquareNone; p++) {
         const int sq = *p;
         const int file = square_column(sq);
-        const int row = square_row(sq) ^ rank_flip[me];
+        const int row = relative_row(sq, me);
 
         const int mine = own_bits[file];
         const int neighbours = own_bits[file - 1] | own_bits[file + 1];
@@ -43,7 +43,7 @@ void pawn_side_eval(const Board& board, int me, PawnInfo& info, int& opening, in
         const int enemy_sides =
             ranks_reversed[opp_bits[file - 1]] | ranks_reversed[opp_bits[file + 1]];
 
-        if (row == 5) info.side_flags[me] |= SecondRankPawnFlag;
+        if (row == Row2) info.side_flags[me] |= SecondRankPawnFlag;
 
         if ((mine & ranks_below[row]) != 0) {
             opening -= 10;
@@ -60,10 +60,10 @@ void pawn_side_eval(const Board& board, int me, PawnInfo& info, int& opening, in
             if ((neighbours & ranks_next1[row]) != 0) {
                 backward =
                     (enemy_sides & ranks_next2[row]) != 0 || (file_pawns & ranks_next1[row]) != 0;
-            } else if (row == 5 && (neighbours & rank_bit[7]) != 0) {
+            } else if (row == Row2 && (neighbours & rank_bit[Row4]) != 0) {
                 // The double step reaches a neighbour on the fourth rank.
                 backward =
-                    (enemy_sides & ranks_next3[5]) != 0 || (file_pawns & ranks_next2[5]) != 0;
+                    (enemy_sides & ranks_next3[Row2]) != 0 || (file_pawns & ranks_next2[Row2]) != 0;
             } else {
                 backward = true;
             }
@@ -73,7 +73,7 @@ void pawn_side_eval(const Board& board, int me, PawnInfo& info, int& opening, in
         bool candidate = false;
         if (open) {
             if ((enemy_sides & ranks_above[row]) == 0) {
-                info.passed_files[me] |= 1 << (file - 4);
+                info.passed_files[me] |= 1 << (file - FileA);
             } else {
                 // Pawns are counted file by file: two on one rank of the two
                 // adjacent files are two pawns.
@@ -107,8 +107,8 @@ void pawn_side_eval(const Board& board, int me, PawnInfo& info, int& opening, in
     const int rearmost = ranks_lowest[own_bits[file]];
     const int enemy_sides = ranks_reversed[opp_bits[file - 1]] | ranks_reversed[opp_bits[file + 1]];
     if ((enemy_sides & ranks_above[rearmost]) != 0) return;
-    const int front_row = ranks_highest[own_bits[file]] ^ rank_flip[me];
-    info.single_file_pawn[me] = static_cast<uint8_t>(front_row * 16 + file);
+    info.single_file_pawn[me] =
+        static_cast<uint8_t>(relative_square(ranks_highest[own_bits[file]], file, me));
 }
 
 // Fills every field but check_key.

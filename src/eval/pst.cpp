@@ -109,10 +109,6 @@ void corner_override(bool bishop_on_dark, bool attacker_is_white) {
     }
 }
 
-bool square_is_dark(int sq) {
-    return ((square_row(sq) + square_column(sq)) & 1) == 0;
-}
-
 void board_psq_recompute(Board& board) {
     board.opening_psq = opening_psq_compute(board);
     board.endgame_psq = endgame_psq_compute(board);

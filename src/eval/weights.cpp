@@ -66,8 +66,8 @@ void eval_setup() {
 
 void pawn_setup() {
     std::memset(passed_rank_bonus, 0, sizeof passed_rank_bonus);
-    passed_rank_bonus[7] = 26; // rank 4
-    passed_rank_bonus[8] = 77;
-    passed_rank_bonus[9] = 154;
-    passed_rank_bonus[10] = 256; // rank 7
+    passed_rank_bonus[Row4] = 26;
+    passed_rank_bonus[Row5] = 77;
+    passed_rank_bonus[Row6] = 154;
+    passed_rank_bonus[Row7] = 256;
 }

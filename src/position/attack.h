@@ -25,7 +25,7 @@ inline int zone_kind[256];
 inline int zone_count[4][256];      // [kind][difference + DeltaOffset]
 inline int zone_offsets[4][256][4]; // [kind][difference + DeltaOffset][]
 
-// Rank-bit tables (bit i stands for row 4 + i).
+// Rank-bit tables (bit i stands for row Row1 + i).
 inline int rank_bit[16];
 inline int ranks_below[16];
 inline int ranks_up_to[16];

@@ -33,7 +33,7 @@ bool normal_move_is_pseudo_legal(Move m, const Board& board, bool quiet) {
         int u = forward_step(board.side);
         int d = to - from;
         if (target != Empty) return d == u - 1 || d == u + 1;
-        return d == u || (d == 2 * u && relative_row(from, board.side) == 5 &&
+        return d == u || (d == 2 * u && relative_row(from, board.side) == Row2 &&
                           board.squares[from + u] == Empty);
     }
     return piece_attacks_square(board, code, from, to);
@@ -123,9 +123,9 @@ void generate_quiet_checks(MoveList& list, Board& board) {
         int line = line_step[b - king];
         if (piece_is_pawn(code)) {
             int row = relative_row(b, me);
-            if (row == 10 || sq[b + u] != Empty || line == line_step[b + u - king]) continue;
+            if (row == Row7 || sq[b + u] != Empty || line == line_step[b + u - king]) continue;
             movelist_add(list, move_make_squares(b, b + u, MoveNormal));
-            if (row == 5 && sq[b + 2 * u] == Empty)
+            if (row == Row2 && sq[b + 2 * u] == Empty)
                 movelist_add(list, move_make_squares(b, b + 2 * u, MoveNormal));
         } else if (piece_is_slider(code)) {
             for (const int* s = piece_directions[code]; *s != 0; s++)
@@ -166,8 +166,8 @@ void generate_quiet_checks(MoveList& list, Board& board) {
     for (int to : {king - u + 1, king - u - 1}) {
         if (sq[to - u] == pawn) {
             if (sq[to] == Empty) movelist_add(list, move_make_squares(to - u, to, MoveNormal));
-        } else if (sq[to - 2 * u] == pawn && relative_row(to - 2 * u, me) == 5 && sq[to] == Empty &&
-                   sq[to - u] == Empty) {
+        } else if (sq[to - 2 * u] == pawn && relative_row(to - 2 * u, me) == Row2 &&
+                   sq[to] == Empty && sq[to - u] == Empty) {
             movelist_add(list, move_make_squares(to - 2 * u, to, MoveNormal));
         }
     }

@@ -11,7 +11,7 @@
 namespace {
 
 inline int pawn_row_bit(int sq, int colour) {
-    return rank_bit[square_row(sq) ^ rank_flip[colour]];
+    return rank_bit[relative_row(sq, colour)];
 }
 
 // The three square operations. With Update the piece-square sums and the
@@ -117,7 +117,7 @@ template <bool Update> inline void move_man(Board& board, int from, int to, int 
 
 // The rook's squares for a castling move, by the king's destination.
 inline void castle_rook_squares(int king_to, int& rook_from, int& rook_to) {
-    bool kingside = square_column(king_to) == square_column(G1);
+    bool kingside = square_column(king_to) == FileG;
     rook_from = kingside ? king_to + 1 : king_to - 2;
     rook_to = kingside ? king_to - 1 : king_to + 1;
 }

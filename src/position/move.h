@@ -81,7 +81,7 @@ inline bool move_is_special_capture(Move m) {
 // The promoted man's code, coloured by the rank it lands on.
 inline int move_promotion_code(Move m) {
     return promotion_piece[move_promotion_index(m)] |
-           (square_row(move_to(m)) == square_row(A8) ? WhiteFlag : BlackFlag);
+           (square_row(move_to(m)) == Row8 ? WhiteFlag : BlackFlag);
 }
 
 bool move_captures(Move m, const Board& board);
