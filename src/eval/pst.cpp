@@ -50,7 +50,7 @@ void pawn_row_build(PieceSquareEntry* row) {
         add(row[sq64(file, 3)], 20, 0);
         add(row[sq64(file, 4)], 10, 0);
     }
-    row_scale(row, pst_pawn_weight);
+    row_scale(row, weight_pawn_structure);
 }
 
 void knight_row_build(PieceSquareEntry* row) {

@@ -58,13 +58,12 @@ void distance_init() {
 void rank_bits_init() {
     for (int r = 0; r < 16; r++) rank_bit[r] = r >= Row1 && r <= Row8 ? 1 << (r - Row1) : 0;
     for (int r = 0; r < 16; r++) {
-        ranks_below[r] = ranks_up_to[r] = ranks_above[r] = ranks_from[r] = 0;
+        ranks_below[r] = ranks_up_to[r] = ranks_above[r] = 0;
         ranks_next1[r] = ranks_next2[r] = ranks_next3[r] = 0;
         if (r < Row1 || r > Row8) continue;
         ranks_below[r] = rank_bit[r] - 1;
         ranks_up_to[r] = ranks_below[r] | rank_bit[r];
         ranks_above[r] = ranks_up_to[r] ^ 0xFF;
-        ranks_from[r] = ranks_above[r] | rank_bit[r];
         ranks_next1[r] = rank_bit[r + 1];
         ranks_next2[r] = rank_bit[r + 1] | rank_bit[r + 2];
         ranks_next3[r] = rank_bit[r + 1] | rank_bit[r + 2] | rank_bit[r + 3];

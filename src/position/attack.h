@@ -30,7 +30,6 @@ inline int rank_bit[16];
 inline int ranks_below[16];
 inline int ranks_up_to[16];
 inline int ranks_above[16];
-inline int ranks_from[16];
 inline int ranks_next1[16];
 inline int ranks_next2[16];
 inline int ranks_next3[16];

@@ -8,7 +8,6 @@
 #include "position/attack.h"
 #include "position/keys.h"
 #include "position/make.h"
-#include "position/piece_values.h"
 #include "position/rays.h"
 
 const int mailbox_from64[64] = {
@@ -261,7 +260,6 @@ bool board_init_list(Board& board) {
     for (int p12 = 0; p12 < Piece12Count; p12++) board.piece12_count[p12] = 0;
 
     for (int colour = White; colour <= Black; colour++) {
-        board.material[colour] = 0;
         int n = 0;
         for (int i = 0; i < 64; i++) {
             int sq = mailbox_from64[i];
@@ -280,7 +278,6 @@ bool board_init_list(Board& board) {
             board.piece_list[colour][n++] = sq;
             board.total_count++;
             board.piece12_count[piece12_from_code[code]]++;
-            if ((code & KingFlag) == 0) board.material[colour] += piece_value[code];
         }
         if (board.piece12_count[WhiteKing12 + colour] != 1) report_illegal(ok);
         if (board.piece12_count[WhiteBishop12] > 9) send("illegal position!");
@@ -303,15 +300,12 @@ bool board_init_list(Board& board) {
             board.total_count++;
             board.piece12_count[piece12_from_code[code]]++;
             board.pawn_file_bits[colour][square_column(sq)] ^= rank_bit[relative_row(sq, colour)];
-            board.material[colour] += piece_value[code];
         }
         board.pawn_list[colour][n] = SquareNone;
         board.pawn_count[colour] = n;
         if (board.pawn_count[colour] + board.piece_count[colour] > 16) report_illegal(ok);
     }
 
-    board.capture_square = SquareNone;
-    board.moved_piece = Empty;
     board.opening_psq = opening_psq_compute(board);
     board.endgame_psq = endgame_psq_compute(board);
     for (int i = 0; i < board.halfmove_clock; i++) board.key_history[i] = 0;
@@ -341,7 +335,6 @@ void board_trim_history(Board& board) {
 bool board_is_ok(const Board& board) {
     if (board.side != White && board.side != Black) return false;
     int count[Piece12Count] = {};
-    int material[2] = {};
     int file_bits[2][16] = {};
     for (int sq = 0; sq < 256; sq++) {
         int code = board.squares[sq];
@@ -371,7 +364,6 @@ bool board_is_ok(const Board& board) {
             if (pos < 0 || pos >= board.piece_count[colour] || board.piece_list[colour][pos] != sq)
                 return false;
         }
-        if ((code & KingFlag) == 0) material[colour] += piece_value[code];
     }
     int total = 0;
     for (int p12 = 0; p12 < Piece12Count; p12++) {
@@ -380,7 +372,6 @@ bool board_is_ok(const Board& board) {
     }
     if (total != board.total_count) return false;
     for (int colour = White; colour <= Black; colour++) {
-        if (material[colour] != board.material[colour]) return false;
         if (board.piece_list[colour][board.piece_count[colour]] != SquareNone) return false;
         if (board.pawn_list[colour][board.pawn_count[colour]] != SquareNone) return false;
         if ((board.squares[board.piece_list[colour][0]] & KingFlag) == 0) return false;

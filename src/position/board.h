@@ -135,7 +135,6 @@ constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w 
 struct Board {
     uint64_t men_of[2];    // [colour]: a bit per man, by 64-square index (a1 = bit 0)
     uint64_t occupied;     // both colours' bits, kept since every line read takes them
-    int material[2];       // per colour, pieces and pawns without the king
     int squares[256];      // Empty, Edge or a piece code
     int list_pos[256];     // index in piece_list / pawn_list, -1 elsewhere
     int piece_list[2][32]; // king first, then by non-increasing kind; ends with 0
@@ -150,8 +149,6 @@ struct Board {
     int en_passant_square;
     int halfmove_clock;
     int history_count;
-    int capture_square; // destination of the last move if it captured or promoted
-    int moved_piece;    // code of the man that made the last move
     int opening_psq;
     int endgame_psq;
     HashKey key;
