@@ -14,15 +14,18 @@ namespace {
 
 constexpr uint32_t PawnTableSize = 16384;
 
-// Rows below are relative rows (4 = own first rank .. 11 = own eighth rank),
-// as pawn_file_bits holds them.
+// Rows below are relative rows (Row1 = own first rank .. Row8 = own eighth
+// rank), as pawn_file_bits holds them.
 
-// Pawns on the two files beside the file on the given relative rows; an
-// enemy's bits are turned to the counting side's rows first.
-int sides_count(const int* bits, int file, int rows, bool enemy) {
-    const int left = enemy ? ranks_reversed[bits[file - 1]] : bits[file - 1];
-    const int right = enemy ? ranks_reversed[bits[file + 1]] : bits[file + 1];
-    return ranks_count[left & rows] + ranks_count[right & rows];
+// Pawns on the two files beside the file on the given relative rows, of the
+// counting side, and of the enemy (whose bits are turned to the counting
+// side's rows first).
+int own_pawns_beside(const int* bits, int file, int rows) {
+    return ranks_count[bits[file - 1] & rows] + ranks_count[bits[file + 1] & rows];
+}
+int enemy_pawns_beside(const int* bits, int file, int rows) {
+    return ranks_count[ranks_reversed[bits[file - 1]] & rows] +
+           ranks_count[ranks_reversed[bits[file + 1]] & rows];
 }
 
 // One colour's structure sums; fills its flags, passed files and lone file.
@@ -77,10 +80,10 @@ void pawn_side_eval(const Board& board, int me, PawnInfo& info, int& opening, in
             } else {
                 // Pawns are counted file by file: two on one rank of the two
                 // adjacent files are two pawns.
-                const int helpers = sides_count(own_bits, file, ranks_up_to[row], false);
-                const int sentries = sides_count(opp_bits, file, ranks_above[row], true);
-                const int supporters = sides_count(own_bits, file, rank_bit[row - 1], false);
-                const int blockers = sides_count(opp_bits, file, rank_bit[row + 1], true);
+                const int helpers = own_pawns_beside(own_bits, file, ranks_up_to[row]);
+                const int sentries = enemy_pawns_beside(opp_bits, file, ranks_above[row]);
+                const int supporters = own_pawns_beside(own_bits, file, rank_bit[row - 1]);
+                const int blockers = enemy_pawns_beside(opp_bits, file, rank_bit[row + 1]);
                 candidate = helpers >= sentries && supporters >= blockers;
             }
         }

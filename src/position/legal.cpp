@@ -17,9 +17,11 @@ bool made_move_checks(Move m, Board& board) {
     return check;
 }
 
-// Steps 2 to 4 of the pseudo-legality test for a normal move; quiet limits
-// it to moves onto an empty square.
-bool normal_move_is_pseudo_legal(Move m, const Board& board, bool quiet) {
+// Which destinations the pseudo-legality test of a normal move allows.
+enum class Destination : bool { Any, EmptyOnly };
+
+// Steps 2 to 4 of the pseudo-legality test for a normal move.
+bool normal_move_is_pseudo_legal(Move m, const Board& board, Destination destination) {
     int from = move_from(m);
     int to = move_to(m);
     int own = colour_flag(board.side);
@@ -27,7 +29,7 @@ bool normal_move_is_pseudo_legal(Move m, const Board& board, bool quiet) {
     if ((code & own) == 0) return false;
     int target = board.squares[to];
     if (target & own) return false;
-    if (quiet && target != Empty) return false;
+    if (destination == Destination::EmptyOnly && target != Empty) return false;
     if (piece_is_pawn(code)) {
         if (back_rank[to]) return false;
         int u = forward_step(board.side);
@@ -61,13 +63,13 @@ bool pseudo_move_is_legal(Move m, Board& board) {
 
 bool move_is_pseudo_legal(Move m, const Board& board) {
     if (move_kind(m) != MoveNormal) return special_move_is_pseudo_legal(m, board);
-    return normal_move_is_pseudo_legal(m, board, false);
+    return normal_move_is_pseudo_legal(m, board, Destination::Any);
 }
 
 bool quiet_move_is_pseudo_legal(Move m, const Board& board) {
     if (move_castles(m)) return special_move_is_pseudo_legal(m, board);
     if (move_kind(m) != MoveNormal) return false;
-    return normal_move_is_pseudo_legal(m, board, true);
+    return normal_move_is_pseudo_legal(m, board, Destination::EmptyOnly);
 }
 
 bool special_move_is_pseudo_legal(Move m, const Board& board) {

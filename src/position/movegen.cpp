@@ -424,8 +424,10 @@ bool en_passant_opens_line(const Board& board, int king, int checker) {
 
 } // namespace
 
-bool generate_evasions(MoveList& list, const Board& board, const Checkers& checkers, bool legal,
-                       bool stop) {
+bool generate_evasions(MoveList& list, const Board& board, const Checkers& checkers,
+                       EvasionMoves moves, EvasionOutput output) {
+    const bool legal = moves == EvasionMoves::Legal;
+    const bool stop = output == EvasionOutput::ExistsOnly;
     int me = board.side;
     int enemy = me ^ 1;
     int enemy_flag = colour_flag(enemy);
@@ -497,14 +499,15 @@ bool generate_evasions(MoveList& list, const Board& board, const Checkers& check
 }
 
 void generate_pseudo_evasions(MoveList& list, const Board& board, const Checkers& checkers) {
-    generate_evasions(list, board, checkers, false, false);
+    generate_evasions(list, board, checkers, EvasionMoves::PseudoLegal, EvasionOutput::List);
 }
 
 void generate_legal_evasions(MoveList& list, const Board& board, const Checkers& checkers) {
-    generate_evasions(list, board, checkers, true, false);
+    generate_evasions(list, board, checkers, EvasionMoves::Legal, EvasionOutput::List);
 }
 
 bool legal_evasion_exists(const Board& board, const Checkers& checkers) {
     MoveList scratch;
-    return generate_evasions(scratch, board, checkers, true, true);
+    return generate_evasions(scratch, board, checkers, EvasionMoves::Legal,
+                             EvasionOutput::ExistsOnly);
 }

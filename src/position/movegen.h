@@ -44,8 +44,13 @@ void generate_captures(MoveList& list, const Board& board);
 void generate_captures_valued(MoveList& list, const Board& board);
 void generate_quiets(MoveList& list, const Board& board);
 void generate_all(MoveList& list, const Board& board);
-bool generate_evasions(MoveList& list, const Board& board, const Checkers& checkers, bool legal,
-                       bool stop);
+// The moves that parry the check: pseudo-legal or legal ones; listed, or
+// only looked for (nothing is appended, and the result tells whether there
+// is one; a list returns false).
+enum class EvasionMoves : bool { PseudoLegal, Legal };
+enum class EvasionOutput : bool { List, ExistsOnly };
+bool generate_evasions(MoveList& list, const Board& board, const Checkers& checkers,
+                       EvasionMoves moves, EvasionOutput output);
 void generate_pseudo_evasions(MoveList& list, const Board& board, const Checkers& checkers);
 void generate_legal_evasions(MoveList& list, const Board& board, const Checkers& checkers);
 bool legal_evasion_exists(const Board& board, const Checkers& checkers);
