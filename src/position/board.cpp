@@ -280,6 +280,8 @@ bool board_init_list(Board& board) {
             board.piece12_count[piece12_from_code[code]]++;
         }
         if (board.piece12_count[WhiteKing12 + colour] != 1) report_illegal(ok);
+        // Deliberately in each colour's pass and on White's bishops both
+        // times: such a position prints the line twice, as it always has.
         if (board.piece12_count[WhiteBishop12] > 9) send("illegal position!");
         board.piece_list[colour][n] = SquareNone;
         board.piece_count[colour] = n;
