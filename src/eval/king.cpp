@@ -1,6 +1,5 @@
 // King safety: the pawn shelter and storm in front of each king, and the
 // pressure of the enemy pieces on the squares around it.
-#include "eval/eval_caches.h"
 #include "eval/pst.h"
 #include "eval/terms.h"
 #include "position/attack.h"
@@ -97,28 +96,13 @@ int shelter_penalty(const Board& board, const MaterialInfo& mat, int colour) {
     return shelter_raw(board, colour);
 }
 
-// Kings move and pawns change far less often than evaluate runs, so both
-// raw penalties come from the thread's small cache.
-int shelter_difference(EvalCaches& caches, const Board& board, const MaterialInfo& mat) {
-    const int flags = mat.side_flags[White] | mat.side_flags[Black];
-    if ((flags & KingSafetyFlag) == 0) return 0;
-    const int white_king = board.piece_list[White][0], black_king = board.piece_list[Black][0];
-    const uint64_t mix =
-        uint64_t(white_king | black_king << 8 | board.castle_flags << 16) * 0x9E3779B97F4A7C15ull;
-    ShelterInfo& slot = caches.shelter[(board.pawn_key ^ mix) >> 54];
-    static_assert(ShelterCacheSize == 1 << 10);
-    if (slot.pawn_key != board.pawn_key || slot.king[White] != white_king ||
-        slot.king[Black] != black_king || slot.castle_flags != board.castle_flags) {
-        slot.pawn_key = board.pawn_key;
-        slot.king[White] = uint8_t(white_king);
-        slot.king[Black] = uint8_t(black_king);
-        slot.castle_flags = uint8_t(board.castle_flags);
-        slot.penalty[White] = int16_t(shelter_raw(board, White));
-        slot.penalty[Black] = int16_t(shelter_raw(board, Black));
-    }
-    const int white = mat.side_flags[White] & KingSafetyFlag ? slot.penalty[White] : 0;
-    const int black = mat.side_flags[Black] & KingSafetyFlag ? slot.penalty[Black] : 0;
-    return black - white;
+void shelter_fill(ShelterInfo& slot, const Board& board) {
+    slot.pawn_key = board.pawn_key;
+    slot.king[White] = uint8_t(board.piece_list[White][0]);
+    slot.king[Black] = uint8_t(board.piece_list[Black][0]);
+    slot.castle_flags = uint8_t(board.castle_flags);
+    slot.penalty[White] = int16_t(shelter_raw(board, White));
+    slot.penalty[Black] = int16_t(shelter_raw(board, Black));
 }
 
 namespace {

@@ -88,7 +88,7 @@ TEST(KingSafety, ShelterPenalty) {
 
 // Positions with the same pawns one after another: a cached entry must not
 // answer for another king square or other castling rights.
-TEST(KingSafety, CachedShelterDifference) {
+TEST(KingSafety, CachedShelterPenalties) {
     const char* fens[] = {
         "4k3/pp6/8/8/8/8/5PPP/4K2R w K - 0 1",   "4k3/pp6/8/8/8/8/5PPP/4K2R w - - 0 1",
         "4k3/pp6/8/8/8/8/5PPP/5K1R w - - 0 1",   "1k6/pp6/8/8/8/8/5PPP/5K1R w - - 0 1",
@@ -101,9 +101,10 @@ TEST(KingSafety, CachedShelterDifference) {
         if (flags & 2) mat.side_flags[Black] = KingSafetyFlag;
         for (const char* fen : fens) {
             Board board = terms_board(fen);
-            const int direct =
-                shelter_penalty(board, mat, Black) - shelter_penalty(board, mat, White);
-            EXPECT_EQ(shelter_difference(test_eval_caches(), board, mat), direct) << fen;
+            int cached[2];
+            shelter_penalties(test_eval_caches(), board, mat, cached);
+            EXPECT_EQ(cached[White], shelter_penalty(board, mat, White)) << fen;
+            EXPECT_EQ(cached[Black], shelter_penalty(board, mat, Black)) << fen;
         }
     }
 }
