@@ -12,7 +12,7 @@ void activity_eval(const Board& board, const MaterialInfo& mat, const PawnInfo& 
 
 // King shelter and storm penalty of a colour (0 without KingSafetyFlag).
 int king_shelter_penalty(const Board& board, int square, int colour);
-// The same without the cache (tests only).
+// The same without the cache (tests only; evaluate reads shelter_penalties).
 int shelter_penalty(const Board& board, const MaterialInfo& mat, int colour);
 // Fills a shelter cache entry for the board: its key and both raw penalties.
 void shelter_fill(ShelterInfo& slot, const Board& board);

@@ -50,7 +50,7 @@ void rank_bits_init();
 
 bool square_attacked_by(const Board& board, int target, int colour);
 bool side_in_check(const Board& board);
-bool position_is_legal(const Board& board);
+bool position_is_legal(const Board& board); // tests only
 
 // Whether the squares between from and to are empty: true for two squares
 // on no common line (a knight's jump apart, say). Inline, like the next:
