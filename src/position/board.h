@@ -82,10 +82,11 @@ constexpr int forward_step(int colour) {
     return colour == White ? 16 : -16;
 }
 // Rows seen from a colour's side: its first rank reads Row1, its eighth
-// Row8. For Black the rows are turned over (row XOR 15), which maps a row
-// and its image onto each other, so the same flip serves both ways. By
-// colour, for a table read where the colour is known only at run time.
-inline constexpr int rank_flip[2] = {0, Row1 + Row8};
+// Row8. For Black the rows are turned over by XOR 15 (Row1 and Row8 swap,
+// Row2 and Row7, ...), which maps each row and its image onto each other,
+// so the same flip serves both ways. A table by colour: one load where the
+// colour is known only at run time, folded away where it is a constant.
+inline constexpr int rank_flip[2] = {0, 15};
 // The row of a square seen from a colour's side.
 constexpr int relative_row(int sq, int colour) {
     return square_row(sq) ^ rank_flip[colour];

@@ -24,7 +24,7 @@ inline HashKey key_castle(int flags) {
     return castle_key[flags];
 }
 inline HashKey key_ep(int square) {
-    return zobrist_random[KeyEnPassantIndex + square_column(square) - square_column(A1)];
+    return zobrist_random[KeyEnPassantIndex + square_column(square) - FileA];
 }
 inline HashKey key_side(int side) {
     return side == White ? zobrist_random[KeySideIndex] : 0;
