@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "eval/caches.h"
+#include "eval/eval_caches.h"
 #include "position/board.h"
 #include "position/move.h"
 

@@ -7,27 +7,12 @@
 
 #include "position/legal.h"
 #include "position/make.h"
+#include "position/perft.h"
 #include "tool.h"
 
 namespace {
 
 int perft_depth = 0;
-
-// The last ply counts the legal list instead of making each leaf move: the
-// count is the same, since generate_legal lists exactly the legal moves.
-uint64_t perft(Board& board, int depth) {
-    MoveList list;
-    generate_legal(list, board);
-    if (depth <= 1) return depth == 1 ? uint64_t(list.size) : 1;
-    uint64_t nodes = 0;
-    for (int i = 0; i < list.size; i++) {
-        UndoInfo undo;
-        move_make(board, list.move[i], undo);
-        nodes += perft(board, depth - 1);
-        move_unmake(board, list.move[i], undo);
-    }
-    return nodes;
-}
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -48,13 +33,10 @@ void divide_visit(Board& board, const char*) {
     generate_legal(list, board);
     uint64_t total = 0;
     for (int i = 0; i < list.size; i++) {
-        uint64_t nodes = 1;
-        if (perft_depth > 1) {
-            UndoInfo undo;
-            move_make(board, list.move[i], undo);
-            nodes = perft(board, perft_depth - 1);
-            move_unmake(board, list.move[i], undo);
-        }
+        UndoInfo undo;
+        move_make(board, list.move[i], undo);
+        const uint64_t nodes = perft(board, perft_depth - 1);
+        move_unmake(board, list.move[i], undo);
         char text[8];
         move_to_text(list.move[i], text, sizeof text);
         std::printf("%s %llu\n", text, static_cast<unsigned long long>(nodes));

@@ -15,8 +15,8 @@ void square_name(int sq, char* text) {
         text[1] = '\0';
         return;
     }
-    text[0] = char('a' + square_column(sq) - 4);
-    text[1] = char('1' + square_row(sq) - 4);
+    text[0] = char('a' + square_column(sq) - FileA);
+    text[1] = char('1' + square_row(sq) - Row1);
     text[2] = '\0';
 }
 

@@ -41,6 +41,12 @@ template <int Step> inline int ray_mobility(const Board& board, int sq, const in
     return (to - sq) / Step - 1 + value[board.squares[to]];
 }
 
+// The same over every step of a slider's list.
+template <int... Steps>
+inline int slider_mobility(StepPack<Steps...>, const Board& board, int sq, const int* value) {
+    return (... + ray_mobility<Steps>(board, sq, value));
+}
+
 // A knight's target counts unless an enemy pawn guards it.
 template <int Me, int Jump> inline int knight_target(const int* squares, int sq, const int* value) {
     constexpr int forward = forward_step(Me);
@@ -48,6 +54,11 @@ template <int Me, int Jump> inline int knight_target(const int* squares, int sq,
     const int to = sq + Jump;
     if (squares[to + forward - 1] == opp_pawn || squares[to + forward + 1] == opp_pawn) return 0;
     return value[squares[to]];
+}
+
+template <int Me, int... Steps>
+inline int knight_mobility(StepPack<Steps...>, const int* squares, int sq, const int* value) {
+    return (... + knight_target<Me, Steps>(squares, sq, value));
 }
 
 // Knight: mobility onto squares no enemy pawn guards, outpost with pawn
@@ -59,12 +70,7 @@ void knight_eval(const int* squares, int sq, const int* value, int& opening, int
     constexpr int own_pawn = Me == White ? WhitePawn : BlackPawn;
     constexpr int opp_pawn = Me == White ? BlackPawn : WhitePawn;
 
-    const int mob =
-        -4 + knight_target<Me, -33>(squares, sq, value) +
-        knight_target<Me, -31>(squares, sq, value) + knight_target<Me, -18>(squares, sq, value) +
-        knight_target<Me, -14>(squares, sq, value) + knight_target<Me, 14>(squares, sq, value) +
-        knight_target<Me, 18>(squares, sq, value) + knight_target<Me, 31>(squares, sq, value) +
-        knight_target<Me, 33>(squares, sq, value);
+    const int mob = -4 + knight_mobility<Me>(unrolled<KnightSteps>, squares, sq, value);
 
     const int defenders =
         (squares[sq - forward - 1] == own_pawn) + (squares[sq - forward + 1] == own_pawn);
@@ -95,8 +101,7 @@ void rook_eval(const Board& board, const MaterialInfo& mat, int sq, bool seventh
                int& endgame) {
     constexpr int opp = Me ^ 1;
     const int* value = mobility_square_value[Me];
-    const int mob = -7 + ray_mobility<-16>(board, sq, value) + ray_mobility<-1>(board, sq, value) +
-                    ray_mobility<1>(board, sq, value) + ray_mobility<16>(board, sq, value);
+    const int mob = -7 + slider_mobility(unrolled<RookSteps>, board, sq, value);
     opening += 2 * mob - 10;
     endgame += 4 * mob - 10;
 
@@ -127,7 +132,6 @@ template <int Me>
 void side_activity(const Board& board, const MaterialInfo& mat, const PawnInfo& pawn, int& opening,
                    int& endgame) {
     constexpr int opp = Me ^ 1;
-    constexpr int flip = Me == White ? 0 : 15;
     const int opp_king = board.piece_list[opp][0];
     const int* squares = board.squares;
     const int* value = mobility_square_value[Me];
@@ -135,16 +139,16 @@ void side_activity(const Board& board, const MaterialInfo& mat, const PawnInfo& 
 
     // A knight is slow to cover pawns (or passed pawns) on both wings.
     const int* opp_files = board.pawn_file_bits[opp];
-    const bool both_wings = (opp_files[4] | opp_files[5] | opp_files[6]) != 0 &&
-                            (opp_files[9] | opp_files[10] | opp_files[11]) != 0;
-    const bool passers_both =
+    const bool both_wings = (opp_files[FileA] | opp_files[FileB] | opp_files[FileC]) != 0 &&
+                            (opp_files[FileF] | opp_files[FileG] | opp_files[FileH]) != 0;
+    const bool passers_both = // files f to h, and a to c
         (pawn.passed_files[opp] & 0xE0) != 0 && (pawn.passed_files[opp] & 0x07) != 0;
     int wing = both_wings ? -8 : 0;
     if (passers_both) wing = both_wings ? -16 : -8;
 
     // Seventh rank: enemy pawns still at home or the enemy king cut off.
     const bool seventh_target =
-        (pawn.side_flags[opp] & SecondRankPawnFlag) != 0 || (square_row(opp_king) ^ flip) == 11;
+        (pawn.side_flags[opp] & SecondRankPawnFlag) != 0 || relative_row(opp_king, Me) == Row8;
 
     for (const int* p = board.piece_list[Me] + 1; *p != SquareNone; p++) {
         const int sq = *p;
@@ -153,22 +157,20 @@ void side_activity(const Board& board, const MaterialInfo& mat, const PawnInfo& 
             knight_eval<Me>(squares, sq, value, op, eg, wing);
             break;
         case KindBishop: {
-            const int mob = -6 + ray_mobility<-17>(board, sq, value) +
-                            ray_mobility<-15>(board, sq, value) +
-                            ray_mobility<15>(board, sq, value) + ray_mobility<17>(board, sq, value);
+            const int mob = -6 + slider_mobility(unrolled<BishopSteps>, board, sq, value);
             op += 5 * mob;
             eg += 5 * mob;
             break;
         }
         case KindRook:
-            rook_eval<Me>(board, mat, sq, seventh_target && (square_row(sq) ^ flip) == 10, op, eg);
+            rook_eval<Me>(board, mat, sq, seventh_target && relative_row(sq, Me) == Row7, op, eg);
             break;
         case KindQueen: {
             const int t = 10 - abs_int(square_column(sq) - square_column(opp_king)) -
                           abs_int(square_row(sq) - square_row(opp_king));
             op += t;
             eg += t;
-            if (seventh_target && (square_row(sq) ^ flip) == 10) {
+            if (seventh_target && relative_row(sq, Me) == Row7) {
                 op += 10;
                 eg += 20;
             }

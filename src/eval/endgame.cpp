@@ -5,7 +5,7 @@
 
 #include <initializer_list>
 
-#include "eval/caches.h"
+#include "eval/eval_caches.h"
 #include "eval/material.h"
 #include "position/attack.h"
 
@@ -20,16 +20,10 @@ constexpr int flip_ranks(int sq) {
 }
 // Rank 1..8 and file 0..7 (a..h) of a board square.
 constexpr int rank_of(int sq) {
-    return square_row(sq) - 3;
+    return square_row(sq) - Row1 + 1;
 }
 constexpr int file_of(int sq) {
-    return square_column(sq) - 4;
-}
-constexpr bool same_colour(int a, int b) {
-    return ((a + (a >> 4) + b + (b >> 4)) & 1) == 0;
-}
-constexpr bool dark_square(int sq) {
-    return ((square_row(sq) + square_column(sq)) & 1) == 0;
+    return square_column(sq) - FileA;
 }
 
 int distance(int a, int b) {
@@ -44,7 +38,7 @@ struct PawnView {
 };
 
 PawnView pawn_view(int pawn, int pawn_colour) {
-    return {square_column(pawn) >= 8, pawn_colour == Black};
+    return {square_column(pawn) >= FileE, pawn_colour == Black};
 }
 
 int seen(PawnView view, int sq) {
@@ -224,7 +218,8 @@ bool material_recogniser_draw(const Board& board, int code) {
         return rook_pawn_v_rook_draw(list);
     case RecKBPKB:
     case RecKBKBP:
-        return !same_colour(list[1], list[4]) && bishop_blockade(list[2], list[4], list[3]);
+        return square_is_dark(list[1]) != square_is_dark(list[4]) &&
+               bishop_blockade(list[2], list[4], list[3]);
     default:
         return false;
     }
@@ -278,7 +273,8 @@ bool draw_recognised(EvalCaches& caches, const Board& board) {
         return kpk_draw_test(pawn, king, lone, board.side == colour);
     }
     case RecKBKB:
-        return same_colour(board.piece_list[White][1], board.piece_list[Black][1]);
+        return square_is_dark(board.piece_list[White][1]) ==
+               square_is_dark(board.piece_list[Black][1]);
     case RecKBPK:
     case RecKKBP: {
         int colour = info.recogniser == RecKBPK ? White : Black;
@@ -286,7 +282,7 @@ bool draw_recognised(EvalCaches& caches, const Board& board) {
         int pawn = seen(view, board.pawn_list[colour][0]);
         int bishop = seen(view, board.piece_list[colour][1]);
         int lone = seen(view, board.piece_list[colour ^ 1][0]);
-        return file_of(pawn) == 0 && distance(lone, A8) <= 1 && dark_square(bishop);
+        return file_of(pawn) == 0 && distance(lone, A8) <= 1 && square_is_dark(bishop);
     }
     default:
         return false;

@@ -28,16 +28,14 @@ constexpr uint64_t white_trap_squares = square_bit(sq(0, 6)) | square_bit(sq(1, 
 constexpr uint64_t black_trap_squares = square_bit(sq(0, 1)) | square_bit(sq(1, 0)) |
                                         square_bit(sq(7, 1)) | square_bit(sq(6, 0)) |
                                         square_bit(sq(0, 2)) | square_bit(sq(7, 2));
-constexpr int parity(int square) {
-    return (square_row(square) + square_column(square)) & 1;
-}
 
 // True when one of colour's pieces after the king is a bishop (not a
-// queen) on a square of the given parity.
-bool has_bishop_on(const Board& board, int colour, int square_parity) {
+// queen) on a square of the colour of square.
+bool has_bishop_on_colour_of(const Board& board, int colour, int square) {
     int bishop = colour == White ? WhiteBishop : BlackBishop;
     for (const int* p = board.piece_list[colour] + 1; *p != SquareNone; p++)
-        if (board.squares[*p] == bishop && parity(*p) == square_parity) return true;
+        if (board.squares[*p] == bishop && square_is_dark(*p) == square_is_dark(square))
+            return true;
     return false;
 }
 
@@ -49,22 +47,22 @@ void draw_patterns(const Board& board, const MaterialInfo& mat, const PawnInfo& 
     int opp_king = board.piece_list[me ^ 1][0];
     int single = pawn.single_file_pawn[me];
     if ((flags & RookPawnDrawFlag) && single != SquareNone &&
-        (square_column(single) == 4 || square_column(single) == 11)) {
-        int promotion = (single & 0x0F) | (me == White ? 0xB0 : 0x40);
+        (square_column(single) == FileA || square_column(single) == FileH)) {
+        int promotion = relative_square(Row8, square_column(single), me);
         if (square_distance[promotion - opp_king] <= 1 &&
-            !has_bishop_on(board, me, parity(promotion)))
+            !has_bishop_on_colour_of(board, me, promotion))
             scale[me] = 0;
     }
     if ((flags & BishopPawnDrawFlag) && single != SquareNone) {
         if (square_column(opp_king) == square_column(single) &&
             relative_row(opp_king, me) > relative_row(single, me) &&
-            !has_bishop_on(board, me, parity(opp_king)))
+            !has_bishop_on_colour_of(board, me, opp_king))
             scale[me] = 1;
     }
     if (flags & KnightPawnDrawFlag) {
         int first = board.pawn_list[me][0];
         if (square_column(opp_king) == square_column(first) &&
-            relative_row(opp_king, me) > relative_row(first, me) && relative_row(first, me) <= 9)
+            relative_row(opp_king, me) > relative_row(first, me) && relative_row(first, me) <= Row6)
             scale[me] = 1;
     }
 }
@@ -78,10 +76,9 @@ int side_value(const Board& board, int v) {
     return board.side == White ? v : -v;
 }
 
-} // namespace
-
 // A bishop that has taken the rook pawn and is shut in by the pawn in
-// front of it, and the blocked centre pawns and cornered rooks.
+// front of it, and the blocked centre pawns and cornered rooks. Adds them
+// to the White-view opening and endgame scores.
 void eval_patterns(const Board& board, int& op, int& eg) {
     const int* b = board.squares;
     auto at = [b](int file, int rank, int code) { return b[sq(file, rank)] == code; };
@@ -129,8 +126,10 @@ void eval_patterns(const Board& board, int& op, int& eg) {
         op += 50;
 }
 
-void eval_draw_scales(const Board& board, const MaterialInfo& mat, const PawnInfo& pawn,
-                      int scale[2]) {
+// Working draw scales of both colours (sixteenths) before the drawish
+// bishops: the material scales, lowered by the lone-file draw patterns and
+// the recognisers' draws.
+void draw_scales(const Board& board, const MaterialInfo& mat, const PawnInfo& pawn, int scale[2]) {
     scale[White] = mat.draw_scale[White];
     scale[Black] = mat.draw_scale[Black];
     // Draw patterns of the lone pawn file.
@@ -146,10 +145,25 @@ void eval_draw_scales(const Board& board, const MaterialInfo& mat, const PawnInf
         if (scale[colour] > mat.draw_scale[colour]) scale[colour] = mat.draw_scale[colour];
 }
 
+// The trace's record of a value returned.
+template <bool Traced>
+inline int returned(EvalTrace* trace, EvalExit exit, const int scale[2], int value) {
+    if constexpr (Traced) {
+        trace->exit = exit;
+        trace->scale[White] = scale[White];
+        trace->scale[Black] = scale[Black];
+        trace->value = value;
+    }
+    return value;
+}
+
 // The static value of the position for the side to move. alpha and beta
 // serve only the two early exits, which skip the costly term groups when
 // the score is far outside the window; caches are the calling thread's.
-int evaluate(EvalCaches& caches, const Board& board, int alpha, int beta) {
+// Traced, every step also writes what it added into the trace; untraced,
+// those writes are not compiled at all.
+template <bool Traced>
+int evaluate_steps(EvalCaches& caches, const Board& board, int alpha, int beta, EvalTrace* trace) {
     // 1. Material and the board's piece-square sums.
     MaterialInfo mat;
     material_probe(caches, board, mat);
@@ -161,61 +175,102 @@ int evaluate(EvalCaches& caches, const Board& board, int alpha, int beta) {
     pawn_probe(caches, board, pawn);
     op += pawn.opening;
     eg += pawn.endgame;
+    if constexpr (Traced) {
+        *trace = {};
+        trace->material = mat;
+        trace->pawns = pawn;
+        trace->term[TermMaterial] = {mat.opening, mat.endgame};
+        trace->term[TermPieceSquare] = {board.opening_psq, board.endgame_psq};
+        trace->term[TermPawnStructure] = {pawn.opening, pawn.endgame};
+    }
 
     // 3 to 5. Working draw scales: lone-file patterns, recognisers, the
     // material scales as a cap.
     int scale[2];
-    eval_draw_scales(board, mat, pawn, scale);
-    if (scale[White] == 0 && scale[Black] == 0) return 0;
+    draw_scales(board, mat, pawn, scale);
+    if (scale[White] == 0 && scale[Black] == 0)
+        return returned<Traced>(trace, EvalExit::DrawScales, scale, 0);
 
     // 6. Tempo.
-    if (board.side == White)
-        op += TempoOpening, eg += TempoEndgame;
-    else
-        op -= TempoOpening, eg -= TempoEndgame;
+    const int tempo = board.side == White ? 1 : -1;
+    op += tempo * TempoOpening;
+    eg += tempo * TempoEndgame;
 
     // 7. Fixed patterns.
+    if constexpr (Traced) {
+        trace->term[TermTempo] = {tempo * TempoOpening, tempo * TempoEndgame};
+        trace->term[TermPatterns] = {-op, -eg};
+    }
     eval_patterns(board, op, eg);
+    if constexpr (Traced) {
+        trace->term[TermPatterns].opening += op;
+        trace->term[TermPatterns].endgame += eg;
+    }
 
     // 8. Early exit far outside the window, while both sides keep pieces.
     bool lazy = board.piece_count[White] >= 4 && board.piece_count[Black] >= 4;
     if (lazy) {
         int v = side_value(board, phase_mix(op, eg, mat.phase));
-        if (v - LazyMargin1 > beta || v + LazyMargin1 < alpha) return v;
+        if (v - LazyMargin1 > beta || v + LazyMargin1 < alpha)
+            return returned<Traced>(trace, EvalExit::FirstLazyExit, scale, v);
     }
 
     // 9. King shelter.
-    int shelter = shelter_difference(caches, board, mat);
-    op += shelter * weight_king_safety / 256;
+    int shelter[2];
+    shelter_penalties(caches, board, mat, shelter);
+    const int shelter_op = (shelter[Black] - shelter[White]) * weight_king_safety / 256;
+    op += shelter_op;
 
     // 10. Passed pawns.
     int pass_op[2], pass_eg[2];
     passed_eval(board, pawn, pass_op, pass_eg);
-    op += (pass_op[White] - pass_op[Black]) * weight_passed_pawns / 256;
-    eg += (pass_eg[White] - pass_eg[Black]) * weight_passed_pawns / 256;
+    const EvalPair passed = {(pass_op[White] - pass_op[Black]) * weight_passed_pawns / 256,
+                             (pass_eg[White] - pass_eg[Black]) * weight_passed_pawns / 256};
+    op += passed.opening;
+    eg += passed.endgame;
 
     // 11. King attack.
-    int attack = king_attack_sum(board, mat, White) - king_attack_sum(board, mat, Black);
-    op += attack * weight_king_safety / 256;
+    int attack[2] = {king_attack_sum(board, mat, White), king_attack_sum(board, mat, Black)};
+    const int attack_op = (attack[White] - attack[Black]) * weight_king_safety / 256;
+    op += attack_op;
+    if constexpr (Traced) {
+        trace->term[TermKingShelter] = {shelter_op, 0};
+        for (int colour = White; colour <= Black; colour++) {
+            trace->shelter[colour] = shelter[colour];
+            trace->passed[colour] = {pass_op[colour], pass_eg[colour]};
+            trace->attack[colour] = attack[colour];
+        }
+        trace->term[TermPassedPawns] = passed;
+        trace->term[TermKingAttack] = {attack_op, 0};
+    }
 
     // 12. Second early exit, with a narrower margin.
     if (lazy) {
         int v = side_value(board, phase_mix(op, eg, mat.phase));
-        if (v - LazyMargin2 > beta || v + LazyMargin2 < alpha) return v;
+        if (v - LazyMargin2 > beta || v + LazyMargin2 < alpha)
+            return returned<Traced>(trace, EvalExit::SecondLazyExit, scale, v);
     }
 
     // 13. Piece activity.
     int act_op[2], act_eg[2];
     activity_eval(board, mat, pawn, act_op, act_eg);
-    op += (act_op[White] - act_op[Black]) * weight_piece_activity / 256;
-    eg += (act_eg[White] - act_eg[Black]) * weight_piece_activity / 256;
+    const EvalPair activity = {(act_op[White] - act_op[Black]) * weight_piece_activity / 256,
+                               (act_eg[White] - act_eg[Black]) * weight_piece_activity / 256};
+    op += activity.opening;
+    eg += activity.endgame;
+    if constexpr (Traced) {
+        for (int colour = White; colour <= Black; colour++)
+            trace->activity[colour] = {act_op[colour], act_eg[colour]};
+        trace->term[TermActivity] = activity;
+    }
 
     // 14. Phase mix.
     int v = phase_mix(op, eg, mat.phase);
+    if constexpr (Traced) trace->mixed = v;
 
     // 15. Opposite-coloured bishops alone halve an unscaled side.
     if ((mat.flags & DrawishBishopsFlag) &&
-        parity(board.piece_list[White][1]) != parity(board.piece_list[Black][1])) {
+        square_is_dark(board.piece_list[White][1]) != square_is_dark(board.piece_list[Black][1])) {
         for (int colour = White; colour <= Black; colour++)
             if (scale[colour] == DrawScaleFull) scale[colour] = DrawScaleFull / 2;
     }
@@ -225,5 +280,15 @@ int evaluate(EvalCaches& caches, const Board& board, int alpha, int beta) {
     if (scale[Black] < DrawScaleFull && v < 0) v = -((-v) * scale[Black] / DrawScaleFull);
 
     // 17. Side to move's point of view.
-    return side_value(board, v);
+    return returned<Traced>(trace, EvalExit::Complete, scale, side_value(board, v));
+}
+
+} // namespace
+
+int evaluate(EvalCaches& caches, const Board& board, int alpha, int beta) {
+    return evaluate_steps<false>(caches, board, alpha, beta, nullptr);
+}
+
+int evaluate_traced(EvalCaches& caches, const Board& board, int alpha, int beta, EvalTrace& trace) {
+    return evaluate_steps<true>(caches, board, alpha, beta, &trace);
 }

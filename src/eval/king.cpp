@@ -1,6 +1,5 @@
 // King safety: the pawn shelter and storm in front of each king, and the
 // pressure of the enemy pieces on the squares around it.
-#include "eval/caches.h"
 #include "eval/pst.h"
 #include "eval/terms.h"
 #include "position/attack.h"
@@ -18,10 +17,7 @@ constexpr int attack_count_weight[16] = {0,   0,   128, 192, 224, 240, 248, 252,
 constexpr int advance_count_weight[16] = {0,  2,  5,  8,  12, 15, 20, 20,
                                           20, 20, 20, 20, 20, 20, 20, 20};
 
-constexpr int FileA = 4;
-constexpr int FileH = 11;
-
-// Per set of pawn bits of one file (bit i for relative row 4 + i): the
+// Per set of pawn bits of one file (bit i for relative row Row1 + i): the
 // missing cover, 36 without a pawn, else 36 less the square of the lowest
 // pawn's distance to the eighth rank; and the storm of the enemy's most
 // advanced pawn.
@@ -38,7 +34,7 @@ struct FileTables {
             while ((bits & (1 << highest)) == 0) highest--;
             const int d = 7 - lowest; // 8 - relative rank
             cover[bits] = 36 - d * d;
-            storm[bits] = storm_penalty[highest + 4];
+            storm[bits] = storm_penalty[Row1 + highest];
         }
     }
 };
@@ -57,8 +53,8 @@ inline int storm_around(const Board& board, int colour, int file) {
 // edge file takes that back.
 inline int shelter_only(const Board& board, int square, int colour) {
     const int file = square_column(square);
-    const int row = square_row(square) ^ rank_flip[colour];
-    const int mask = (0xFF << (row - 4)) & 0xFF;
+    const int row = relative_row(square, colour);
+    const int mask = (0xFF << (row - Row1)) & 0xFF;
     const int* bits = board.pawn_file_bits[colour];
     int shelter = 2 * file_tables.cover[bits[file] & mask] +
                   file_tables.cover[bits[file - 1] & mask] +
@@ -100,28 +96,13 @@ int shelter_penalty(const Board& board, const MaterialInfo& mat, int colour) {
     return shelter_raw(board, colour);
 }
 
-// Kings move and pawns change far less often than evaluate runs, so both
-// raw penalties come from the thread's small cache.
-int shelter_difference(EvalCaches& caches, const Board& board, const MaterialInfo& mat) {
-    const int flags = mat.side_flags[White] | mat.side_flags[Black];
-    if ((flags & KingSafetyFlag) == 0) return 0;
-    const int white_king = board.piece_list[White][0], black_king = board.piece_list[Black][0];
-    const uint64_t mix =
-        uint64_t(white_king | black_king << 8 | board.castle_flags << 16) * 0x9E3779B97F4A7C15ull;
-    ShelterInfo& slot = caches.shelter[(board.pawn_key ^ mix) >> 54];
-    static_assert(ShelterCacheSize == 1 << 10);
-    if (slot.pawn_key != board.pawn_key || slot.king[White] != white_king ||
-        slot.king[Black] != black_king || slot.castle_flags != board.castle_flags) {
-        slot.pawn_key = board.pawn_key;
-        slot.king[White] = uint8_t(white_king);
-        slot.king[Black] = uint8_t(black_king);
-        slot.castle_flags = uint8_t(board.castle_flags);
-        slot.penalty[White] = int16_t(shelter_raw(board, White));
-        slot.penalty[Black] = int16_t(shelter_raw(board, Black));
-    }
-    const int white = mat.side_flags[White] & KingSafetyFlag ? slot.penalty[White] : 0;
-    const int black = mat.side_flags[Black] & KingSafetyFlag ? slot.penalty[Black] : 0;
-    return black - white;
+void shelter_fill(ShelterInfo& slot, const Board& board) {
+    slot.pawn_key = board.pawn_key;
+    slot.king[White] = uint8_t(board.piece_list[White][0]);
+    slot.king[Black] = uint8_t(board.piece_list[Black][0]);
+    slot.castle_flags = uint8_t(board.castle_flags);
+    slot.penalty[White] = int16_t(shelter_raw(board, White));
+    slot.penalty[Black] = int16_t(shelter_raw(board, Black));
 }
 
 namespace {
@@ -141,8 +122,8 @@ template <int Me, bool Zone> int attack_sum(const Board& board) {
             attackers++;
             weight += w;
         }
-        // Relative row 8 or higher: the enemy half.
-        const bool far = Me == White ? sq >= 0x80 : sq < 0x80;
+        // In the enemy half: on relative row Row5 or above.
+        const bool far = Me == White ? sq >= Row5 * 16 : sq < Row5 * 16;
         advanced += far;
         advanced_weight += far ? w : 0;
     }

@@ -3,12 +3,22 @@
 #include "eval/material.h"
 
 #include "core/memory.h"
-#include "eval/caches.h"
+#include "eval/eval_caches.h"
 #include "eval/weights.h"
 
 namespace {
 
 constexpr int MaterialTableSize = 256;
+
+// The balance's values. The queen counts 975 here against the 1000 of
+// piece_value: the balance weighs it a little below two rooks, while the
+// exchange evaluation and the move ordering only need the round order of
+// the men. A pawn counts more in the endgame, where it may yet promote.
+constexpr int MinorValue = 325;
+constexpr int RookValue = 500;
+constexpr int QueenValue = 975;
+constexpr int PawnOpening = 80;
+constexpr int PawnEndgame = 90;
 
 // One side's men, without its king.
 struct SideCount {
@@ -18,7 +28,7 @@ struct SideCount {
     int minors() const { return n + b; }
     int majors() const { return r + 2 * q; }
     int total() const { return minors() + 2 * majors(); }
-    int value() const { return 325 * minors() + 500 * r + 975 * q; }
+    int value() const { return MinorValue * minors() + RookValue * r + QueenValue * q; }
 };
 
 SideCount side_count(const Board& board, int colour) {
@@ -140,8 +150,8 @@ void material_compute(const Board& board, MaterialInfo& info) {
 
     // Balance with its corrections.
     int wm = w.value(), bm = b.value();
-    int opening = wm - bm + 80 * (w.p - b.p);
-    int endgame = wm - bm + 90 * (w.p - b.p);
+    int opening = wm - bm + PawnOpening * (w.p - b.p);
+    int endgame = wm - bm + PawnEndgame * (w.p - b.p);
     if (exchange_bonus_due(w, b)) opening += exchange_bonus, endgame += exchange_bonus;
     if (exchange_bonus_due(b, w)) opening -= exchange_bonus, endgame -= exchange_bonus;
     if (wm > bm + 150 && w.p < b.p) opening += 10 * (b.p - w.p);

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "eval/cache.h"
+#include "eval/cache_table.h"
 #include "eval/endgame.h" // the rules of the recogniser codes
 #include "position/board.h"
 

@@ -14,10 +14,9 @@ namespace {
 // square (a pawn at home counts from its double-step square).
 bool pawn_unstoppable(const Board& board, int att, int sq, int row, int front, int prom) {
     const int file = square_column(sq);
-    const int flip = rank_flip[att];
     for (const int* p = board.piece_list[att]; *p != SquareNone; p++)
-        if (square_column(*p) == file && (square_row(*p) ^ flip) > row) return false;
-    const int from = row == 5 ? front : sq;
+        if (square_column(*p) == file && relative_row(*p, att) > row) return false;
+    const int from = row == Row2 ? front : sq;
     const int tempo = board.side == (att ^ 1) ? 1 : 0;
     return square_distance[prom - board.piece_list[att ^ 1][0]] >
            square_distance[prom - from] + tempo;
@@ -29,7 +28,7 @@ bool pawn_escorted(const Board& board, int att, int sq, int prom) {
     const int king = board.piece_list[att][0];
     if (square_distance[prom - king] > 1 || square_distance[sq - king] > 1) return false;
     const int file = square_column(sq);
-    return !(square_column(king) == file && (file == 4 || file == 11));
+    return !(square_column(king) == file && (file == FileA || file == FileH));
 }
 
 } // namespace
@@ -43,13 +42,13 @@ void passed_eval(const Board& board, const PawnInfo& pawn, int opening[2], int e
         const bool bare_king = board.piece_count[def] <= 1;
         int op = 0, eg = 0;
         for (int files = pawn.passed_files[att]; files != 0; files &= files - 1) {
-            const int file = std::countr_zero(static_cast<unsigned>(files)) + 4;
+            const int file = std::countr_zero(static_cast<unsigned>(files)) + FileA;
             const int bits = board.pawn_file_bits[att][file];
             if (bits == 0) continue; // a colliding cache entry
             const int row = ranks_highest[bits];
-            const int sq = (row ^ rank_flip[att]) * 16 + file;
+            const int sq = relative_square(row, file, att);
             const int front = sq + forward;
-            const int prom = (att == White ? 11 : 4) * 16 + file;
+            const int prom = relative_square(Row8, file, att);
 
             op += rank_interpolate(10, 70, row);
 

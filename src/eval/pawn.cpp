@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/memory.h"
-#include "eval/caches.h"
+#include "eval/eval_caches.h"
 #include "eval/pst.h"
 #include "position/attack.h"
 
@@ -14,15 +14,18 @@ namespace {
 
 constexpr uint32_t PawnTableSize = 16384;
 
-// Rows below are relative rows (4 = own first rank .. 11 = own eighth rank),
-// as pawn_file_bits holds them.
+// Rows below are relative rows (Row1 = own first rank .. Row8 = own eighth
+// rank), as pawn_file_bits holds them.
 
-// Pawns on the two files beside the file on the given relative rows; an
-// enemy's bits are turned to the counting side's rows first.
-int sides_count(const int* bits, int file, int rows, bool enemy) {
-    const int left = enemy ? ranks_reversed[bits[file - 1]] : bits[file - 1];
-    const int right = enemy ? ranks_reversed[bits[file + 1]] : bits[file + 1];
-    return ranks_count[left & rows] + ranks_count[right & rows];
+// Pawns on the two files beside the file on the given relative rows, of the
+// counting side, and of the enemy (whose bits are turned to the counting
+// side's rows first).
+int own_pawns_beside(const int* bits, int file, int rows) {
+    return ranks_count[bits[file - 1] & rows] + ranks_count[bits[file + 1] & rows];
+}
+int enemy_pawns_beside(const int* bits, int file, int rows) {
+    return ranks_count[ranks_reversed[bits[file - 1]] & rows] +
+           ranks_count[ranks_reversed[bits[file + 1]] & rows];
 }
 
 // One colour's structure sums; fills its flags, passed files and lone file.
@@ -35,7 +38,7 @@ void pawn_side_eval(const Board& board, int me, PawnInfo& info, int& opening, in
     for (const int* p = board.pawn_list[me]; *p != SquareNone; p++) {
         const int sq = *p;
         const int file = square_column(sq);
-        const int row = square_row(sq) ^ rank_flip[me];
+        const int row = relative_row(sq, me);
 
         const int mine = own_bits[file];
         const int neighbours = own_bits[file - 1] | own_bits[file + 1];
@@ -43,7 +46,7 @@ void pawn_side_eval(const Board& board, int me, PawnInfo& info, int& opening, in
         const int enemy_sides =
             ranks_reversed[opp_bits[file - 1]] | ranks_reversed[opp_bits[file + 1]];
 
-        if (row == 5) info.side_flags[me] |= SecondRankPawnFlag;
+        if (row == Row2) info.side_flags[me] |= SecondRankPawnFlag;
 
         if ((mine & ranks_below[row]) != 0) {
             opening -= 10;
@@ -60,10 +63,10 @@ void pawn_side_eval(const Board& board, int me, PawnInfo& info, int& opening, in
             if ((neighbours & ranks_next1[row]) != 0) {
                 backward =
                     (enemy_sides & ranks_next2[row]) != 0 || (file_pawns & ranks_next1[row]) != 0;
-            } else if (row == 5 && (neighbours & rank_bit[7]) != 0) {
+            } else if (row == Row2 && (neighbours & rank_bit[Row4]) != 0) {
                 // The double step reaches a neighbour on the fourth rank.
                 backward =
-                    (enemy_sides & ranks_next3[5]) != 0 || (file_pawns & ranks_next2[5]) != 0;
+                    (enemy_sides & ranks_next3[Row2]) != 0 || (file_pawns & ranks_next2[Row2]) != 0;
             } else {
                 backward = true;
             }
@@ -73,14 +76,14 @@ void pawn_side_eval(const Board& board, int me, PawnInfo& info, int& opening, in
         bool candidate = false;
         if (open) {
             if ((enemy_sides & ranks_above[row]) == 0) {
-                info.passed_files[me] |= 1 << (file - 4);
+                info.passed_files[me] |= 1 << (file - FileA);
             } else {
                 // Pawns are counted file by file: two on one rank of the two
                 // adjacent files are two pawns.
-                const int helpers = sides_count(own_bits, file, ranks_up_to[row], false);
-                const int sentries = sides_count(opp_bits, file, ranks_above[row], true);
-                const int supporters = sides_count(own_bits, file, rank_bit[row - 1], false);
-                const int blockers = sides_count(opp_bits, file, rank_bit[row + 1], true);
+                const int helpers = own_pawns_beside(own_bits, file, ranks_up_to[row]);
+                const int sentries = enemy_pawns_beside(opp_bits, file, ranks_above[row]);
+                const int supporters = own_pawns_beside(own_bits, file, rank_bit[row - 1]);
+                const int blockers = enemy_pawns_beside(opp_bits, file, rank_bit[row + 1]);
                 candidate = helpers >= sentries && supporters >= blockers;
             }
         }
@@ -107,8 +110,8 @@ void pawn_side_eval(const Board& board, int me, PawnInfo& info, int& opening, in
     const int rearmost = ranks_lowest[own_bits[file]];
     const int enemy_sides = ranks_reversed[opp_bits[file - 1]] | ranks_reversed[opp_bits[file + 1]];
     if ((enemy_sides & ranks_above[rearmost]) != 0) return;
-    const int front_row = ranks_highest[own_bits[file]] ^ rank_flip[me];
-    info.single_file_pawn[me] = static_cast<uint8_t>(front_row * 16 + file);
+    info.single_file_pawn[me] =
+        static_cast<uint8_t>(relative_square(ranks_highest[own_bits[file]], file, me));
 }
 
 // Fills every field but check_key.

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "eval/cache.h"
+#include "eval/cache_table.h"
 #include "position/board.h"
 
 constexpr int SecondRankPawnFlag = 1;

@@ -50,7 +50,7 @@ void pawn_row_build(PieceSquareEntry* row) {
         add(row[sq64(file, 3)], 20, 0);
         add(row[sq64(file, 4)], 10, 0);
     }
-    row_scale(row, pst_pawn_weight);
+    row_scale(row, weight_pawn_structure);
 }
 
 void knight_row_build(PieceSquareEntry* row) {
@@ -107,10 +107,6 @@ void corner_override(bool bishop_on_dark, bool attacker_is_white) {
         int step = dark_corner[bishop_on_dark ? s : mirrored];
         row[s].endgame = int16_t(attacker_is_white ? 12 * step : -12 * step);
     }
-}
-
-bool square_is_dark(int sq) {
-    return ((square_row(sq) + square_column(sq)) & 1) == 0;
 }
 
 void board_psq_recompute(Board& board) {

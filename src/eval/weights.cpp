@@ -18,10 +18,6 @@ int mobility_square_value[2][256];
 int king_attacker_weight[256];
 int passed_rank_bonus[16];
 
-// The pawn rows of the piece-square table keep their own copy of the
-// pawn-structure weight; both copies are read from the same option.
-int pst_pawn_weight = 256;
-
 namespace {
 
 // Percentages far beyond any sensible setting (the declared range ends at
@@ -47,7 +43,6 @@ void eval_weights_set(const EvalWeightSettings& settings) {
     weight_passed_pawns = percent_weight(settings.passed_pawns);
     weight_pawn_structure = percent_weight(settings.pawn_structure);
     weight_piece_square = percent_weight(settings.piece_square);
-    pst_pawn_weight = percent_weight(settings.pawn_structure);
 }
 
 void eval_setup() {
@@ -66,8 +61,8 @@ void eval_setup() {
 
 void pawn_setup() {
     std::memset(passed_rank_bonus, 0, sizeof passed_rank_bonus);
-    passed_rank_bonus[7] = 26; // rank 4
-    passed_rank_bonus[8] = 77;
-    passed_rank_bonus[9] = 154;
-    passed_rank_bonus[10] = 256; // rank 7
+    passed_rank_bonus[Row4] = 26;
+    passed_rank_bonus[Row5] = 77;
+    passed_rank_bonus[Row6] = 154;
+    passed_rank_bonus[Row7] = 256;
 }

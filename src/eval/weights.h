@@ -10,7 +10,6 @@ extern int weight_king_safety;
 extern int weight_passed_pawns;
 extern int weight_pawn_structure;
 extern int weight_piece_square;
-extern int pst_pawn_weight; // the piece-square table's pawn rows
 
 extern int mobility_square_value[2][256];
 extern int king_attacker_weight[256];

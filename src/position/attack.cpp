@@ -5,15 +5,6 @@
 
 namespace {
 
-const int knight_jumps[8] = {-33, -31, -18, -14, 14, 18, 31, 33};
-const int bishop_steps[4] = {-17, -15, 15, 17};
-const int rook_steps[4] = {-16, -1, 1, 16};
-const int king_steps[8] = {-17, -16, -15, -1, 1, 15, 16, 17};
-
-bool on_board(int sq) {
-    return sq >= 0 && sq < 256 && mailbox_to64[sq] >= 0;
-}
-
 void zone_offer(int kind, int delta, int offset) {
     int slot = delta + DeltaOffset;
     int count = zone_count[kind][slot];
@@ -28,21 +19,20 @@ void zone_offer(int kind, int delta, int offset) {
 // For each (enemy king K, attacker F): the first two offsets met, in scan
 // order, that bring the attacker onto a square next to K.
 void zone_lists_build() {
-    static const int* slider_lists[3] = {bishop_steps, rook_steps, king_steps};
-    static const int slider_sizes[3] = {4, 4, 8};
+    static const int* slider_lists[3] = {BishopSteps, RookSteps, QueenSteps};
     for (int k64 = 0; k64 < 64; k64++) {
         int king = mailbox_from64[k64];
         for (int f64 = 0; f64 < 64; f64++) {
             int from = mailbox_from64[f64];
             int delta = king - from;
-            for (int j : knight_jumps) {
+            for (int j : steps_of(KnightSteps)) {
                 int to = from + j;
-                if (on_board(to) && square_distance[king - to] == 1) zone_offer(0, delta, j);
+                if (square_on_board(to) && square_distance[king - to] == 1) zone_offer(0, delta, j);
             }
             for (int kind = 1; kind <= 3; kind++) {
-                for (int d = 0; d < slider_sizes[kind - 1]; d++) {
-                    int step = slider_lists[kind - 1][d];
-                    for (int to = from + step; on_board(to); to += step) {
+                for (const int* s = slider_lists[kind - 1]; *s != 0; s++) {
+                    int step = *s;
+                    for (int to = from + step; square_on_board(to); to += step) {
                         if (square_distance[king - to] == 1) {
                             zone_offer(kind, delta, to - from);
                             break;
@@ -66,28 +56,27 @@ void distance_init() {
 }
 
 void rank_bits_init() {
-    for (int r = 0; r < 16; r++) rank_bit[r] = r >= 4 && r <= 11 ? 1 << (r - 4) : 0;
+    for (int r = 0; r < 16; r++) rank_bit[r] = r >= Row1 && r <= Row8 ? 1 << (r - Row1) : 0;
     for (int r = 0; r < 16; r++) {
-        ranks_below[r] = ranks_up_to[r] = ranks_above[r] = ranks_from[r] = 0;
+        ranks_below[r] = ranks_up_to[r] = ranks_above[r] = 0;
         ranks_next1[r] = ranks_next2[r] = ranks_next3[r] = 0;
-        if (r < 4 || r > 11) continue;
+        if (r < Row1 || r > Row8) continue;
         ranks_below[r] = rank_bit[r] - 1;
         ranks_up_to[r] = ranks_below[r] | rank_bit[r];
         ranks_above[r] = ranks_up_to[r] ^ 0xFF;
-        ranks_from[r] = ranks_above[r] | rank_bit[r];
         ranks_next1[r] = rank_bit[r + 1];
         ranks_next2[r] = rank_bit[r + 1] | rank_bit[r + 2];
         ranks_next3[r] = rank_bit[r + 1] | rank_bit[r + 2] | rank_bit[r + 3];
     }
     for (int b = 0; b < 256; b++) {
-        ranks_lowest[b] = 11;
-        ranks_highest[b] = 4;
+        ranks_lowest[b] = Row8;
+        ranks_highest[b] = Row1;
         ranks_count[b] = 0;
         ranks_reversed[b] = 0;
         for (int i = 0; i < 8; i++) {
             if ((b & (1 << i)) == 0) continue;
-            if (ranks_count[b] == 0) ranks_lowest[b] = i + 4;
-            ranks_highest[b] = i + 4;
+            if (ranks_count[b] == 0) ranks_lowest[b] = Row1 + i;
+            ranks_highest[b] = Row1 + i;
             ranks_count[b]++;
             ranks_reversed[b] |= 1 << (7 - i);
         }
@@ -102,22 +91,22 @@ void attack_tables_init() {
     attack_kinds[-15] |= BlackPawnFlag;
     attack_kinds[15] |= WhitePawnFlag;
     attack_kinds[17] |= WhitePawnFlag;
-    for (int j : knight_jumps) attack_kinds[j] |= KnightFlag;
-    for (int s : bishop_steps) {
+    for (int j : steps_of(KnightSteps)) attack_kinds[j] |= KnightFlag;
+    for (int s : steps_of(BishopSteps)) {
         slider_kinds[s] |= BishopFlag;
         for (int k = 1; k <= 7; k++) {
             attack_kinds[k * s] |= BishopFlag;
             line_step[k * s] = s;
         }
     }
-    for (int s : rook_steps) {
+    for (int s : steps_of(RookSteps)) {
         slider_kinds[s] |= RookFlag;
         for (int k = 1; k <= 7; k++) {
             attack_kinds[k * s] |= RookFlag;
             line_step[k * s] = s;
         }
     }
-    for (int s : king_steps) attack_kinds[s] |= KingFlag;
+    for (int s : steps_of(KingSteps)) attack_kinds[s] |= KingFlag;
 
     for (int code = 0; code < 256; code++) zone_kind[code] = -1;
     zone_kind[WhiteKnight] = zone_kind[BlackKnight] = 0;

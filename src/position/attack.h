@@ -25,12 +25,11 @@ inline int zone_kind[256];
 inline int zone_count[4][256];      // [kind][difference + DeltaOffset]
 inline int zone_offsets[4][256][4]; // [kind][difference + DeltaOffset][]
 
-// Rank-bit tables (bit i stands for row 4 + i).
+// Rank-bit tables (bit i stands for row Row1 + i).
 inline int rank_bit[16];
 inline int ranks_below[16];
 inline int ranks_up_to[16];
 inline int ranks_above[16];
-inline int ranks_from[16];
 inline int ranks_next1[16];
 inline int ranks_next2[16];
 inline int ranks_next3[16];
@@ -51,7 +50,7 @@ void rank_bits_init();
 
 bool square_attacked_by(const Board& board, int target, int colour);
 bool side_in_check(const Board& board);
-bool position_is_legal(const Board& board);
+bool position_is_legal(const Board& board); // tests only
 
 // Whether the squares between from and to are empty: true for two squares
 // on no common line (a knight's jump apart, say). Inline, like the next:

@@ -8,7 +8,6 @@
 #include "position/attack.h"
 #include "position/keys.h"
 #include "position/make.h"
-#include "position/piece_values.h"
 #include "position/rays.h"
 
 const int mailbox_from64[64] = {
@@ -19,7 +18,6 @@ const int mailbox_from64[64] = {
 };
 int mailbox_to64[256];
 bool back_rank[256];
-const int rank_flip[2] = {0, 15};
 const int code_from_piece12[Piece12Count] = {WhitePawn,   BlackPawn,   WhiteKnight, BlackKnight,
                                              WhiteBishop, BlackBishop, WhiteRook,   BlackRook,
                                              WhiteQueen,  BlackQueen,  WhiteKing,   BlackKing};
@@ -31,17 +29,7 @@ int castle_keep[256];
 
 namespace {
 
-const int knight_steps[] = {-33, -31, -18, -14, 14, 18, 31, 33, 0};
-const int bishop_steps[] = {-17, -15, 15, 17, 0};
-const int rook_steps[] = {-16, -1, 1, 16, 0};
-const int queen_steps[] = {-17, -16, -15, -1, 1, 15, 16, 17, 0};
-const int king_steps[] = {-17, -16, -15, -1, 1, 15, 16, 17, 0};
-
 const char piece_letters[] = "PpNnBbRrQqKk";
-
-bool square_on_board(int sq) {
-    return sq >= 0 && sq < 256 && mailbox_to64[sq] >= 0;
-}
 
 } // namespace
 
@@ -50,7 +38,7 @@ void board_tables_init() {
     for (int i = 0; i < 64; i++) mailbox_to64[mailbox_from64[i]] = i;
     for (int sq = 0; sq < 256; sq++) {
         int row = square_row(sq);
-        back_rank[sq] = mailbox_to64[sq] >= 0 && (row == 4 || row == 11);
+        back_rank[sq] = mailbox_to64[sq] >= 0 && (row == Row1 || row == Row8);
     }
 }
 
@@ -64,11 +52,11 @@ void piece_tables_init() {
         piece12_from_code[code_from_piece12[p12]] = p12;
         piece_kind[code_from_piece12[p12]] = p12 / 2;
     }
-    piece_directions[WhiteKnight] = piece_directions[BlackKnight] = knight_steps;
-    piece_directions[WhiteBishop] = piece_directions[BlackBishop] = bishop_steps;
-    piece_directions[WhiteRook] = piece_directions[BlackRook] = rook_steps;
-    piece_directions[WhiteQueen] = piece_directions[BlackQueen] = queen_steps;
-    piece_directions[WhiteKing] = piece_directions[BlackKing] = king_steps;
+    piece_directions[WhiteKnight] = piece_directions[BlackKnight] = KnightSteps;
+    piece_directions[WhiteBishop] = piece_directions[BlackBishop] = BishopSteps;
+    piece_directions[WhiteRook] = piece_directions[BlackRook] = RookSteps;
+    piece_directions[WhiteQueen] = piece_directions[BlackQueen] = QueenSteps;
+    piece_directions[WhiteKing] = piece_directions[BlackKing] = KingSteps;
 }
 
 void castle_keep_init() {
@@ -272,7 +260,6 @@ bool board_init_list(Board& board) {
     for (int p12 = 0; p12 < Piece12Count; p12++) board.piece12_count[p12] = 0;
 
     for (int colour = White; colour <= Black; colour++) {
-        board.material[colour] = 0;
         int n = 0;
         for (int i = 0; i < 64; i++) {
             int sq = mailbox_from64[i];
@@ -291,9 +278,10 @@ bool board_init_list(Board& board) {
             board.piece_list[colour][n++] = sq;
             board.total_count++;
             board.piece12_count[piece12_from_code[code]]++;
-            if ((code & KingFlag) == 0) board.material[colour] += piece_value[code];
         }
         if (board.piece12_count[WhiteKing12 + colour] != 1) report_illegal(ok);
+        // Deliberately in each colour's pass and on White's bishops both
+        // times: such a position prints the line twice, as it always has.
         if (board.piece12_count[WhiteBishop12] > 9) send("illegal position!");
         board.piece_list[colour][n] = SquareNone;
         board.piece_count[colour] = n;
@@ -313,17 +301,13 @@ bool board_init_list(Board& board) {
             board.pawn_list[colour][n++] = sq;
             board.total_count++;
             board.piece12_count[piece12_from_code[code]]++;
-            int row = square_row(sq) ^ rank_flip[colour];
-            board.pawn_file_bits[colour][square_column(sq)] ^= rank_bit[row];
-            board.material[colour] += piece_value[code];
+            board.pawn_file_bits[colour][square_column(sq)] ^= rank_bit[relative_row(sq, colour)];
         }
         board.pawn_list[colour][n] = SquareNone;
         board.pawn_count[colour] = n;
         if (board.pawn_count[colour] + board.piece_count[colour] > 16) report_illegal(ok);
     }
 
-    board.capture_square = SquareNone;
-    board.moved_piece = Empty;
     board.opening_psq = opening_psq_compute(board);
     board.endgame_psq = endgame_psq_compute(board);
     for (int i = 0; i < board.halfmove_clock; i++) board.key_history[i] = 0;
@@ -353,7 +337,6 @@ void board_trim_history(Board& board) {
 bool board_is_ok(const Board& board) {
     if (board.side != White && board.side != Black) return false;
     int count[Piece12Count] = {};
-    int material[2] = {};
     int file_bits[2][16] = {};
     for (int sq = 0; sq < 256; sq++) {
         int code = board.squares[sq];
@@ -378,12 +361,11 @@ bool board_is_ok(const Board& board) {
         if (piece_is_pawn(code)) {
             if (pos < 0 || pos >= board.pawn_count[colour] || board.pawn_list[colour][pos] != sq)
                 return false;
-            file_bits[colour][square_column(sq)] |= rank_bit[square_row(sq) ^ rank_flip[colour]];
+            file_bits[colour][square_column(sq)] |= rank_bit[relative_row(sq, colour)];
         } else {
             if (pos < 0 || pos >= board.piece_count[colour] || board.piece_list[colour][pos] != sq)
                 return false;
         }
-        if ((code & KingFlag) == 0) material[colour] += piece_value[code];
     }
     int total = 0;
     for (int p12 = 0; p12 < Piece12Count; p12++) {
@@ -392,7 +374,6 @@ bool board_is_ok(const Board& board) {
     }
     if (total != board.total_count) return false;
     for (int colour = White; colour <= Black; colour++) {
-        if (material[colour] != board.material[colour]) return false;
         if (board.piece_list[colour][board.piece_count[colour]] != SquareNone) return false;
         if (board.pawn_list[colour][board.pawn_count[colour]] != SquareNone) return false;
         if ((board.squares[board.piece_list[colour][0]] & KingFlag) == 0) return false;

@@ -1,7 +1,11 @@
 // The position record, square numbering, piece codes and the FEN reader.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <span>
+#include <utility>
 
 using HashKey = uint64_t;
 
@@ -14,8 +18,13 @@ constexpr int A1 = 0x44, B1 = 0x45, C1 = 0x46, D1 = 0x47, E1 = 0x48, F1 = 0x49, 
 constexpr int A8 = 0xB4, B8 = 0xB5, C8 = 0xB6, D8 = 0xB7, E8 = 0xB8, F8 = 0xB9, G8 = 0xBA,
               H8 = 0xBB;
 
+// The rows and columns of the mailbox that hold the board.
+constexpr int Row1 = 4, Row2 = 5, Row3 = 6, Row4 = 7, Row5 = 8, Row6 = 9, Row7 = 10, Row8 = 11;
+constexpr int FileA = 4, FileB = 5, FileC = 6, FileD = 7, FileE = 8, FileF = 9, FileG = 10,
+              FileH = 11;
+
 constexpr int square_make(int file, int rank) {
-    return 0x44 + rank * 16 + file;
+    return A1 + rank * 16 + file;
 } // file, rank 0..7
 constexpr int square_row(int sq) {
     return sq >> 4;
@@ -23,11 +32,19 @@ constexpr int square_row(int sq) {
 constexpr int square_column(int sq) {
     return sq & 15;
 }
+constexpr bool square_on_board(int sq) {
+    return sq >= 0 && sq < 256 && square_row(sq) >= Row1 && square_row(sq) <= Row8 &&
+           square_column(sq) >= FileA && square_column(sq) <= FileH;
+}
+// The colour of a board square: a1 is dark.
+constexpr bool square_is_dark(int sq) {
+    return ((square_row(sq) + square_column(sq)) & 1) == 0;
+}
 // The 64-square index (a1 = 0, h8 = 63) of a square on the board, and
 // back: the arithmetic of the mailbox_to64 and mailbox_from64 tables, for
 // tables built at compile time.
 constexpr int square_to64(int sq) {
-    return (square_row(sq) - 4) * 8 + square_column(sq) - 4;
+    return (square_row(sq) - Row1) * 8 + square_column(sq) - FileA;
 }
 constexpr int square_from64(int i) {
     return square_make(i & 7, i >> 3);
@@ -64,9 +81,19 @@ constexpr int colour_flag(int colour) {
 constexpr int forward_step(int colour) {
     return colour == White ? 16 : -16;
 }
-// The row of a square seen from a colour's side: its first rank reads 4.
+// Rows seen from a colour's side: its first rank reads Row1, its eighth
+// Row8. For Black the rows are turned over by XOR 15 (Row1 and Row8 swap,
+// Row2 and Row7, ...), which maps each row and its image onto each other,
+// so the same flip serves both ways. A table by colour: one load where the
+// colour is known only at run time, folded away where it is a constant.
+inline constexpr int rank_flip[2] = {0, 15};
+// The row of a square seen from a colour's side.
 constexpr int relative_row(int sq, int colour) {
-    return (sq >> 4) ^ (colour == White ? 0 : 15);
+    return square_row(sq) ^ rank_flip[colour];
+}
+// The square on a column at a row seen from a colour's side.
+constexpr int relative_square(int row, int column, int colour) {
+    return (row ^ rank_flip[colour]) * 16 + column;
 }
 constexpr bool piece_is_pawn(int code) {
     return (code & PawnFlags) != 0;
@@ -109,7 +136,6 @@ constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w 
 struct Board {
     uint64_t men_of[2];    // [colour]: a bit per man, by 64-square index (a1 = bit 0)
     uint64_t occupied;     // both colours' bits, kept since every line read takes them
-    int material[2];       // per colour, pieces and pawns without the king
     int squares[256];      // Empty, Edge or a piece code
     int list_pos[256];     // index in piece_list / pawn_list, -1 elsewhere
     int piece_list[2][32]; // king first, then by non-increasing kind; ends with 0
@@ -124,8 +150,6 @@ struct Board {
     int en_passant_square;
     int halfmove_clock;
     int history_count;
-    int capture_square; // destination of the last move if it captured or promoted
-    int moved_piece;    // code of the man that made the last move
     int opening_psq;
     int endgame_psq;
     HashKey key;
@@ -138,13 +162,34 @@ struct Board {
 extern const int mailbox_from64[64];
 extern int mailbox_to64[256];
 extern bool back_rank[256];
-extern const int rank_flip[2];
 extern const int code_from_piece12[Piece12Count];
 extern int piece12_from_code[256];
 extern int piece_kind[256];
 extern const int pawn_of_colour[2];
-extern const int* piece_directions[256]; // 0-terminated step lists, null for pawns and non-pieces
+extern const int* piece_directions[256]; // the step lists below, null for pawns and non-pieces
 extern int castle_keep[256];
+
+// The step lists of the pieces, each ended by 0. Their order is the order
+// in which moves are generated, which decides the searched tree.
+inline constexpr int KnightSteps[] = {-33, -31, -18, -14, 14, 18, 31, 33, 0};
+inline constexpr int BishopSteps[] = {-17, -15, 15, 17, 0};
+inline constexpr int RookSteps[] = {-16, -1, 1, 16, 0};
+inline constexpr int QueenSteps[] = {-17, -16, -15, -1, 1, 15, 16, 17, 0};
+inline constexpr int KingSteps[] = {-17, -16, -15, -1, 1, 15, 16, 17, 0};
+
+// A step list without its terminating 0, for range loops.
+template <std::size_t N> constexpr std::span<const int> steps_of(const int (&list)[N]) {
+    return {list, N - 1};
+}
+// A step list as a type whose steps are a template parameter pack: a
+// function taking unrolled<KnightSteps> deduces the pack and runs its loop
+// unrolled at compile time, each step a constant.
+template <int... Steps> struct StepPack {};
+template <const auto& List, std::size_t... I> constexpr auto step_pack(std::index_sequence<I...>) {
+    return StepPack<List[I]...>{};
+}
+template <const auto& List>
+inline constexpr auto unrolled = step_pack<List>(std::make_index_sequence<std::size(List) - 1>{});
 
 // Piece kinds as piece_kind gives them.
 constexpr int KindPawn = 0, KindKnight = 1, KindBishop = 2, KindRook = 3, KindQueen = 4,

@@ -15,6 +15,8 @@ extern HashKey castle_key[CastleAll + 1]; // by castle_flags
 
 void castle_key_init();
 
+// The book format numbers the men black pawn, white pawn, black knight, ...:
+// piece12 with its colour bit flipped (^ 1), so that the key is the book's.
 inline HashKey key_piece(int code, int square) {
     return zobrist_random[64 * (piece12_from_code[code] ^ 1) + mailbox_to64[square]];
 }
@@ -22,7 +24,7 @@ inline HashKey key_castle(int flags) {
     return castle_key[flags];
 }
 inline HashKey key_ep(int square) {
-    return zobrist_random[KeyEnPassantIndex + square_column(square) - square_column(A1)];
+    return zobrist_random[KeyEnPassantIndex + square_column(square) - FileA];
 }
 inline HashKey key_side(int side) {
     return side == White ? zobrist_random[KeySideIndex] : 0;

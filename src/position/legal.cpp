@@ -17,9 +17,11 @@ bool made_move_checks(Move m, Board& board) {
     return check;
 }
 
-// Steps 2 to 4 of the pseudo-legality test for a normal move; quiet limits
-// it to moves onto an empty square.
-bool normal_move_is_pseudo_legal(Move m, const Board& board, bool quiet) {
+// Which destinations the pseudo-legality test of a normal move allows.
+enum class Destination : bool { Any, EmptyOnly };
+
+// Steps 2 to 4 of the pseudo-legality test for a normal move.
+bool normal_move_is_pseudo_legal(Move m, const Board& board, Destination destination) {
     int from = move_from(m);
     int to = move_to(m);
     int own = colour_flag(board.side);
@@ -27,13 +29,13 @@ bool normal_move_is_pseudo_legal(Move m, const Board& board, bool quiet) {
     if ((code & own) == 0) return false;
     int target = board.squares[to];
     if (target & own) return false;
-    if (quiet && target != Empty) return false;
+    if (destination == Destination::EmptyOnly && target != Empty) return false;
     if (piece_is_pawn(code)) {
         if (back_rank[to]) return false;
         int u = forward_step(board.side);
         int d = to - from;
         if (target != Empty) return d == u - 1 || d == u + 1;
-        return d == u || (d == 2 * u && relative_row(from, board.side) == 5 &&
+        return d == u || (d == 2 * u && relative_row(from, board.side) == Row2 &&
                           board.squares[from + u] == Empty);
     }
     return piece_attacks_square(board, code, from, to);
@@ -61,13 +63,13 @@ bool pseudo_move_is_legal(Move m, Board& board) {
 
 bool move_is_pseudo_legal(Move m, const Board& board) {
     if (move_kind(m) != MoveNormal) return special_move_is_pseudo_legal(m, board);
-    return normal_move_is_pseudo_legal(m, board, false);
+    return normal_move_is_pseudo_legal(m, board, Destination::Any);
 }
 
 bool quiet_move_is_pseudo_legal(Move m, const Board& board) {
     if (move_castles(m)) return special_move_is_pseudo_legal(m, board);
     if (move_kind(m) != MoveNormal) return false;
-    return normal_move_is_pseudo_legal(m, board, true);
+    return normal_move_is_pseudo_legal(m, board, Destination::EmptyOnly);
 }
 
 bool special_move_is_pseudo_legal(Move m, const Board& board) {
@@ -123,9 +125,9 @@ void generate_quiet_checks(MoveList& list, Board& board) {
         int line = line_step[b - king];
         if (piece_is_pawn(code)) {
             int row = relative_row(b, me);
-            if (row == 10 || sq[b + u] != Empty || line == line_step[b + u - king]) continue;
+            if (row == Row7 || sq[b + u] != Empty || line == line_step[b + u - king]) continue;
             movelist_add(list, move_make_squares(b, b + u, MoveNormal));
-            if (row == 5 && sq[b + 2 * u] == Empty)
+            if (row == Row2 && sq[b + 2 * u] == Empty)
                 movelist_add(list, move_make_squares(b, b + 2 * u, MoveNormal));
         } else if (piece_is_slider(code)) {
             for (const int* s = piece_directions[code]; *s != 0; s++)
@@ -166,8 +168,8 @@ void generate_quiet_checks(MoveList& list, Board& board) {
     for (int to : {king - u + 1, king - u - 1}) {
         if (sq[to - u] == pawn) {
             if (sq[to] == Empty) movelist_add(list, move_make_squares(to - u, to, MoveNormal));
-        } else if (sq[to - 2 * u] == pawn && relative_row(to - 2 * u, me) == 5 && sq[to] == Empty &&
-                   sq[to - u] == Empty) {
+        } else if (sq[to - 2 * u] == pawn && relative_row(to - 2 * u, me) == Row2 &&
+                   sq[to] == Empty && sq[to - u] == Empty) {
             movelist_add(list, move_make_squares(to - 2 * u, to, MoveNormal));
         }
     }

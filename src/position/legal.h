@@ -15,4 +15,4 @@ void push_if_check(MoveList& list, Move m, Board& board);
 void generate_quiet_checks(MoveList& list, Board& board);
 void generate_legal(MoveList& list, Board& board);
 bool side_is_mated(const Board& board);
-bool side_is_stalemated(Board& board);
+bool side_is_stalemated(Board& board); // tests only

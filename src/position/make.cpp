@@ -11,7 +11,7 @@
 namespace {
 
 inline int pawn_row_bit(int sq, int colour) {
-    return rank_bit[square_row(sq) ^ rank_flip[colour]];
+    return rank_bit[relative_row(sq, colour)];
 }
 
 // The three square operations. With Update the piece-square sums and the
@@ -38,7 +38,6 @@ template <bool Update> inline void remove_man(Board& board, int sq, int code) {
     for (int i = pos; (list[i] = list[i + 1]) != SquareNone; i++) board.list_pos[list[i]] = i;
     board.total_count--;
     board.piece12_count[p12]--;
-    board.material[colour] -= piece_value[code];
     if constexpr (Update) {
         const PieceSquareEntry& psq = piece_square_table[p12][mailbox_to64[sq]];
         board.opening_psq -= psq.opening;
@@ -74,7 +73,6 @@ template <bool Update> inline void put_man(Board& board, int sq, int code, int p
     list[pos] = sq;
     board.list_pos[sq] = pos;
     board.total_count++;
-    board.material[colour] += piece_value[code];
     int n = board.piece12_count[p12]++;
     if constexpr (Update) {
         const PieceSquareEntry& psq = piece_square_table[p12][mailbox_to64[sq]];
@@ -117,33 +115,12 @@ template <bool Update> inline void move_man(Board& board, int from, int to, int 
 
 // The rook's squares for a castling move, by the king's destination.
 inline void castle_rook_squares(int king_to, int& rook_from, int& rook_to) {
-    bool kingside = square_column(king_to) == square_column(G1);
+    bool kingside = square_column(king_to) == FileG;
     rook_from = kingside ? king_to + 1 : king_to - 2;
     rook_to = kingside ? king_to - 1 : king_to + 1;
 }
 
 } // namespace
-
-void board_remove_man(Board& board, int square, int code, bool update) {
-    if (update)
-        remove_man<true>(board, square, code);
-    else
-        remove_man<false>(board, square, code);
-}
-
-void board_put_man(Board& board, int square, int code, int pos, bool update) {
-    if (update)
-        put_man<true>(board, square, code, pos);
-    else
-        put_man<false>(board, square, code, pos);
-}
-
-void board_move_man(Board& board, int from, int to, int code, bool update) {
-    if (update)
-        move_man<true>(board, from, to, code);
-    else
-        move_man<false>(board, from, to, code);
-}
 
 void move_make(Board& board, Move m, UndoInfo& undo) {
     int me = board.side;
@@ -157,15 +134,12 @@ void move_make(Board& board, Move m, UndoInfo& undo) {
     undo.castle_flags = board.castle_flags;
     undo.en_passant_square = board.en_passant_square;
     undo.halfmove_clock = board.halfmove_clock;
-    undo.capture_square = board.capture_square;
-    undo.moved_piece = board.moved_piece;
     undo.opening_psq = board.opening_psq;
     undo.endgame_psq = board.endgame_psq;
     undo.key = board.key;
     undo.pawn_key = board.pawn_key;
     undo.material_key = board.material_key;
 
-    board.moved_piece = piece;
     assert(board.history_count < HistorySize);
     board.key_history[board.history_count++] = board.key;
 
@@ -189,7 +163,6 @@ void move_make(Board& board, Move m, UndoInfo& undo) {
     } else {
         board.halfmove_clock++;
     }
-    board.capture_square = SquareNone;
 
     int taken_sq = move_takes_en_passant(m) ? to ^ 16 : to;
     int taken = board.squares[taken_sq];
@@ -200,7 +173,6 @@ void move_make(Board& board, Move m, UndoInfo& undo) {
         undo.taken_pos = board.list_pos[taken_sq];
         remove_man<true>(board, taken_sq, taken);
         board.halfmove_clock = 0;
-        board.capture_square = to;
     }
 
     if (move_promotes(m)) {
@@ -211,7 +183,6 @@ void move_make(Board& board, Move m, UndoInfo& undo) {
         int pos = board.piece_count[me];
         while (pos > 0 && board.squares[board.piece_list[me][pos - 1]] < code) pos--;
         put_man<true>(board, to, code, pos);
-        board.capture_square = to;
         assert(board_is_ok(board));
         return;
     }
@@ -247,8 +218,6 @@ void move_unmake(Board& board, Move m, const UndoInfo& undo) {
     board.castle_flags = undo.castle_flags;
     board.en_passant_square = undo.en_passant_square;
     board.halfmove_clock = undo.halfmove_clock;
-    board.capture_square = undo.capture_square;
-    board.moved_piece = undo.moved_piece;
     board.opening_psq = undo.opening_psq;
     board.endgame_psq = undo.endgame_psq;
     board.key = undo.key;
@@ -262,8 +231,6 @@ void null_move_make(Board& board, UndoInfo& undo) {
     undo.side = board.side;
     undo.en_passant_square = board.en_passant_square;
     undo.halfmove_clock = board.halfmove_clock;
-    undo.capture_square = board.capture_square;
-    undo.moved_piece = board.moved_piece;
     undo.key = board.key;
 
     assert(board.history_count < HistorySize);
@@ -276,8 +243,6 @@ void null_move_make(Board& board, UndoInfo& undo) {
     }
     // Repetition and fifty-move counting restart after a null move.
     board.halfmove_clock = 0;
-    board.capture_square = SquareNone;
-    board.moved_piece = Empty;
     assert(board_is_ok(board));
 }
 
@@ -285,8 +250,6 @@ void null_move_unmake(Board& board, const UndoInfo& undo) {
     board.side = undo.side;
     board.en_passant_square = undo.en_passant_square;
     board.halfmove_clock = undo.halfmove_clock;
-    board.capture_square = undo.capture_square;
-    board.moved_piece = undo.moved_piece;
     board.key = undo.key;
     board.history_count--;
     assert(board_is_ok(board));

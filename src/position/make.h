@@ -15,8 +15,6 @@ struct UndoInfo {
     int castle_flags;
     int en_passant_square;
     int halfmove_clock;
-    int capture_square;
-    int moved_piece;
     int opening_psq;
     int endgame_psq;
     HashKey key;
@@ -28,10 +26,6 @@ void move_make(Board& board, Move m, UndoInfo& undo);
 void move_unmake(Board& board, Move m, const UndoInfo& undo);
 void null_move_make(Board& board, UndoInfo& undo);
 void null_move_unmake(Board& board, const UndoInfo& undo);
-
-void board_remove_man(Board& board, int square, int code, bool update);
-void board_put_man(Board& board, int square, int code, int pos, bool update);
-void board_move_man(Board& board, int from, int to, int code, bool update);
 
 int opening_psq_compute(const Board& board);
 int endgame_psq_compute(const Board& board);

@@ -12,6 +12,7 @@ bool move_captures_or_promotes(Move m, const Board& board) {
 }
 
 int move_captured_code(Move m, const Board& board) {
+    // The pawn of the other colour: 5 ^ 15 = 10, 10 ^ 15 = 5.
     if (move_takes_en_passant(m)) return board.squares[move_from(m)] ^ 15;
     return board.squares[move_to(m)];
 }
@@ -23,10 +24,10 @@ bool move_to_text(Move m, char* text, int size) {
         return true;
     }
     int from = move_from(m), to = move_to(m);
-    text[0] = char('a' + square_column(from) - 4);
-    text[1] = char('1' + square_row(from) - 4);
-    text[2] = char('a' + square_column(to) - 4);
-    text[3] = char('1' + square_row(to) - 4);
+    text[0] = char('a' + square_column(from) - FileA);
+    text[1] = char('1' + square_row(from) - Row1);
+    text[2] = char('a' + square_column(to) - FileA);
+    text[3] = char('1' + square_row(to) - Row1);
     int n = 4;
     if (move_promotes(m)) text[n++] = "nbrq"[move_promotion_index(m)];
     text[n] = '\0';

@@ -58,7 +58,7 @@ inline int move_promotion_index(Move m) {
     return (m >> 12) & 3;
 }
 
-inline bool move_is_valid(Move m) {
+inline bool move_is_valid(Move m) { // tests only
     return m > 0 && m <= 0xFFFF && m != MoveNull;
 }
 inline bool move_promotes(Move m) {
@@ -81,10 +81,10 @@ inline bool move_is_special_capture(Move m) {
 // The promoted man's code, coloured by the rank it lands on.
 inline int move_promotion_code(Move m) {
     return promotion_piece[move_promotion_index(m)] |
-           (square_row(move_to(m)) == square_row(A8) ? WhiteFlag : BlackFlag);
+           (square_row(move_to(m)) == Row8 ? WhiteFlag : BlackFlag);
 }
 
-bool move_captures(Move m, const Board& board);
+bool move_captures(Move m, const Board& board); // tests only
 bool move_captures_or_promotes(Move m, const Board& board);
 int move_captured_code(Move m, const Board& board);
 

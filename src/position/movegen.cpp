@@ -11,8 +11,6 @@
 
 namespace {
 
-const int king_steps[] = {-17, -16, -15, -1, 1, 15, 16, 17, 0};
-
 inline void add_move(MoveList& list, int from, int to) {
     movelist_add(list, move_make_squares(from, to, MoveNormal));
 }
@@ -48,18 +46,19 @@ inline void jump_move(uint16_t*& out, const int* squares, int from, int base, in
 }
 
 template <bool Quiets, bool Captures, int... Steps>
-inline void rays(uint16_t*& out, const Board& board, int from, int base, int enemy_flag) {
+inline void rays(StepPack<Steps...>, uint16_t*& out, const Board& board, int from, int base,
+                 int enemy_flag) {
     (ray_moves<Quiets, Captures, Steps>(out, board, from, base, enemy_flag), ...);
 }
 
 template <bool Quiets, bool Captures, int... Steps>
-inline void jumps(uint16_t*& out, const int* squares, int from, int base, int enemy_flag) {
+inline void jumps(StepPack<Steps...>, uint16_t*& out, const int* squares, int from, int base,
+                  int enemy_flag) {
     (jump_move<Quiets, Captures, Steps>(out, squares, from, base, enemy_flag), ...);
 }
 
 // The moves of the pieces (not pawns): captures, quiet moves or both, in
 // one order for every kind of list, each ray walked out before its capture.
-// The steps are those of the direction lists, in their order.
 template <bool Quiets, bool Captures>
 void piece_moves(MoveList& list, const Board& board, int enemy_flag) {
     const int* squares = board.squares;
@@ -69,22 +68,19 @@ void piece_moves(MoveList& list, const Board& board, int enemy_flag) {
         const int base = (mailbox_to64[from] << 6) | MoveNormal;
         switch (piece_kind[squares[from]]) {
         case KindKnight:
-            jumps<Quiets, Captures, -33, -31, -18, -14, 14, 18, 31, 33>(out, squares, from, base,
-                                                                        enemy_flag);
+            jumps<Quiets, Captures>(unrolled<KnightSteps>, out, squares, from, base, enemy_flag);
             break;
         case KindBishop:
-            rays<Quiets, Captures, -17, -15, 15, 17>(out, board, from, base, enemy_flag);
+            rays<Quiets, Captures>(unrolled<BishopSteps>, out, board, from, base, enemy_flag);
             break;
         case KindRook:
-            rays<Quiets, Captures, -16, -1, 1, 16>(out, board, from, base, enemy_flag);
+            rays<Quiets, Captures>(unrolled<RookSteps>, out, board, from, base, enemy_flag);
             break;
         case KindQueen:
-            rays<Quiets, Captures, -17, -16, -15, -1, 1, 15, 16, 17>(out, board, from, base,
-                                                                     enemy_flag);
+            rays<Quiets, Captures>(unrolled<QueenSteps>, out, board, from, base, enemy_flag);
             break;
         case KindKing:
-            jumps<Quiets, Captures, -17, -16, -15, -1, 1, 15, 16, 17>(out, squares, from, base,
-                                                                      enemy_flag);
+            jumps<Quiets, Captures>(unrolled<KingSteps>, out, squares, from, base, enemy_flag);
             break;
         default:
             break;
@@ -97,7 +93,6 @@ void piece_moves(MoveList& list, const Board& board, int enemy_flag) {
 // promoting push.
 template <int Side> void pawn_captures(MoveList& list, const Board& board, int enemy_flag) {
     constexpr int u = forward_step(Side);
-    constexpr int seventh = Side == White ? 10 : 5;
     const int* squares = board.squares;
     uint16_t* out = list.move + list.size;
     for (const int* p = board.pawn_list[Side]; *p != SquareNone; p++) {
@@ -113,7 +108,7 @@ template <int Side> void pawn_captures(MoveList& list, const Board& board, int e
                     *out++ = uint16_t(m);
             }
         }
-        if (square_row(from) == seventh && squares[from + u] == Empty) [[unlikely]]
+        if (relative_row(from, Side) == Row7 && squares[from + u] == Empty) [[unlikely]]
             out = push_promotions_at(out, (mailbox_to64[from] << 6) | mailbox_to64[from + u]);
     }
     list.size = int(out - list.move);
@@ -145,8 +140,8 @@ struct ValuedCursor {
 template <int Step>
 inline void ray_capture_valued(ValuedCursor& out, const Board& board, int from, int base, int bias,
                                int enemy_flag) {
-    if ((ray_tables.beyond[ray_index(Step)][square_to64(from)] & board.men_of[board.side ^ 1]) == 0)
-        return;
+    constexpr int d = ray_index(Step);
+    if ((ray_tables.beyond[d][square_to64(from)] & board.men_of[board.side ^ 1]) == 0) return;
     const int to = ray_end<Step>(board, from);
     const int target = board.squares[to];
     if (target & enemy_flag) out.put(base | mailbox_to64[to], 6 * piece_kind[target] + bias);
@@ -161,14 +156,14 @@ inline void jump_capture_valued(ValuedCursor& out, const int* squares, int from,
 }
 
 template <int... Steps>
-inline void rays_valued(ValuedCursor& out, const Board& board, int from, int base, int bias,
-                        int enemy_flag) {
+inline void rays_valued(StepPack<Steps...>, ValuedCursor& out, const Board& board, int from,
+                        int base, int bias, int enemy_flag) {
     (ray_capture_valued<Steps>(out, board, from, base, bias, enemy_flag), ...);
 }
 
 template <int... Steps>
-inline void jumps_valued(ValuedCursor& out, const int* squares, int from, int base, int bias,
-                         int enemy_flag) {
+inline void jumps_valued(StepPack<Steps...>, ValuedCursor& out, const int* squares, int from,
+                         int base, int bias, int enemy_flag) {
     (jump_capture_valued<Steps>(out, squares, from, base, bias, enemy_flag), ...);
 }
 
@@ -184,21 +179,19 @@ void piece_captures_valued(ValuedCursor& out, const Board& board, int enemy_flag
         const int bias = capture_order_value(0, kind);
         switch (kind) {
         case KindKnight:
-            jumps_valued<-33, -31, -18, -14, 14, 18, 31, 33>(out, squares, from, base, bias,
-                                                             enemy_flag);
+            jumps_valued(unrolled<KnightSteps>, out, squares, from, base, bias, enemy_flag);
             break;
         case KindBishop:
-            rays_valued<-17, -15, 15, 17>(out, board, from, base, bias, enemy_flag);
+            rays_valued(unrolled<BishopSteps>, out, board, from, base, bias, enemy_flag);
             break;
         case KindRook:
-            rays_valued<-16, -1, 1, 16>(out, board, from, base, bias, enemy_flag);
+            rays_valued(unrolled<RookSteps>, out, board, from, base, bias, enemy_flag);
             break;
         case KindQueen:
-            rays_valued<-17, -16, -15, -1, 1, 15, 16, 17>(out, board, from, base, bias, enemy_flag);
+            rays_valued(unrolled<QueenSteps>, out, board, from, base, bias, enemy_flag);
             break;
         case KindKing:
-            jumps_valued<-17, -16, -15, -1, 1, 15, 16, 17>(out, squares, from, base, bias,
-                                                           enemy_flag);
+            jumps_valued(unrolled<KingSteps>, out, squares, from, base, bias, enemy_flag);
             break;
         default:
             break;
@@ -216,7 +209,6 @@ inline void put_promotions_valued(ValuedCursor& out, int base, int value_of_capt
 template <int Side>
 void pawn_captures_valued(ValuedCursor& out, const Board& board, int enemy_flag) {
     constexpr int u = forward_step(Side);
-    constexpr int seventh = Side == White ? 10 : 5;
     const int* squares = board.squares;
     for (const int* p = board.pawn_list[Side]; *p != SquareNone; p++) {
         const int from = *p;
@@ -233,7 +225,7 @@ void pawn_captures_valued(ValuedCursor& out, const Board& board, int enemy_flag)
                     out.put(m, value);
             }
         }
-        if (square_row(from) == seventh && squares[from + u] == Empty) [[unlikely]]
+        if (relative_row(from, Side) == Row7 && squares[from + u] == Empty) [[unlikely]]
             put_promotions_valued(out, (mailbox_to64[from] << 6) | mailbox_to64[from + u], 0);
     }
 }
@@ -345,9 +337,9 @@ void generate_quiets(MoveList& list, const Board& board) {
     for (const int* p = board.pawn_list[board.side]; *p != SquareNone; p++) {
         int from = *p;
         int row = relative_row(from, board.side);
-        if (row == 10 || board.squares[from + u] != Empty) continue;
+        if (row == Row7 || board.squares[from + u] != Empty) continue;
         add_move(list, from, from + u);
-        if (row == 5 && board.squares[from + 2 * u] == Empty) add_move(list, from, from + 2 * u);
+        if (row == Row2 && board.squares[from + 2 * u] == Empty) add_move(list, from, from + 2 * u);
     }
     generate_castles(list, board);
 }
@@ -363,7 +355,7 @@ void generate_all(MoveList& list, const Board& board) {
         if (board.squares[from + u + 1] & enemy_flag) push_pawn_move(list, from, from + u + 1);
         if (board.squares[from + u] != Empty) continue;
         push_pawn_move(list, from, from + u);
-        if (relative_row(from, board.side) == 5 && board.squares[from + 2 * u] == Empty)
+        if (relative_row(from, board.side) == Row2 && board.squares[from + 2 * u] == Empty)
             add_move(list, from, from + 2 * u);
     }
     en_passant_captures(list, board);
@@ -432,8 +424,10 @@ bool en_passant_opens_line(const Board& board, int king, int checker) {
 
 } // namespace
 
-bool generate_evasions(MoveList& list, const Board& board, const Checkers& checkers, bool legal,
-                       bool stop) {
+bool generate_evasions(MoveList& list, const Board& board, const Checkers& checkers,
+                       EvasionMoves moves, EvasionOutput output) {
+    const bool legal = moves == EvasionMoves::Legal;
+    const bool stop = output == EvasionOutput::ExistsOnly;
     int me = board.side;
     int enemy = me ^ 1;
     int enemy_flag = colour_flag(enemy);
@@ -445,7 +439,7 @@ bool generate_evasions(MoveList& list, const Board& board, const Checkers& check
 
     // 1. King steps; the step straight away from a sliding checker stays on
     // its line, which a test with the king still on its square would miss.
-    for (const int* s = king_steps; *s != 0; s++) {
+    for (const int* s = KingSteps; *s != 0; s++) {
         if (*s == -checkers.step[0] || *s == -checkers.step[1]) continue;
         int to = king + *s;
         int target = board.squares[to];
@@ -481,7 +475,7 @@ bool generate_evasions(MoveList& list, const Board& board, const Checkers& check
     for (int to = king + step; to != checker; to += step) {
         if (board.squares[to - u] == pawn) {
             if (!pinned(to - u) && sink.add_pawn(to - u, to)) return true;
-        } else if (board.squares[to - u] == Empty && relative_row(to, me) == 7 &&
+        } else if (board.squares[to - u] == Empty && relative_row(to, me) == Row4 &&
                    board.squares[to - 2 * u] == pawn) {
             if (!pinned(to - 2 * u) && sink.add(to - 2 * u, to, MoveNormal)) return true;
         }
@@ -505,14 +499,15 @@ bool generate_evasions(MoveList& list, const Board& board, const Checkers& check
 }
 
 void generate_pseudo_evasions(MoveList& list, const Board& board, const Checkers& checkers) {
-    generate_evasions(list, board, checkers, false, false);
+    generate_evasions(list, board, checkers, EvasionMoves::PseudoLegal, EvasionOutput::List);
 }
 
 void generate_legal_evasions(MoveList& list, const Board& board, const Checkers& checkers) {
-    generate_evasions(list, board, checkers, true, false);
+    generate_evasions(list, board, checkers, EvasionMoves::Legal, EvasionOutput::List);
 }
 
 bool legal_evasion_exists(const Board& board, const Checkers& checkers) {
     MoveList scratch;
-    return generate_evasions(scratch, board, checkers, true, true);
+    return generate_evasions(scratch, board, checkers, EvasionMoves::Legal,
+                             EvasionOutput::ExistsOnly);
 }

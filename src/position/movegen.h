@@ -20,13 +20,10 @@ inline void movelist_clear(MoveList& list) {
 inline void movelist_add(MoveList& list, Move m) {
     list.move[list.size++] = uint16_t(m);
 }
-void movelist_remove(MoveList& list, int pos);
-void movelist_copy(MoveList& dst, const MoveList& src);
 bool movelist_contains(const MoveList& list, Move m);
 void movelist_sort(MoveList& list);
 int move_sort_key(Move m);
 void movelist_set_order_values(MoveList& list);
-void movelist_filter(MoveList& list, Board& board, bool (*test)(Move, Board&), bool keep);
 
 // The capture ordering values: the most valuable victim first, then the
 // least valuable attacker; a promotion without capture by its piece
@@ -39,16 +36,29 @@ inline int promotion_order_value(Move m) {
     return move_promotion_index(m) + KindKnight - 5;
 }
 
-void generate_captures(MoveList& list, const Board& board);
-// The same moves in the same order, each with its capture ordering value.
+// Captures and promotions, then en passant, each with its capture ordering
+// value.
 void generate_captures_valued(MoveList& list, const Board& board);
 void generate_quiets(MoveList& list, const Board& board);
 void generate_all(MoveList& list, const Board& board);
-bool generate_evasions(MoveList& list, const Board& board, const Checkers& checkers, bool legal,
-                       bool stop);
+// The moves that parry the check: pseudo-legal or legal ones; listed, or
+// only looked for (nothing is appended, and the result tells whether there
+// is one; a list returns false).
+enum class EvasionMoves : bool { PseudoLegal, Legal };
+enum class EvasionOutput : bool { List, ExistsOnly };
+bool generate_evasions(MoveList& list, const Board& board, const Checkers& checkers,
+                       EvasionMoves moves, EvasionOutput output);
 void generate_pseudo_evasions(MoveList& list, const Board& board, const Checkers& checkers);
 void generate_legal_evasions(MoveList& list, const Board& board, const Checkers& checkers);
 bool legal_evasion_exists(const Board& board, const Checkers& checkers);
 void generate_castles(MoveList& list, const Board& board);
 void push_pawn_move(MoveList& list, int from, int to);
 void push_promotions(MoveList& list, int from, int to);
+
+// Only the tests call these: list operations the search has no use for,
+// and the captures without their values, which generate_captures_valued
+// must list move for move.
+void movelist_remove(MoveList& list, int pos);
+void movelist_copy(MoveList& dst, const MoveList& src);
+void movelist_filter(MoveList& list, Board& board, bool (*test)(Move, Board&), bool keep);
+void generate_captures(MoveList& list, const Board& board);

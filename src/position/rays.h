@@ -14,9 +14,9 @@ constexpr uint64_t square_bit(int sq) {
     return uint64_t(1) << square_to64(sq);
 }
 
-// The eight line steps, in mailbox terms, indexed 0..7; the first four lead
+// The eight line steps, the queen's list, indexed 0..7; the first four lead
 // down the 64-square numbering, the last four up it.
-constexpr int RaySteps[8] = {-17, -16, -15, -1, 1, 15, 16, 17};
+inline constexpr std::span<const int, 8> RaySteps{QueenSteps, 8};
 constexpr int RayNone = 8; // a step that is no line step (a knight's jump)
 
 constexpr int ray_index(int step) {
@@ -35,30 +35,23 @@ struct RayTables {
         for (int d = 0; d < 8; d++)
             for (int i = 0; i < 64; i++) {
                 int sq = square_from64(i) + RaySteps[d];
-                for (; on_board_square(sq); sq += RaySteps[d]) beyond[d][i] |= square_bit(sq);
+                for (; square_on_board(sq); sq += RaySteps[d]) beyond[d][i] |= square_bit(sq);
                 edge[d][i] = int16_t(sq);
                 const int step = RaySteps[d];
                 const bool diagonal = step == -17 || step == -15 || step == 15 || step == 17;
                 reach[diagonal ? KindBishop : KindRook][i] |= beyond[d][i];
                 reach[KindQueen][i] |= beyond[d][i];
-                if (on_board_square(square_from64(i) + RaySteps[d]))
+                if (square_on_board(square_from64(i) + RaySteps[d]))
                     reach[KindKing][i] |= square_bit(square_from64(i) + RaySteps[d]);
             }
-        constexpr int jumps[8] = {-33, -31, -18, -14, 14, 18, 31, 33};
         for (int i = 0; i < 64; i++)
-            for (const int jump : jumps)
-                if (on_board_square(square_from64(i) + jump))
+            for (const int jump : steps_of(KnightSteps))
+                if (square_on_board(square_from64(i) + jump))
                     reach[KindKnight][i] |= square_bit(square_from64(i) + jump);
         for (int step = -33; step <= 33; step++) index[step + 33] = int8_t(ray_index(step));
         for (int8_t& d : line_ray) d = RayNone;
         for (int d = 0; d < 8; d++)
             for (int k = 1; k <= 7; k++) line_ray[k * RaySteps[d] + 119] = int8_t(d);
-    }
-
-  private:
-    static constexpr bool on_board_square(int sq) {
-        return sq >= 0 && sq < 256 && (sq >> 4) >= 4 && (sq >> 4) <= 11 && (sq & 15) >= 4 &&
-               (sq & 15) <= 11;
     }
 };
 inline constexpr RayTables ray_tables;
@@ -79,8 +72,9 @@ inline int ray_end_at(const Board& board, int sq, int d, bool up) {
 }
 
 template <int Step> inline int ray_end(const Board& board, int sq) {
-    static_assert(ray_index(Step) != RayNone);
-    return ray_end_at(board, sq, ray_index(Step), Step > 0);
+    constexpr int d = ray_index(Step); // folded here, not searched at run time
+    static_assert(d != RayNone);
+    return ray_end_at(board, sq, d, Step > 0);
 }
 
 inline int ray_end(const Board& board, int sq, int step) {

@@ -12,7 +12,15 @@
 
 namespace {
 
+// The values the exchange weighs, as piece_value gives them.
+constexpr int PawnValue = 100;
+constexpr int QueenValue = 1000;
+// A king to be taken: the capture before it left its own king en prise and
+// was illegal, so the exchange ends there.
 constexpr int KingValue = 10000;
+// A pawn that takes on the last rank promotes to a queen as it takes, and
+// gains the difference on top of the man it takes.
+constexpr int PromotionGain = QueenValue - PawnValue;
 
 // A man leaves square from toward target: the first man behind it on the
 // same line joins the exchange when it slides along that line (either colour).
@@ -32,7 +40,7 @@ void see_add(SeeLists& lists, const Board& board, int square) {
     int colour = piece_colour(code);
     int* stack = lists.square[colour];
     int i = lists.count[colour];
-    if (i >= 16) return; // more men than one colour can have
+    if (i >= SeeStackSize) return; // more men than one colour can have
     while (i > 0 && board.squares[stack[i - 1]] < code) {
         stack[i] = stack[i - 1];
         i--;
@@ -62,9 +70,9 @@ int see_exchange(SeeLists& lists, const Board& board, int colour, int target, in
     see_xray(lists, board, from, target);
     if (value == KingValue) return KingValue; // the previous capture left its king en prise
     int attacker = piece_value[board.squares[from]];
-    if (attacker == 100 && back_rank[target]) { // the pawn promotes as it takes
-        attacker = 1000;
-        value += 900;
+    if (attacker == PawnValue && back_rank[target]) {
+        attacker = QueenValue;
+        value += PromotionGain;
     }
     int gain = value - see_exchange(lists, board, colour ^ 1, target, attacker);
     return gain > 0 ? gain : 0;
@@ -83,9 +91,9 @@ int see_move(Move m, const Board& board) {
     see_xray(lists, board, from, to);
 
     int gain = piece_value[board.squares[to]];
-    if (move_promotes(m)) gain += on - 100;
+    if (move_promotes(m)) gain += on - PawnValue;
     if (move_takes_en_passant(m)) {
-        gain += 100;
+        gain += PawnValue;
         see_xray(lists, board, to ^ 16, to);
     }
 

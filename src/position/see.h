@@ -3,9 +3,12 @@
 
 #include "position/move.h"
 
+// Per colour, a stack of the squares of the men attacking the target,
+// ordered by piece code with the smallest on top (the last entry).
+constexpr int SeeStackSize = 16; // every man of one colour
 struct SeeLists {
     int count[2];
-    int square[2][16];
+    int square[2][SeeStackSize];
 };
 
 int see_move(Move m, const Board& board);

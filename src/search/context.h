@@ -7,7 +7,7 @@
 #include <csetjmp>
 #include <cstdint>
 
-#include "eval/caches.h"
+#include "eval/eval_caches.h"
 #include "position/movegen.h"
 #include "search/best_line.h"
 #include "search/history.h"

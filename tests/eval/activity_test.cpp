@@ -48,6 +48,9 @@ TEST(Activity, SlidersAndQueen) {
     const ActivityCase cases[] = {
         {"4k3/8/8/8/8/8/1P1P4/2B1K3 w - - 0 1", false, -30, -30}, // boxed bishop
         {"7k/8/8/8/3B4/8/8/7K b - - 0 1", false, 35, 35},         // 13 squares, h8 included
+        // A line counts up to the first man, and that man only when it is an enemy.
+        {"7k/8/8/4P3/3B4/8/8/7K b - - 0 1", false, 15, 15},
+        {"7k/8/8/4p3/3B4/8/8/7K b - - 0 1", false, 20, 20},
         // Rook d1, 13 squares: open file +20 / +20.
         {"7k/8/8/8/8/8/8/3R3K w - - 0 1", true, 22, 34},
         {"7k/8/8/8/8/3P4/8/3R3K w - - 0 1", true, -10, -10}, // own pawn on the file

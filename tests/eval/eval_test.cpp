@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/option.h"
@@ -119,13 +122,25 @@ TEST_F(EvalTest, EarlyExitsReturnTheUnscaledValue) {
     EXPECT_EQ(eval(fen), -36);
     struct Case {
         int alpha, beta, value;
+        EvalExit exit;
     };
     const Case cases[] = {
-        {-30000, -197, -36}, {-30000, -198, -73}, {-30000, -1000, -73},
-        {51, 30000, -36},    {52, 30000, -73},    {1000, 30000, -73},
+        {-30000, -197, -36, EvalExit::Complete},
+        {-30000, -198, -73, EvalExit::SecondLazyExit}, // -73 - 124 > -198
+        {-30000, -432, -73, EvalExit::SecondLazyExit},
+        {-30000, -433, -73, EvalExit::FirstLazyExit}, // -73 - 359 > -433
+        {51, 30000, -36, EvalExit::Complete},
+        {52, 30000, -73, EvalExit::SecondLazyExit},
+        {287, 30000, -73, EvalExit::FirstLazyExit},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        Board board = test_board(fen);
+        EvalTrace trace;
+        EXPECT_EQ(evaluate_traced(test_eval_caches(), board, c.alpha, c.beta, trace), c.value)
+            << c.alpha << " " << c.beta;
+        EXPECT_EQ(trace.exit, c.exit) << c.alpha << " " << c.beta;
         EXPECT_EQ(eval(fen, c.alpha, c.beta), c.value) << c.alpha << " " << c.beta;
+    }
     // Fewer than four pieces a side: never an early exit.
     EXPECT_EQ(eval("2b1k3/8/8/8/8/8/PP6/2B1K3 w - - 0 1", 5000, 5001), 94);
     EXPECT_EQ(eval("2b1k3/8/8/8/8/8/PP6/2B1K3 w - - 0 1", -5001, -5000), 94);
@@ -155,10 +170,11 @@ TEST_F(EvalTest, Patterns) {
     };
     for (const Case& c : cases) {
         Board board = test_board(c.fen);
-        int op = 0, eg = 0;
-        eval_patterns(board, op, eg);
-        EXPECT_EQ(op, c.opening) << c.fen;
-        EXPECT_EQ(eg, c.endgame) << c.fen;
+        EvalTrace trace;
+        evaluate_traced(test_eval_caches(), board, -30000, 30000, trace);
+        ASSERT_EQ(trace.exit, EvalExit::Complete) << c.fen;
+        EXPECT_EQ(trace.term[TermPatterns].opening, c.opening) << c.fen;
+        EXPECT_EQ(trace.term[TermPatterns].endgame, c.endgame) << c.fen;
     }
 }
 
@@ -219,6 +235,62 @@ TEST_F(EvalTest, ColourMirrorScoresTheSame) {
                 << "window " << w[0] << " " << w[1];
     }
 }
+
+// The trace of an evaluation holds everything its value is made of: the
+// terms mix to the traced phase mix, whose scaling gives the value, and the
+// value is the one evaluate returns in every window.
+TEST_F(EvalTest, TraceAddsUpToTheValue) {
+    int complete = 0, early = 0;
+    for (const Board& board : symmetry_positions()) {
+        for (const auto& w : {std::pair{-30000, 30000}, std::pair{-40, 40}}) {
+            EvalTrace trace;
+            const int value = evaluate_traced(test_eval_caches(), board, w.first, w.second, trace);
+            ASSERT_EQ(value, evaluate(test_eval_caches(), board, w.first, w.second));
+            ASSERT_EQ(trace.value, value);
+            if (trace.exit != EvalExit::Complete) {
+                early += trace.exit != EvalExit::DrawScales;
+                continue;
+            }
+            int op = 0, eg = 0;
+            for (const EvalPair& term : trace.term) op += term.opening, eg += term.endgame;
+            const int phase = trace.material.phase;
+            ASSERT_EQ(trace.mixed, (op * (256 - phase) + eg * phase) / 256);
+            int v = trace.mixed;
+            if (v > 0) v = v * trace.scale[White] / DrawScaleFull;
+            if (v < 0) v = -(-v * trace.scale[Black] / DrawScaleFull);
+            ASSERT_EQ(board.side == White ? v : -v, value);
+            complete++;
+        }
+    }
+    EXPECT_GT(complete, 300);
+    EXPECT_GT(early, 50); // the narrow window stops some early
+    EvalTrace trace;
+    Board draw = test_board("3qk3/8/8/8/8/8/8/3QK3 w - - 0 1");
+    EXPECT_EQ(evaluate_traced(test_eval_caches(), draw, -30000, 30000, trace), 0);
+    EXPECT_EQ(trace.exit, EvalExit::DrawScales);
+}
+
+#ifndef _WIN32 // drives kavo-tool through a POSIX shell pipeline
+std::string tool_output(const std::string& command) {
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    char buffer[256];
+    while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+    if (pipe != nullptr) pclose(pipe);
+    return output;
+}
+
+// The tool prints the evaluation's own trace, a block per position.
+TEST_F(EvalTest, ToolPrintsTheTrace) {
+    const std::string one = tool_output(KAVO_TOOL_PATH " eval startpos");
+    EXPECT_NE(one.find("\ntempo          op     20  eg     10\n"), std::string::npos) << one;
+    EXPECT_TRUE(one.ends_with("\nexit complete\neval 20\n")) << one;
+    const std::string two = tool_output(
+        "printf 'startpos\\n3qk3/8/8/8/8/8/8/3QK3 w - - 0 1\\n' | " KAVO_TOOL_PATH " eval");
+    EXPECT_TRUE(two.starts_with(one)) << two;
+    EXPECT_TRUE(two.ends_with("\nexit draw by the scales\neval 0\n")) << two;
+}
+#endif
 
 } // namespace
 

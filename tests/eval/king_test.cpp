@@ -1,35 +1,40 @@
-// King safety: zone lists, shelter and storm, and the attack sum.
+// King safety: the king zone, shelter and storm, and the attack sum.
 #include <gtest/gtest.h>
 
-#include "eval/caches.h"
+#include "eval/eval_caches.h"
 #include "eval/terms.h"
 #include "position/attack.h"
 #include "terms_util.h"
 
-// Each (kind, king - attacker) list keeps the first two offsets met when the
-// king square, then the attacker square, rise from a1: so a list need not
-// follow the direction order, and later offsets are dropped.
-TEST(KingZone, ListsKeepScanOrder) {
+// A piece reaches the king's neighbourhood only through the first two
+// squares next to the king that the scan of its lines meets, and only when
+// its way there is clear. So beside a rook or queen right under or over a
+// king on the a-file, which meets b1 or b4 first, one on the h-file counts
+// nothing: its first squares lie off the board or behind the king. And a
+// bishop touching the king diagonally meets only the square behind it.
+TEST(KingZone, OnlyTheFirstTwoZoneSquaresCount) {
     struct ZoneCase {
-        int kind, delta;
-        int offsets[3];
+        const char* fen;
+        const char* piece;
+        bool reaches;
     };
     const ZoneCase cases[] = {
-        {0, -2, {14, -18, 0}}, // knight: c1 onto a2 comes before c2 onto a1
-        {1, 17, {34, 0, 0}},   // bishop one diagonal step from the king
-        {2, 16, {1, 32, 0}},   // rook below the king: -1 is met third and dropped
-        {2, -16, {1, -1, 0}},  // rook above the king: -32 dropped
-        {2, 34, {0, 0, 0}},    // no rook line reaches that king's neighbours
-        {3, 16, {1, 32, 0}},   {3, -16, {-15, 1, 0}},
+        {"8/8/8/8/8/8/k7/R6K b - - 0 1", "a1", true},   // onto b1
+        {"8/8/8/8/8/8/7k/K6R b - - 0 1", "h1", false},  // g1 comes third
+        {"8/8/8/Q7/k7/8/8/7K b - - 0 1", "a5", true},   // onto b4
+        {"8/8/8/7Q/7k/8/8/K7 b - - 0 1", "h5", false},  // g4 and g5 are dropped
+        {"8/8/8/4k3/8/3B4/8/K7 b - - 0 1", "d3", true}, // onto e4
+        {"8/8/8/4k3/3B4/8/8/K7 b - - 0 1", "d4", false},
+        {"8/8/8/8/8/8/k1N5/7K b - - 0 1", "c2", true},   // onto a3
+        {"8/8/8/8/1k6/8/P7/R6K w - - 0 1", "a1", false}, // a2 blocks the way to a3
     };
-    terms_setup();
     for (const ZoneCase& c : cases) {
-        const int slot = c.delta + DeltaOffset;
-        int count = 0;
-        while (count < 2 && c.offsets[count] != 0) count++;
-        EXPECT_EQ(zone_count[c.kind][slot], count) << c.kind << " " << c.delta;
-        for (int i = 0; i <= count; i++)
-            EXPECT_EQ(zone_offsets[c.kind][slot][i], c.offsets[i]) << c.kind << " " << c.delta;
+        Board board = terms_board(c.fen);
+        const int from = square_of(c.piece);
+        EXPECT_EQ(
+            piece_attacks_king_zone(board, board.squares[from], from, board.piece_list[Black][0]),
+            c.reaches)
+            << c.fen;
     }
 }
 
@@ -88,7 +93,7 @@ TEST(KingSafety, ShelterPenalty) {
 
 // Positions with the same pawns one after another: a cached entry must not
 // answer for another king square or other castling rights.
-TEST(KingSafety, CachedShelterDifference) {
+TEST(KingSafety, CachedShelterPenalties) {
     const char* fens[] = {
         "4k3/pp6/8/8/8/8/5PPP/4K2R w K - 0 1",   "4k3/pp6/8/8/8/8/5PPP/4K2R w - - 0 1",
         "4k3/pp6/8/8/8/8/5PPP/5K1R w - - 0 1",   "1k6/pp6/8/8/8/8/5PPP/5K1R w - - 0 1",
@@ -101,9 +106,10 @@ TEST(KingSafety, CachedShelterDifference) {
         if (flags & 2) mat.side_flags[Black] = KingSafetyFlag;
         for (const char* fen : fens) {
             Board board = terms_board(fen);
-            const int direct =
-                shelter_penalty(board, mat, Black) - shelter_penalty(board, mat, White);
-            EXPECT_EQ(shelter_difference(test_eval_caches(), board, mat), direct) << fen;
+            int cached[2];
+            shelter_penalties(test_eval_caches(), board, mat, cached);
+            EXPECT_EQ(cached[White], shelter_penalty(board, mat, White)) << fen;
+            EXPECT_EQ(cached[Black], shelter_penalty(board, mat, Black)) << fen;
         }
     }
 }
@@ -119,6 +125,10 @@ TEST(KingSafety, AttackSum) {
         {"6k1/8/6Q1/8/8/8/8/K7 b - - 0 1", true, 0},      // one attacker weighs nothing
         {"6k1/R7/6Q1/8/8/8/8/K7 b - - 0 1", true, 60},    // 6 * 20 * 128 / 256
         {"6k1/R7/6Q1/3B4/8/8/8/K7 b - - 0 1", true, 105}, // 7 * 20 * 192 / 256
+        // A knight or a bishop weighs 1, a rook 2, a queen 4: 5 * 20 * 128 / 256.
+        {"6k1/8/5NQ1/8/8/8/8/K7 b - - 0 1", true, 50},
+        {"6k1/8/4B1Q1/8/8/8/8/K7 b - - 0 1", true, 50},
+        {"6k1/8/4B1N1/8/8/8/8/K7 b - - 0 1", true, 20},
         // Pieces in the enemy half count while it has pawns: + 4 * 2, + 6 * 5.
         {"6k1/p7/6Q1/8/8/8/8/K7 b - - 0 1", true, 8},
         {"6k1/R7/6Q1/8/8/8/p7/K7 b - - 0 1", true, 90},

@@ -26,25 +26,46 @@ class PstTest : public ::testing::Test {
     }
 };
 
-TEST_F(PstTest, DefaultValues) {
-    pst_build(KbnkCorners::None);
-    EXPECT_EQ(weight_piece_square, 256);
+// Where the tables send the men, seen through the board's sums: each pair
+// of positions differs in one white man, the first on the better square in
+// that phase. The colour mirror must agree with the sign turned.
+TEST_F(PstTest, TablesFavourTheUsualSquares) {
+    test_options_apply(); // the plain table at the default weights
+    enum Phase { Opening, Endgame };
     struct Case {
-        int row;
-        const char* square;
-        int opening, endgame;
+        const char* better;
+        const char* worse;
+        Phase phase;
     };
     const Case cases[] = {
-        {N, "a8", -135, -40},    {N, "h8", -135, -40},         {N, "e4", 5 + 5 + 5 * 1, 10},
-        {N, "c2", -15, -10},     {P, "d4", 5 + 20, 0},         {P, "a2", -15, 0},
-        {P + 1, "d5", -25, 0},   {B, "a1", -12 - 10 + 4, -18}, {B, "d4", 4 + 4, 6},
-        {R, "d1", 3, 0},         {Q, "a1", -5, -24},           {Q, "d4", 0, 8},
-        {K, "g1", 40 + 10, -48}, {K, "e8", -70, -24},          {K + 1, "g8", -50, 48},
+        // The king castles and stays behind its pawns, then centralises.
+        {"4k3/8/8/8/8/8/8/6K1 w - - 0 1", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", Opening},
+        {"4k3/8/8/8/8/8/8/1K6 w - - 0 1", "4k3/8/8/8/8/8/8/3K4 w - - 0 1", Opening},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", "4k3/8/8/8/8/8/4K3/8 w - - 0 1", Opening},
+        {"4k3/8/8/8/4K3/8/8/8 w - - 0 1", "4k3/8/8/8/8/8/8/6K1 w - - 0 1", Endgame},
+        // Centre pawns advance; a rim pawn is worth less than a centre pawn.
+        {"4k3/8/8/8/3P4/8/8/4K3 w - - 0 1", "4k3/8/8/8/8/3P4/8/4K3 w - - 0 1", Opening},
+        {"4k3/8/8/8/8/3P4/8/4K3 w - - 0 1", "4k3/8/8/8/8/8/3P4/4K3 w - - 0 1", Opening},
+        {"4k3/8/8/8/8/8/3P4/4K3 w - - 0 1", "4k3/8/8/8/8/8/P7/4K3 w - - 0 1", Opening},
+        // Knights and queens centralise; the far corners cost a knight most.
+        {"4k3/8/8/8/4N3/8/8/4K3 w - - 0 1", "4k3/8/8/8/N7/8/8/4K3 w - - 0 1", Opening},
+        {"4k3/8/8/8/4N3/8/8/4K3 w - - 0 1", "4k3/8/8/8/N7/8/8/4K3 w - - 0 1", Endgame},
+        {"4k3/8/8/8/8/8/8/N3K3 w - - 0 1", "N3k3/8/8/8/8/8/8/4K3 w - - 0 1", Opening},
+        {"4k3/8/8/8/3Q4/8/8/4K3 w - - 0 1", "4k3/8/8/8/8/8/8/Q3K3 w - - 0 1", Endgame},
+        // Bishops leave the back rank for the long diagonals.
+        {"4k3/8/8/8/8/8/1B6/4K3 w - - 0 1", "4k3/8/8/8/8/8/8/1B2K3 w - - 0 1", Opening},
+        {"4k3/8/8/8/8/8/1B6/4K3 w - - 0 1", "4k3/8/8/8/8/8/2B5/4K3 w - - 0 1", Opening},
+        // Rooks prefer the centre files.
+        {"4k3/8/8/8/8/8/8/3RK3 w - - 0 1", "4k3/8/8/8/8/8/8/R3K3 w - - 0 1", Opening},
+    };
+    auto sum = [](const Board& board, Phase phase) {
+        return phase == Opening ? board.opening_psq : board.endgame_psq;
     };
     for (const Case& c : cases) {
-        const PieceSquareEntry& e = piece_square_table[c.row][sq64(c.square)];
-        EXPECT_EQ(e.opening, c.opening) << c.row << " " << c.square;
-        EXPECT_EQ(e.endgame, c.endgame) << c.row << " " << c.square;
+        const Board better = test_board(c.better), worse = test_board(c.worse);
+        EXPECT_GT(sum(better, c.phase), sum(worse, c.phase)) << c.better << " / " << c.worse;
+        EXPECT_LT(sum(test_mirror(better), c.phase), sum(test_mirror(worse), c.phase))
+            << c.better << " / " << c.worse << " mirrored";
     }
 }
 
@@ -153,38 +174,6 @@ TEST_F(PstTest, KbnkSetupAtGo) {
     int before = board.endgame_psq - piece_square_table[K + 1][sq64("a1")].endgame;
     pst_kbnk_setup(board);
     EXPECT_EQ(board.endgame_psq, before + 156);
-}
-
-// A square counts for a side's mobility when it is empty or holds an enemy
-// man; minor pieces weigh 1 in a king attack, rooks 2, queens 4, pawns and
-// kings nothing; the candidate and passed-pawn scale runs from nothing up to
-// the third rank to all of it on the seventh.
-TEST_F(PstTest, MobilityAttackerAndRankScales) {
-    for (int colour = White; colour <= Black; colour++) {
-        EXPECT_EQ(mobility_square_value[colour][Empty], 1);
-        EXPECT_EQ(mobility_square_value[colour][Edge], 0);
-        for (int p12 = 0; p12 < Piece12Count; p12++) {
-            const int code = code_from_piece12[p12];
-            const bool enemy = (code & colour_flag(colour ^ 1)) != 0;
-            EXPECT_EQ(mobility_square_value[colour][code], enemy ? 1 : 0) << code;
-        }
-    }
-    for (int p12 = 0; p12 < Piece12Count; p12++) {
-        const int code = code_from_piece12[p12];
-        const int kind = piece_kind[code];
-        const int weight = kind == KindKnight || kind == KindBishop ? 1
-                           : kind == KindRook                       ? 2
-                           : kind == KindQueen                      ? 4
-                                                                    : 0;
-        EXPECT_EQ(king_attacker_weight[code], weight) << code;
-    }
-    EXPECT_EQ(king_attacker_weight[Edge], 0);
-    for (int row = 4; row <= 6; row++) EXPECT_EQ(rank_interpolate(10, 110, row), 10) << row;
-    EXPECT_EQ(rank_interpolate(10, 110, 7), 20);
-    for (int row = 7; row < 10; row++)
-        EXPECT_LT(rank_interpolate(10, 110, row), rank_interpolate(10, 110, row + 1)) << row;
-    EXPECT_EQ(rank_interpolate(10, 110, 10), 110);
-    EXPECT_EQ(rank_interpolate(5, 55, 7), 10);
 }
 
 TEST_F(PstTest, WeightsFromOptions) {

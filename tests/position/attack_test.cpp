@@ -102,7 +102,6 @@ TEST(Attack, RankBitSets) {
             ASSERT_EQ(in_below, other < row) << row << " " << other;
             ASSERT_EQ(in_above, other > row) << row << " " << other;
             ASSERT_EQ((ranks_up_to[row] & rank_bit[other]) != 0, other <= row);
-            ASSERT_EQ((ranks_from[row] & rank_bit[other]) != 0, other >= row);
             ASSERT_EQ((ranks_next1[row] & rank_bit[other]) != 0, other == row + 1);
             ASSERT_EQ((ranks_next2[row] & rank_bit[other]) != 0,
                       other == row + 1 || other == row + 2);

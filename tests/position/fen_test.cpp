@@ -45,8 +45,6 @@ TEST(Fen, StartPosition) {
     EXPECT_EQ(board.total_count, 32);
     const int white_list[] = {E1, D1, A1, H1, C1, F1, B1, G1, SquareNone};
     for (int i = 0; i < 9; i++) EXPECT_EQ(board.piece_list[White][i], white_list[i]) << i;
-    EXPECT_EQ(board.material[White], 4100);
-    EXPECT_EQ(board.material[Black], 4100);
     EXPECT_EQ(board.list_pos[D1], 1);
     EXPECT_EQ(board.list_pos[square_make(4, 3)], -1);
     EXPECT_TRUE(board_is_ok(board));

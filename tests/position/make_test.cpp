@@ -49,8 +49,6 @@ TEST_F(Make, DoubleStepFromTheInitialPosition) {
     EXPECT_EQ(board.side, Black);
     EXPECT_EQ(board.en_passant_square, SquareNone); // no black pawn beside e4
     EXPECT_EQ(board.halfmove_clock, 0);
-    EXPECT_EQ(board.capture_square, SquareNone);
-    EXPECT_EQ(board.moved_piece, WhitePawn);
     EXPECT_EQ(board.history_count, 1);
     EXPECT_EQ(board.key_history[0], before.key);
     EXPECT_EQ(board.key, 0x823C9B50FD114196ull);
@@ -71,7 +69,6 @@ TEST_F(Make, EnPassantSquareOnlyBesideAnEnemyPawn) {
     null_move_make(board, undo2);
     EXPECT_EQ(board.en_passant_square, SquareNone);
     EXPECT_EQ(board.key, key_compute(board));
-    EXPECT_EQ(board.moved_piece, Empty);
     EXPECT_EQ(board.halfmove_clock, 0);
     null_move_unmake(board, undo2);
     EXPECT_EQ(board_difference(board, with_ep), "");
@@ -130,8 +127,6 @@ TEST_F(Make, EnPassantCaptureTakesThePawnBeside) {
     EXPECT_EQ(undo.taken_square, square_make(4, 4));
     EXPECT_EQ(undo.taken_piece, BlackPawn);
     EXPECT_EQ(board.squares[square_make(4, 4)], Empty);
-    EXPECT_EQ(board.capture_square, square_make(4, 5));
-    EXPECT_EQ(board.material[Black], 0);
     EXPECT_EQ(board.pawn_count[Black], 0);
     move_unmake(board, m, undo);
     EXPECT_EQ(board_difference(board, before), "");
@@ -142,13 +137,10 @@ TEST_F(Make, PromotionJoinsThePieceListByKind) {
     struct Case {
         const char* move;
         const char* list; // piece_list[White] afterwards
-        int material;
     } cases[] = {
-        {"b7b8n", "e1 d1 a1 h1 b1 b8", 100 + 1000 + 1000 + 325 + 325},
-        {"b7b8b", "e1 d1 a1 h1 b8 b1", 100 + 1000 + 1000 + 325 + 325},
-        {"b7b8r", "e1 d1 a1 h1 b8 b1", 100 + 1000 + 1500 + 325},
-        {"b7b8q", "e1 d1 b8 a1 h1 b1", 100 + 2000 + 1000 + 325},
-        {"b7c8q", "e1 d1 c8 a1 h1 b1", 100 + 2000 + 1000 + 325},
+        {"b7b8n", "e1 d1 a1 h1 b1 b8"}, {"b7b8b", "e1 d1 a1 h1 b8 b1"},
+        {"b7b8r", "e1 d1 a1 h1 b8 b1"}, {"b7b8q", "e1 d1 b8 a1 h1 b1"},
+        {"b7c8q", "e1 d1 c8 a1 h1 b1"},
     };
     for (const Case& c : cases) {
         Board board = test_board("2r1k3/1P6/8/8/8/8/P7/RN1QK2R w - - 0 1");
@@ -163,9 +155,6 @@ TEST_F(Make, PromotionJoinsThePieceListByKind) {
             list += move_text(move_make_squares(*p, *p, 0)).substr(0, 2);
         }
         EXPECT_EQ(list, c.list) << c.move;
-        EXPECT_EQ(board.material[White], c.material) << c.move;
-        EXPECT_EQ(board.capture_square, move_to(m)) << c.move; // with or without a capture
-        EXPECT_EQ(board.material[Black], c.move[2] == 'c' ? 0 : 500) << c.move;
         move_unmake(board, m, undo);
         EXPECT_EQ(board_difference(board, before), "") << c.move;
     }

@@ -6,25 +6,11 @@
 #include <cstdio>
 #include <string>
 
+#include "position/perft.h"
 #include "test_util.h"
 #include "tree_walk.h"
 
 namespace {
-
-// Every leaf move is made and unmade, so the leaves exercise make/unmake too.
-uint64_t perft(Board& board, int depth) {
-    if (depth == 0) return 1;
-    MoveList list;
-    generate_legal(list, board);
-    uint64_t nodes = 0;
-    for (int i = 0; i < list.size; i++) {
-        UndoInfo undo;
-        move_make(board, list.move[i], undo);
-        nodes += perft(board, depth - 1);
-        move_unmake(board, list.move[i], undo);
-    }
-    return nodes;
-}
 
 struct PerftCase {
     const char* fen;
@@ -70,7 +56,9 @@ const PerftCase perft_cases[] = {
 TEST(Perft, PublishedCounts) {
     for (const PerftCase& c : perft_cases) {
         Board board = test_board(c.fen);
+        const Board before = board;
         EXPECT_EQ(perft(board, c.depth), c.nodes) << c.fen << " depth " << c.depth;
+        EXPECT_EQ(board_difference(board, before), "") << c.fen;
     }
 }
 

@@ -45,7 +45,6 @@ inline std::string board_difference(const Board& a, const Board& b) {
     if (a.men_of[White] != b.men_of[White] || a.men_of[Black] != b.men_of[Black]) return "men_of";
     if (!same(a.list_pos, b.list_pos, 256)) return "list_pos";
     for (int c = White; c <= Black; c++) {
-        if (a.material[c] != b.material[c]) return "material";
         if (a.piece_count[c] != b.piece_count[c]) return "piece_count";
         if (a.pawn_count[c] != b.pawn_count[c]) return "pawn_count";
         if (!same(a.piece_list[c], b.piece_list[c], a.piece_count[c] + 1)) return "piece_list";
@@ -59,8 +58,6 @@ inline std::string board_difference(const Board& a, const Board& b) {
     if (a.en_passant_square != b.en_passant_square) return "en_passant_square";
     if (a.halfmove_clock != b.halfmove_clock) return "halfmove_clock";
     if (a.history_count != b.history_count) return "history_count";
-    if (a.capture_square != b.capture_square) return "capture_square";
-    if (a.moved_piece != b.moved_piece) return "moved_piece";
     if (a.opening_psq != b.opening_psq) return "opening_psq";
     if (a.endgame_psq != b.endgame_psq) return "endgame_psq";
     if (a.key != b.key) return "key";

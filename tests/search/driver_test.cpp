@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/option.h"
-#include "eval/caches.h"
+#include "eval/eval_caches.h"
 #include "position/legal.h"
 #include "position/make.h"
 #include "search/search.h"

@@ -1,5 +1,5 @@
 // The evaluation caches of one search thread.
-#include "eval/caches.h"
+#include "eval/eval_caches.h"
 
 #include <cstring>
 
