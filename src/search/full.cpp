@@ -123,7 +123,7 @@ int futility_gain(Move m, const Board& board) {
     if (near) gain += value / 4 + NearKingGain;
     if (piece_is_pawn(code)) {
         int row = relative_row(to, board.side);
-        if (row > 8) gain += PawnAdvanceGain * (row - 8); // mailbox row 8: the fifth rank
+        if (row > Row5) gain += PawnAdvanceGain * (row - Row5);
     } else if ((code & KingFlag) == 0 && piece_attacks_king_zone(board, code, to, king)) {
         gain += value / 4 + NearKingGain;
     }

@@ -45,10 +45,10 @@ bool delta_prune(Move m, Board& board, int base, int alpha, int& best) {
     int to = move_to(m);
     int from_code = board.squares[move_from(m)];
     int to_row = relative_row(to, me);
-    if (piece_is_pawn(from_code) && to_row >= 10) return false;
+    if (piece_is_pawn(from_code) && to_row >= Row7) return false;
     int taken = move_captured_code(m, board);
     if (piece_kind[taken] == KindQueen && taken != Empty) return false;
-    if (piece_is_pawn(taken) && to_row <= 5) return false;
+    if (piece_is_pawn(taken) && to_row <= Row2) return false;
     int estimate = base;
     if (move_takes_en_passant(m))
         estimate += EnPassantGain;
