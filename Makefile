@@ -17,9 +17,6 @@ PREFIX ?= /usr/local
 ARCH ?=
 PROGRAMS = kavo1 kavo2 kavo-tool
 
-.PHONY: all build run test bench perft-bench thread-bench install pgo-profile pgo-ready \
-	debug-test asan-test tsan-test windows windows-test dist clean clean-windows help
-
 # ---------------------------------------------------------------------------
 # The native build. PGO=1, the default, compiles the programs with a profile:
 # built instrumented in $(PGO_GEN) and trained on the bench positions
@@ -43,6 +40,7 @@ else
 CONFIG_FLAGS = $(SPEED_FLAGS) -DKAVO_PGO=
 endif
 
+.PHONY: all build run test bench perft-bench thread-bench install pgo-profile pgo-ready
 all: build ## the default: build the programs and the tests
 
 build: $(BUILD)/CMakeCache.txt $(PROFILE) ## build kavo1, kavo2, kavo-tool and the tests
@@ -81,11 +79,11 @@ pgo-ready: ## train the profile only if there is none for these settings
 	elif [ -n "$$(find src tools -newer $(PGO_STAMP) \( -name '*.cpp' -o -name '*.h' \) | head -n 1)" ]; \
 	then echo "note: sources changed since the profile was trained (make pgo-profile trains it anew)"; fi
 
-# Configured again when the speed settings change.
+# Configured again when the settings change.
 $(BUILD)/CMakeCache.txt: $(BUILD)/speed-flags
 $(BUILD)/speed-flags: FORCE
 	@mkdir -p $(BUILD)
-	@echo '$(CONFIG_FLAGS)' | cmp -s - $@ || echo '$(CONFIG_FLAGS)' > $@
+	@echo '$(CMAKE_FLAGS) $(CONFIG_FLAGS)' | cmp -s - $@ || echo '$(CMAKE_FLAGS) $(CONFIG_FLAGS)' > $@
 FORCE:
 
 $(BUILD)/CMakeCache.txt:
@@ -97,6 +95,7 @@ ASAN_OPTIONS ?= abort_on_error=1:detect_leaks=0
 UBSAN_OPTIONS ?= halt_on_error=1:print_stacktrace=1
 TSAN_OPTIONS ?= halt_on_error=1:exitcode=66
 
+.PHONY: debug-test asan-test tsan-test
 debug-test: ## every test with the asserts on, in build-debug
 	$(MAKE) --no-print-directory test BUILD=build-debug CMAKE_FLAGS=-DCMAKE_BUILD_TYPE=Debug
 
@@ -124,6 +123,7 @@ $(WIN64_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(WIN64_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
 		-DCMAKE_BUILD_TYPE=Release $(WIN_SPEED_FLAGS) $(CMAKE_FLAGS)
 
+.PHONY: windows windows-test
 windows: $(WIN32_BUILD)/CMakeCache.txt $(WIN64_BUILD)/CMakeCache.txt ## the .exe programs, 32-bit and 64-bit
 	cmake --build $(WIN32_BUILD) -j $(JOBS) --target $(PROGRAMS)
 	cmake --build $(WIN64_BUILD) -j $(JOBS) --target $(PROGRAMS)
@@ -140,6 +140,7 @@ windows-test: windows ## both Windows builds with their tests, run through Wine
 # with a profile trained on these very sources.
 DIST ?= dist
 
+.PHONY: dist
 dist: windows $(BUILD)/CMakeCache.txt $(if $(filter 1,$(PGO)),pgo-profile) ## the release archives, in dist/
 	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
 	rm -rf $(DIST) && mkdir -p $(DIST)
@@ -150,6 +151,7 @@ dist: windows $(BUILD)/CMakeCache.txt $(if $(filter 1,$(PGO)),pgo-profile) ## th
 		$(addprefix $(WIN64_BUILD)/,$(addsuffix .exe,$(PROGRAMS)))
 
 # ---------------------------------------------------------------------------
+.PHONY: clean clean-windows help
 clean: ## remove the build folder, its profile with it
 	rm -rf $(BUILD)
 
