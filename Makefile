@@ -1,83 +1,118 @@
-# Thin wrapper over CMake. `make run` starts the two-thread engine,
-# `make test` builds everything and runs every test.
+# Kavo Ember's build, a thin wrapper over CMake. `make help` lists the
+# targets: each target line ending in "## text" and each line starting with
+# "## " is shown there, in this file's order, so a new block brings its own
+# lines.
+
+## Settings (make TARGET NAME=value ...):
+##   BUILD=build        the build folder
+##   JOBS=N             parallel jobs (default: every core)
+##   PGO=1              profile-guided; PGO=0 a plain -O2 -flto build
+##   ARCH=native        build for this machine's processor (default: portable)
+##   CMAKE_FLAGS=...    more CMake settings, such as -DCMAKE_BUILD_TYPE=Debug
+##   PREFIX=/usr/local  where `make install` puts the programs
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
-# The Windows builds (mingw-w64 cross toolchains; tests through Wine).
-WIN32_BUILD ?= build-win32
-WIN64_BUILD ?= build-win64
-DIST ?= dist
+ARCH ?=
 PROGRAMS = kavo1 kavo2 kavo-tool
 
-.PHONY: all build run test clean perft-bench bench thread-bench pgo-profile install \
-	windows windows-test dist clean-windows
-
-all: build
-
-# Release speed. ARCH=native builds for this machine's processor (the default
-# is the compiler's portable target). PGO=1, the default, compiles with a
-# profile: the programs are first built instrumented in $(PGO_GEN) and trained
-# on the bench positions (tools/pgo-train), again whenever they changed.
+# ---------------------------------------------------------------------------
+# The native build. PGO=1, the default, compiles the programs with a profile:
+# built instrumented in $(PGO_GEN) and trained on the bench positions
+# (tools/pgo-train). The profile is trained when there is none for these
+# settings (a fresh clone, as in CI: the tests then check truly
+# profile-guided programs), by `make pgo-profile`, and always by `make dist`.
+# Otherwise a touched source compiles alone against the profile there is.
 # Sanitizer and debug builds stay plain (PGO=0, no link-time optimisation).
-ARCH ?=
 PLAIN := $(findstring KAVO_SANITIZE,$(CMAKE_FLAGS))$(findstring Debug,$(CMAKE_FLAGS))
 PGO ?= $(if $(PLAIN),0,1)
 PGO_GEN = $(BUILD)/pgo-generate
 PGO_DATA = $(abspath $(BUILD))/pgo-data
+PGO_STAMP = $(PGO_DATA)/trained
 SPEED_FLAGS = -DKAVO_ARCH=$(ARCH) -DKAVO_LTO=$(if $(PLAIN),OFF,ON)
+# What a profile was trained for, kept in its stamp.
+PGO_SETTINGS = $(CMAKE_FLAGS) $(SPEED_FLAGS)
 ifeq ($(PGO),1)
-PROFILE = pgo-profile
+PROFILE = pgo-ready
 CONFIG_FLAGS = $(SPEED_FLAGS) -DKAVO_PGO=use -DKAVO_PGO_DIR=$(PGO_DATA)
 else
 CONFIG_FLAGS = $(SPEED_FLAGS) -DKAVO_PGO=
 endif
 
-pgo-profile:
+.PHONY: all build run test bench perft-bench thread-bench install pgo-profile pgo-ready
+all: build ## the default: build the programs and the tests
+
+build: $(BUILD)/CMakeCache.txt $(PROFILE) ## build kavo1, kavo2, kavo-tool and the tests
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: $(BUILD)/CMakeCache.txt $(PROFILE) ## build and start kavo2, the two-thread engine
+	cmake --build $(BUILD) -j $(JOBS) --target kavo2
+	@$(BUILD)/kavo2
+
+test: build ## build and run every test (with the bench signature and the perft file)
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+
+bench: build ## the bench: its node count (the signature) and speed
+	$(BUILD)/kavo-tool bench
+
+perft-bench: build ## perft 6 of the start position and 5 of the second one, with speed
+	$(BUILD)/kavo-tool perft 6 "startpos"
+	$(BUILD)/kavo-tool perft 5 "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"
+
+thread-bench: build ## kavo1 against kavo2 over the bench positions (tools/thread-bench)
+	tools/thread-bench $(BUILD)
+
+install: build ## put kavo1, kavo2 and kavo-tool in PREFIX/bin
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+pgo-profile: ## train the profile anew (the next build compiles the programs with it)
 	cmake -S . -B $(PGO_GEN) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) $(SPEED_FLAGS) \
 		-DKAVO_PGO=generate -DKAVO_PGO_DIR=$(PGO_DATA) >/dev/null
-	cmake --build $(PGO_GEN) -j $(JOBS) --target kavo1 kavo2 kavo-tool
-	@if [ ! -f $(PGO_DATA)/trained ] || \
-	    [ -n "$$(find $(PGO_GEN)/kavo1 $(PGO_GEN)/kavo2 $(PGO_GEN)/kavo-tool -newer $(PGO_DATA)/trained)" ]; \
-	then tools/pgo-train $(PGO_GEN) $(PGO_DATA) && \
-	    find $(BUILD)/CMakeFiles -name '*.o' \( -path '*/kavo_core*' -o -path '*/kavo[12].dir/*' \
-	        -o -path '*/kavo-tool.dir/*' \) -delete 2>/dev/null; fi # compiled anew with the profile
+	cmake --build $(PGO_GEN) -j $(JOBS) --target $(PROGRAMS)
+	tools/pgo-train $(PGO_GEN) $(PGO_DATA)
+	@echo '$(PGO_SETTINGS)' > $(PGO_STAMP)
 
-# Configured again when the speed settings change.
+pgo-ready: ## train the profile only if there is none for these settings
+	@if [ "$$(cat $(PGO_STAMP) 2>/dev/null)" != '$(PGO_SETTINGS)' ]; then \
+	    $(MAKE) --no-print-directory pgo-profile; \
+	elif [ -n "$$(find src tools -newer $(PGO_STAMP) \( -name '*.cpp' -o -name '*.h' \) | head -n 1)" ]; \
+	then echo "note: sources changed since the profile was trained (make pgo-profile trains it anew)"; fi
+
+# Configured again when the settings change.
 $(BUILD)/CMakeCache.txt: $(BUILD)/speed-flags
 $(BUILD)/speed-flags: FORCE
 	@mkdir -p $(BUILD)
-	@echo '$(CONFIG_FLAGS)' | cmp -s - $@ || echo '$(CONFIG_FLAGS)' > $@
+	@echo '$(CMAKE_FLAGS) $(CONFIG_FLAGS)' | cmp -s - $@ || echo '$(CMAKE_FLAGS) $(CONFIG_FLAGS)' > $@
 FORCE:
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) $(CONFIG_FLAGS)
 
-build: $(BUILD)/CMakeCache.txt $(PROFILE)
-	cmake --build $(BUILD) -j $(JOBS)
+# ---------------------------------------------------------------------------
+# The same suite in the checking builds that CI runs, each in its own folder.
+ASAN_OPTIONS ?= abort_on_error=1:detect_leaks=0
+UBSAN_OPTIONS ?= halt_on_error=1:print_stacktrace=1
+TSAN_OPTIONS ?= halt_on_error=1:exitcode=66
 
-run: $(BUILD)/CMakeCache.txt $(PROFILE)
-	cmake --build $(BUILD) -j $(JOBS) --target kavo2
-	@$(BUILD)/kavo2
+.PHONY: debug-test asan-test tsan-test
+debug-test: ## every test with the asserts on, in build-debug
+	$(MAKE) --no-print-directory test BUILD=build-debug CMAKE_FLAGS=-DCMAKE_BUILD_TYPE=Debug
 
-test: build
-	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+asan-test: ## every test under AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan
+	ASAN_OPTIONS=$(ASAN_OPTIONS) UBSAN_OPTIONS=$(UBSAN_OPTIONS) \
+		$(MAKE) --no-print-directory test BUILD=build-asan CMAKE_FLAGS=-DKAVO_SANITIZE=address,undefined
 
-perft-bench: build
-	$(BUILD)/kavo-tool perft 6 "startpos"
-	$(BUILD)/kavo-tool perft 5 "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"
+tsan-test: ## every test under ThreadSanitizer, in build-tsan
+	TSAN_OPTIONS=$(TSAN_OPTIONS) \
+		$(MAKE) --no-print-directory test BUILD=build-tsan CMAKE_FLAGS=-DKAVO_SANITIZE=thread
 
-bench: build
-	$(BUILD)/kavo-tool bench
-
-thread-bench: build
-	tools/thread-bench $(BUILD)
-
-install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
-
-# The Windows builds are link-time optimised; a profile would have to be
-# trained under Wine, so they are built without one.
+# ---------------------------------------------------------------------------
+# Windows, cross-built with mingw-w64 and tested through Wine. The programs
+# are link-time optimised; a profile would have to be trained under Wine, so
+# they are built without one.
+WIN32_BUILD ?= build-win32
+WIN64_BUILD ?= build-win64
 WIN_SPEED_FLAGS = -DKAVO_LTO=ON
 
 $(WIN32_BUILD)/CMakeCache.txt:
@@ -88,21 +123,25 @@ $(WIN64_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(WIN64_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
 		-DCMAKE_BUILD_TYPE=Release $(WIN_SPEED_FLAGS) $(CMAKE_FLAGS)
 
-# kavo1.exe, kavo2.exe and kavo-tool.exe, 32-bit and 64-bit.
-windows: $(WIN32_BUILD)/CMakeCache.txt $(WIN64_BUILD)/CMakeCache.txt
+.PHONY: windows windows-test
+windows: $(WIN32_BUILD)/CMakeCache.txt $(WIN64_BUILD)/CMakeCache.txt ## the .exe programs, 32-bit and 64-bit
 	cmake --build $(WIN32_BUILD) -j $(JOBS) --target $(PROGRAMS)
 	cmake --build $(WIN64_BUILD) -j $(JOBS) --target $(PROGRAMS)
 
-# Both Windows builds with their tests, run through Wine.
-windows-test: windows
+windows-test: windows ## both Windows builds with their tests, run through Wine
 	cmake --build $(WIN32_BUILD) -j $(JOBS)
 	cd $(WIN32_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 	cmake --build $(WIN64_BUILD) -j $(JOBS)
 	cd $(WIN64_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
+# ---------------------------------------------------------------------------
 # Release archives: the programs, README.md and LICENSE for Linux x86-64
-# (.tar.gz), Windows 32-bit and 64-bit (.zip).
-dist: windows $(BUILD)/CMakeCache.txt $(PROFILE)
+# (.tar.gz), Windows 32-bit and 64-bit (.zip), the Linux programs compiled
+# with a profile trained on these very sources.
+DIST ?= dist
+
+.PHONY: dist
+dist: windows $(BUILD)/CMakeCache.txt $(if $(filter 1,$(PGO)),pgo-profile) ## the release archives, in dist/
 	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
 	rm -rf $(DIST) && mkdir -p $(DIST)
 	tools/dist-pack $(DIST)/kavo-ember-linux-x86_64.tar.gz $(addprefix $(BUILD)/,$(PROGRAMS))
@@ -111,8 +150,15 @@ dist: windows $(BUILD)/CMakeCache.txt $(PROFILE)
 	tools/dist-pack $(DIST)/kavo-ember-windows-64bit.zip \
 		$(addprefix $(WIN64_BUILD)/,$(addsuffix .exe,$(PROGRAMS)))
 
-clean:
+# ---------------------------------------------------------------------------
+.PHONY: clean clean-windows help
+clean: ## remove the build folder, its profile with it
 	rm -rf $(BUILD)
 
-clean-windows:
+clean-windows: ## remove the Windows builds and dist/
 	rm -rf $(WIN32_BUILD) $(WIN64_BUILD) $(DIST)
+
+help: ## this list
+	@echo 'make TARGET [NAME=value ...]; targets:'
+	@awk -F ':[^#]*## ' '/^[a-z][a-z0-9-]*:.*## / { printf "  %-14s %s\n", $$1, $$2 }' $(MAKEFILE_LIST)
+	@awk '/^## / { print substr($$0, 4) }' $(MAKEFILE_LIST)
