@@ -11,7 +11,7 @@ DIST ?= dist
 PROGRAMS = kavo1 kavo2 kavo-tool
 
 .PHONY: all build run test clean perft-bench bench thread-bench pgo-profile install \
-	windows windows-test dist clean-windows
+	windows windows-test dist clean-windows arm arm-test s390x s390x-test clean-cross
 
 all: build
 
@@ -100,6 +100,48 @@ windows-test: windows
 	cmake --build $(WIN64_BUILD) -j $(JOBS)
 	cd $(WIN64_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
+# Linux on 64-bit ARM and 32-bit ARM (ARMv7, hard float), and big-endian
+# s390x, cross-built with Debian's toolchains and link-time optimised
+# (without a profile, which would have to be trained under the emulator);
+# their tests run under qemu-user. s390x runs the suites that read and
+# write bytes (positions, keys, the book), the bench and the perft counts.
+ARM64_BUILD ?= build-arm64
+ARMV7_BUILD ?= build-armv7
+S390X_BUILD ?= build-s390x
+CROSS_SPEED_FLAGS = -DKAVO_LTO=ON
+S390X_TESTS = ^(Attack|Fen|Keys|Legal|Make|MoveList|MoveText|Movegen|Perft|PerftTool|Rays|See|Trans|BookTest|BookProtocolTest|BenchSignature|PerftEpd|StaticPrograms)(\.|$$)
+
+$(ARM64_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(ARM64_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/linux-aarch64.cmake \
+		-DCMAKE_BUILD_TYPE=Release $(CROSS_SPEED_FLAGS) $(CMAKE_FLAGS)
+
+$(ARMV7_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(ARMV7_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/linux-armv7.cmake \
+		-DCMAKE_BUILD_TYPE=Release $(CROSS_SPEED_FLAGS) $(CMAKE_FLAGS)
+
+$(S390X_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(S390X_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/linux-s390x.cmake \
+		-DCMAKE_BUILD_TYPE=Release $(CROSS_SPEED_FLAGS) $(CMAKE_FLAGS)
+
+# kavo1, kavo2 and kavo-tool for aarch64 and ARMv7, statically linked.
+arm: $(ARM64_BUILD)/CMakeCache.txt $(ARMV7_BUILD)/CMakeCache.txt
+	cmake --build $(ARM64_BUILD) -j $(JOBS) --target $(PROGRAMS)
+	cmake --build $(ARMV7_BUILD) -j $(JOBS) --target $(PROGRAMS)
+
+# Both ARM builds with their tests, run under qemu-user.
+arm-test: arm
+	cmake --build $(ARM64_BUILD) -j $(JOBS)
+	cd $(ARM64_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+	cmake --build $(ARMV7_BUILD) -j $(JOBS)
+	cd $(ARMV7_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+
+s390x: $(S390X_BUILD)/CMakeCache.txt
+	cmake --build $(S390X_BUILD) -j $(JOBS) --target $(PROGRAMS)
+
+s390x-test: s390x
+	cmake --build $(S390X_BUILD) -j $(JOBS)
+	cd $(S390X_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS) -R '$(S390X_TESTS)'
+
 # Release archives: the programs, README.md and LICENSE for Linux x86-64
 # (.tar.gz), Windows 32-bit and 64-bit (.zip).
 dist: windows $(BUILD)/CMakeCache.txt $(PROFILE)
@@ -116,3 +158,6 @@ clean:
 
 clean-windows:
 	rm -rf $(WIN32_BUILD) $(WIN64_BUILD) $(DIST)
+
+clean-cross:
+	rm -rf $(ARM64_BUILD) $(ARMV7_BUILD) $(S390X_BUILD)
