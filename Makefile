@@ -142,12 +142,16 @@ s390x-test: s390x
 	cmake --build $(S390X_BUILD) -j $(JOBS)
 	cd $(S390X_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS) -R '$(S390X_TESTS)'
 
-# Release archives: the programs, README.md and LICENSE for Linux x86-64
-# (.tar.gz), Windows 32-bit and 64-bit (.zip).
-dist: windows $(BUILD)/CMakeCache.txt $(PROFILE)
+# Release archives: the programs, README.md and LICENSE for Linux x86-64,
+# aarch64 and ARMv7 (.tar.gz, the programs statically linked), Windows
+# 32-bit and 64-bit (.zip).
+dist: windows arm $(BUILD)/CMakeCache.txt $(PROFILE)
 	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
+	tools/check-static $(foreach b,$(BUILD) $(ARM64_BUILD) $(ARMV7_BUILD),$(addprefix $(b)/,$(PROGRAMS)))
 	rm -rf $(DIST) && mkdir -p $(DIST)
 	tools/dist-pack $(DIST)/kavo-ember-linux-x86_64.tar.gz $(addprefix $(BUILD)/,$(PROGRAMS))
+	tools/dist-pack $(DIST)/kavo-ember-linux-aarch64.tar.gz $(addprefix $(ARM64_BUILD)/,$(PROGRAMS))
+	tools/dist-pack $(DIST)/kavo-ember-linux-armv7.tar.gz $(addprefix $(ARMV7_BUILD)/,$(PROGRAMS))
 	tools/dist-pack $(DIST)/kavo-ember-windows-32bit.zip \
 		$(addprefix $(WIN32_BUILD)/,$(addsuffix .exe,$(PROGRAMS)))
 	tools/dist-pack $(DIST)/kavo-ember-windows-64bit.zip \
