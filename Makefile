@@ -11,7 +11,7 @@ DIST ?= dist
 PROGRAMS = kavo1 kavo2 kavo-tool
 
 .PHONY: all build run test clean perft-bench bench thread-bench pgo-profile install \
-	windows windows-test dist clean-windows arm arm-test s390x s390x-test clean-cross
+	windows windows-test dist clean-windows arm arm-test s390x s390x-test clean-cross deb
 
 all: build
 
@@ -156,6 +156,16 @@ dist: windows arm $(BUILD)/CMakeCache.txt $(PROFILE)
 		$(addprefix $(WIN32_BUILD)/,$(addsuffix .exe,$(PROGRAMS)))
 	tools/dist-pack $(DIST)/kavo-ember-windows-64bit.zip \
 		$(addprefix $(WIN64_BUILD)/,$(addsuffix .exe,$(PROGRAMS)))
+
+# The Debian package of the release programs (CPack), in $(DIST): kavo1,
+# kavo2 and kavo-tool in /usr/games, the manual page, the README and the
+# copyright file. tools/deb-test unpacks it into a scratch root and tries it.
+deb: $(BUILD)/CMakeCache.txt $(PROFILE)
+	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
+	rm -rf $(BUILD)/package
+	cd $(BUILD) && cpack -G DEB -B $(abspath $(BUILD))/package
+	mkdir -p $(DIST) && cp $(BUILD)/package/*.deb $(DIST)/
+	tools/deb-test $(DIST)/$$(cd $(BUILD)/package && ls *.deb)
 
 clean:
 	rm -rf $(BUILD)
