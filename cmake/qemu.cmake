@@ -1,12 +1,12 @@
 # Linux programs for another processor, built here, run their tests under
-# Debian's qemu-user. The emulator finds a dynamic program's libraries in
-# the cross toolchain's root through QEMU_LD_PREFIX (the programs of the
-# toolchain files here are static and need none); being in the environment,
-# it reaches every engine a test starts as well. KAVO_ENGINE_RUNNER is the
-# emulator alone, put before the path of each program a test starts: the
-# kernel here cannot start a foreign program by itself unless binfmt_misc
-# is set up, which a container seldom has. Included before any target, so
-# that every target carries the emulator.
+# Debian's qemu-user. The emulator finds the libraries of a dynamic program
+# (the test programs; the engines are static) in the cross toolchain's root
+# through QEMU_LD_PREFIX, which, being in the environment, reaches every
+# program a test starts as well. KAVO_ENGINE_RUNNER, the emulator alone,
+# goes before the path of each program a test starts: the kernel here
+# cannot start a foreign program by itself unless binfmt_misc is set up,
+# which a container seldom has. Included before any target, so that every
+# target carries the emulator.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(arm|ARM)")
   set(KAVO_QEMU_PROCESSOR arm)
 else()
