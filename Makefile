@@ -135,28 +135,87 @@ windows-test: windows ## both Windows builds with their tests, run through Wine
 	cd $(WIN64_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # ---------------------------------------------------------------------------
-# Release archives: the programs, README.md and LICENSE for Linux x86-64
-# (.tar.gz), Windows 32-bit and 64-bit (.zip), the Linux programs compiled
-# with a profile trained on these very sources.
+# Linux on 64-bit ARM and 32-bit ARM (ARMv7, hard float), and big-endian
+# s390x, cross-built with Debian's toolchains and link-time optimised
+# (without a profile, which would have to be trained under the emulator);
+# their tests run under qemu-user. s390x runs the suites that read and
+# write bytes (positions, keys, the book), the bench and the perft counts.
+ARM64_BUILD ?= build-arm64
+ARMV7_BUILD ?= build-armv7
+S390X_BUILD ?= build-s390x
+CROSS_SPEED_FLAGS = -DKAVO_LTO=ON
+S390X_TESTS = ^(Attack|Fen|Keys|Legal|Make|MoveList|MoveText|Movegen|Perft|PerftTool|Rays|See|Trans|BookTest|BookProtocolTest|BenchSignature|PerftEpd|StaticPrograms)(\.|$$)
+
+$(ARM64_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(ARM64_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/linux-aarch64.cmake \
+		-DCMAKE_BUILD_TYPE=Release $(CROSS_SPEED_FLAGS) $(CMAKE_FLAGS)
+
+$(ARMV7_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(ARMV7_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/linux-armv7.cmake \
+		-DCMAKE_BUILD_TYPE=Release $(CROSS_SPEED_FLAGS) $(CMAKE_FLAGS)
+
+$(S390X_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(S390X_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/linux-s390x.cmake \
+		-DCMAKE_BUILD_TYPE=Release $(CROSS_SPEED_FLAGS) $(CMAKE_FLAGS)
+
+.PHONY: arm arm-test s390x s390x-test
+arm: $(ARM64_BUILD)/CMakeCache.txt $(ARMV7_BUILD)/CMakeCache.txt ## the static programs for aarch64 and ARMv7
+	cmake --build $(ARM64_BUILD) -j $(JOBS) --target $(PROGRAMS)
+	cmake --build $(ARMV7_BUILD) -j $(JOBS) --target $(PROGRAMS)
+
+arm-test: arm ## both ARM builds with their tests, run under qemu-user
+	cmake --build $(ARM64_BUILD) -j $(JOBS)
+	cd $(ARM64_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+	cmake --build $(ARMV7_BUILD) -j $(JOBS)
+	cd $(ARMV7_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+
+s390x: $(S390X_BUILD)/CMakeCache.txt ## the big-endian s390x programs
+	cmake --build $(S390X_BUILD) -j $(JOBS) --target $(PROGRAMS)
+
+s390x-test: s390x ## the byte-order suites of the s390x build under qemu-user
+	cmake --build $(S390X_BUILD) -j $(JOBS)
+	cd $(S390X_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS) -R '$(S390X_TESTS)'
+
+# ---------------------------------------------------------------------------
+# Release archives: the programs, README.md and LICENSE for Linux x86-64,
+# aarch64 and ARMv7 (.tar.gz, the programs statically linked), Windows
+# 32-bit and 64-bit (.zip), the x86-64 Linux programs compiled with a
+# profile trained on these very sources. The Debian package of the same
+# programs (CPack): kavo1, kavo2 and kavo-tool in /usr/games, the manual
+# page, the README and the copyright file; tools/deb-test unpacks it into
+# a scratch root and tries it.
 DIST ?= dist
 
-.PHONY: dist
-dist: windows $(BUILD)/CMakeCache.txt $(if $(filter 1,$(PGO)),pgo-profile) ## the release archives, in dist/
+.PHONY: dist deb
+dist: windows arm $(BUILD)/CMakeCache.txt $(if $(filter 1,$(PGO)),pgo-profile) ## the release archives, in dist/
 	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
+	tools/check-static $(foreach b,$(BUILD) $(ARM64_BUILD) $(ARMV7_BUILD),$(addprefix $(b)/,$(PROGRAMS)))
 	rm -rf $(DIST) && mkdir -p $(DIST)
 	tools/dist-pack $(DIST)/kavo-ember-linux-x86_64.tar.gz $(addprefix $(BUILD)/,$(PROGRAMS))
+	tools/dist-pack $(DIST)/kavo-ember-linux-aarch64.tar.gz $(addprefix $(ARM64_BUILD)/,$(PROGRAMS))
+	tools/dist-pack $(DIST)/kavo-ember-linux-armv7.tar.gz $(addprefix $(ARMV7_BUILD)/,$(PROGRAMS))
 	tools/dist-pack $(DIST)/kavo-ember-windows-32bit.zip \
 		$(addprefix $(WIN32_BUILD)/,$(addsuffix .exe,$(PROGRAMS)))
 	tools/dist-pack $(DIST)/kavo-ember-windows-64bit.zip \
 		$(addprefix $(WIN64_BUILD)/,$(addsuffix .exe,$(PROGRAMS)))
 
+deb: $(BUILD)/CMakeCache.txt $(PROFILE) ## the Debian package, in dist/, tried by tools/deb-test
+	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
+	rm -rf $(BUILD)/package
+	cd $(BUILD) && cpack -G DEB -B $(abspath $(BUILD))/package
+	mkdir -p $(DIST) && cp $(BUILD)/package/*.deb $(DIST)/
+	tools/deb-test $(DIST)/$$(cd $(BUILD)/package && ls *.deb)
+
 # ---------------------------------------------------------------------------
-.PHONY: clean clean-windows help
+.PHONY: clean clean-windows clean-cross help
 clean: ## remove the build folder, its profile with it
 	rm -rf $(BUILD)
 
 clean-windows: ## remove the Windows builds and dist/
 	rm -rf $(WIN32_BUILD) $(WIN64_BUILD) $(DIST)
+
+clean-cross: ## remove the ARM and s390x builds
+	rm -rf $(ARM64_BUILD) $(ARMV7_BUILD) $(S390X_BUILD)
 
 help: ## this list
 	@echo 'make TARGET [NAME=value ...]; targets:'

@@ -73,7 +73,7 @@ TEST(Perft, MirrorGivesTheSameCounts) {
 
 #ifndef _WIN32 // these drive kavo-tool through POSIX shell pipelines
 std::string run_tool(const std::string& arguments, const char* input = nullptr) {
-    std::string command = std::string(KAVO_TOOL_PATH) + " " + arguments;
+    std::string command = KAVO_ENGINE_RUNNER " " KAVO_TOOL_PATH " " + arguments;
     if (input != nullptr) command = std::string("printf '") + input + "' | " + command;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return "";

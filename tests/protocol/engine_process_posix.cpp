@@ -39,9 +39,13 @@ EngineProcess::EngineProcess(const char* path) {
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    char* argv[] = {const_cast<char*>(path), nullptr};
+    // A cross build's tests start the program through their emulator.
+    const char* runner = KAVO_ENGINE_RUNNER;
+    char* direct[] = {const_cast<char*>(path), nullptr};
+    char* emulated[] = {const_cast<char*>(runner), const_cast<char*>(path), nullptr};
+    char** argv = runner[0] != '\0' ? emulated : direct;
     pid_t pid;
-    int status = posix_spawn(&pid, path, &actions, nullptr, argv, environ);
+    int status = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]), close(out[1]), close(err[1]);
     in_ = in[1], out_ = out[0], err_ = err[0];

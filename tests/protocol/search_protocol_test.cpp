@@ -320,9 +320,12 @@ TEST(SearchProtocol, UcinewgameDuringCornerTableSearch) {
 // kavo2 whose second thread cannot be created: a thread stack as large as
 // the stack limit does not fit in the address space allowed. The failure is
 // reported once and the main thread searches alone. Sanitizers need more
-// address space than this allows; Windows has no such limits.
+// address space than this allows, and so does an emulator; Windows has no
+// such limits.
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && !defined(_WIN32)
 TEST(SearchProtocol, SecondThreadThatCannotStart) {
+    if (KAVO_ENGINE_RUNNER[0] != '\0')
+        GTEST_SKIP() << "an emulator needs more address space than the limit leaves it";
     std::string command = std::string("printf 'position startpos\\ngo depth 4\\nisready\\n") +
                           "go depth 3\\nisready\\n' | sh -c 'ulimit -s 4000000 && " +
                           "ulimit -v 2000000 && exec " + KAVO2_PATH + "' 2>&1";

@@ -8,8 +8,8 @@ namespace {
 
 // Runs the see subcommand with the given standard input; returns its output.
 std::string run_see(const char* input, int& status) {
-    std::string command =
-        std::string("printf '") + input + "' | " KAVO_TOOL_PATH " see 2>/dev/null";
+    std::string command = std::string("printf '") + input +
+                          "' | " KAVO_ENGINE_RUNNER " " KAVO_TOOL_PATH " see 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     std::string out;
     char buffer[256];

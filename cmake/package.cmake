@@ -1,0 +1,60 @@
+# The Debian package, made by `make deb` with CPack from the release build:
+# kavo1, kavo2 and kavo-tool in /usr/games, the manual page (kavo2.6 and
+# kavo-tool.6 are links to kavo1.6), the README and the copyright file.
+# These rules belong to the package's component alone: a plain install
+# (make install) leaves them out. The manual page and the README are
+# compressed here, at configuration, without names or times in them.
+set(KAVO_VERSION 0)
+file(GLOB KAVO_PROTOCOL_SOURCES ${CMAKE_SOURCE_DIR}/src/protocol/*.cpp)
+foreach(source ${KAVO_PROTOCOL_SOURCES})
+  file(STRINGS ${source} KAVO_ID_LINE REGEX "id name Kavo Ember KV[0-9.]+" LIMIT_COUNT 1)
+  if(KAVO_ID_LINE MATCHES "KV([0-9.]+)")
+    set(KAVO_VERSION ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+
+set(KAVO_DEB_STAGE ${CMAKE_BINARY_DIR}/deb)
+file(MAKE_DIRECTORY ${KAVO_DEB_STAGE})
+foreach(page doc/kavo1.6 README.md)
+  get_filename_component(name ${page} NAME)
+  execute_process(COMMAND gzip -9 -n -c ${CMAKE_SOURCE_DIR}/${page}
+                  OUTPUT_FILE ${KAVO_DEB_STAGE}/${name}.gz COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+file(CREATE_LINK kavo1.6.gz ${KAVO_DEB_STAGE}/kavo2.6.gz SYMBOLIC)
+file(CREATE_LINK kavo1.6.gz ${KAVO_DEB_STAGE}/kavo-tool.6.gz SYMBOLIC)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/doc/kavo1.6
+                                                               ${CMAKE_SOURCE_DIR}/README.md)
+
+install(TARGETS kavo1 kavo2 kavo-tool RUNTIME DESTINATION games COMPONENT deb EXCLUDE_FROM_ALL)
+install(FILES ${KAVO_DEB_STAGE}/kavo1.6.gz ${KAVO_DEB_STAGE}/kavo2.6.gz
+              ${KAVO_DEB_STAGE}/kavo-tool.6.gz
+        DESTINATION share/man/man6 COMPONENT deb EXCLUDE_FROM_ALL)
+install(FILES ${KAVO_DEB_STAGE}/README.md.gz ${CMAKE_SOURCE_DIR}/doc/copyright
+        DESTINATION share/doc/kavo-ember COMPONENT deb EXCLUDE_FROM_ALL)
+# The package takes the programs as they are built: cpack builds nothing else.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
+set(KAVO_DEB_MAINTAINER "Marrowby" CACHE STRING "Maintainer field of the Debian package")
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kavo-ember)
+set(CPACK_PACKAGE_VERSION ${KAVO_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL deb)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KAVO_DEB_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "UCI chess engine")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Kavo Ember is a chess engine for UCI interfaces and tournament managers:
+an alpha-beta search with a transposition table, null move, futility
+pruning, reductions and extensions, an evaluation with endgame knowledge,
+pawn structure, piece activity, king safety and passed pawns, and an
+optional opening book in the common 16-byte format.
+
+kavo2 searches with two threads, kavo1 with one; kavo-tool holds the
+developer commands (perft, bench and others).")
+include(CPack)
