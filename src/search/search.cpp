@@ -31,11 +31,8 @@ constexpr int EasyMoveMargin = 150;
 constexpr double EasyMoveShare = 0.2;
 constexpr double StableMoveShare = 0.6;
 
-// Seconds between two progress lines; the speed in them is shown after
-// NpsShownAfter seconds, a thread's own after SpeedShownAfter.
+// Seconds between two progress lines.
 constexpr double InfoInterval = 1.0;
-constexpr double NpsShownAfter = 0.2;
-constexpr double SpeedShownAfter = 1.0;
 
 void no_poll() {}
 void no_lines_clear(int) {}
@@ -87,19 +84,20 @@ int64_t search_total_nodes() {
 void search_update(ThreadContext& tc) {
     SearchInfo& info = tc.info;
     info.time = timer_real(info.timer);
-    double speed = info.time >= SpeedShownAfter
-                       ? double(info.nodes.load(std::memory_order_relaxed)) / info.time
-                       : 0.0;
+    // A speed as soon as any time has passed: most moves of a fast game
+    // take less than a second, and their figure must still be true.
+    double speed =
+        info.time > 0.0 ? double(info.nodes.load(std::memory_order_relaxed)) / info.time : 0.0;
     info.speed.store(speed, std::memory_order_relaxed);
     info.cpu = timer_cpu_usage(info.timer);
 }
 
 namespace {
 
-// Nodes per second over the main thread's elapsed time, 0 in the first
-// fifth of a second.
+// Nodes per second of all threads over the main thread's elapsed time; 0
+// only while no time has passed.
 double total_nps(double time) {
-    return time > NpsShownAfter ? double(search_total_nodes()) / time : 0.0;
+    return time > 0.0 ? double(search_total_nodes()) / time : 0.0;
 }
 
 // The node budget is spent: the search ends as a time limit ends it.

@@ -450,6 +450,40 @@ TEST(SearchCheck, ProgressLineOncePerSecond) {
     EXPECT_TRUE(line_matches(lines[3], "info hashfull #"));
 }
 
+// Speeds are nodes over elapsed time as soon as any time has passed: a
+// short search, as most moves of a fast game are, still shows its speed.
+TEST(SearchCheck, SpeedFromTheFirstMoment) {
+    test_engine_setup();
+    search_clear();
+    ThreadContext& tc = thread_context[0];
+    const struct {
+        double seconds;
+        double speed;
+    } cases[] = {{0.0, 0.0}, {0.001, 5000000.0}, {0.1, 50000.0}, {0.5, 10000.0}, {2.0, 2500.0}};
+    for (const auto& c : cases) {
+        timer_reset(tc.info.timer);
+        tc.info.timer.elapsed_real = c.seconds;
+        tc.info.nodes.store(5000);
+        search_update(tc);
+        EXPECT_DOUBLE_EQ(tc.info.speed.load(), c.speed) << c.seconds;
+        EXPECT_DOUBLE_EQ(search_answer().speed, c.speed) << c.seconds;
+    }
+    // The summary of every iteration and the final progress line of a real
+    // search, however short, give a speed above 0.
+    std::vector<std::string> lines = run_search(StartFen, {.depth = 3});
+    int speeds = 0;
+    for (const std::string& line : lines) {
+        std::vector<std::string> parts;
+        if (line_matches(line, "info depth # seldepth # time # nodes # nps #", &parts) ||
+            line_matches(line, "info time # nodes # nps # cpuload #", &parts)) {
+            const std::string& nps = line.rfind("info depth", 0) == 0 ? parts[4] : parts[2];
+            EXPECT_GT(std::stoll(nps), 0) << line;
+            speeds++;
+        }
+    }
+    EXPECT_EQ(speeds, 4); // three summaries and the final progress line
+}
+
 TEST(SearchTimer, AccumulatesAndClampsUsage) {
     Timer timer;
     timer_reset(timer);

@@ -51,6 +51,13 @@ TEST_F(SecondThread, EverySearchUsesIt) {
         EXPECT_TRUE(second().control.finished.load()) << round;
         EXPECT_GT(second().info.nodes.load(), 0) << round;
         EXPECT_NE(thread_context[0].reported_best.move, MoveNone) << round;
+        // The answer's speed adds both threads' own, each over its time,
+        // however short the search.
+        double main_speed = thread_context[0].info.speed.load();
+        double second_speed = second().info.speed.load();
+        EXPECT_GT(main_speed, 0.0) << round;
+        EXPECT_GT(second_speed, 0.0) << round;
+        EXPECT_DOUBLE_EQ(search_answer().speed, main_speed + second_speed) << round;
     }
 }
 
