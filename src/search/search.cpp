@@ -36,13 +36,15 @@ constexpr double InfoInterval = 1.0;
 
 void no_poll() {}
 void no_lines_clear(int) {}
+void no_lines_done(int) {}
 void no_pv_lines(int, const BestLine&, int, double) {}
 void no_currmove(Move, int) {}
 void no_hashfull() {}
 
 } // namespace
 
-SearchHooks search_hooks = {no_poll, no_lines_clear, no_pv_lines, no_currmove, no_hashfull};
+SearchHooks search_hooks = {no_poll,     no_lines_clear, no_lines_done,
+                            no_pv_lines, no_currmove,    no_hashfull};
 
 void search_clear() {
     SearchLimits& limits = search_limits;
@@ -143,6 +145,7 @@ void iterate_main(ThreadContext& tc) {
                 double time = tc.info.time;
                 send("info depth %d seldepth %d time %.0f nodes %" PRId64 " nps %.0f", d,
                      tc.info.seldepth, time * 1000.0, search_total_nodes(), total_nps(time));
+                search_hooks.lines_done(i + 1);
             }
             tc.control.can_stop = true;
             if (d == 1) {
@@ -191,6 +194,7 @@ void iterate_second(ThreadContext& tc) {
 
 void search_reports_reset() {
     search_hooks.lines_clear(MultiPvMax);
+    search_hooks.lines_done(0);
     for (Move& m : multipv_best_moves) m = MoveNone;
     for (ThreadContext& tc : thread_context) tc.info.pv_index = 0;
 }
