@@ -53,6 +53,7 @@ void search_clear() {
     limits.last_pv_index = 0;
     limits.node_limit = 0;
     limits.soft_time = limits.hard_time = 0.0;
+    limits.searchmoves.size = 0;
     for (ThreadContext& tc : thread_context) {
         tc.index = int(&tc - thread_context);
         ThreadControl& control = tc.control;
@@ -65,6 +66,7 @@ void search_clear() {
         best_line_clear(tc.reported_best);
         RootState& root = tc.root;
         root.depth = root.move = root.move_index = 0;
+        root.legal_moves = 0;
         root.last_value = ValueNone;
         root.dropped = root.dropped_before = root.fail_high = root.easy_move = root.time_up = false;
         SearchInfo& info = tc.info;
@@ -190,6 +192,16 @@ void iterate_second(ThreadContext& tc) {
 }
 #endif
 
+// "searchmoves": the list keeps only the moves named, in its own order;
+// when it would keep none, every move stays.
+void root_moves_restrict(MoveList& list, const MoveList& named) {
+    if (named.size == 0) return;
+    int kept = 0;
+    for (int i = 0; i < list.size; i++)
+        if (movelist_contains(named, list.move[i])) list.move[kept++] = list.move[i];
+    if (kept > 0) list.size = kept;
+}
+
 } // namespace
 
 void search_reports_reset() {
@@ -208,12 +220,15 @@ void search_start(const Board& board, const SearchLimits& limits) {
     MoveList list;
     Board root_board = board; // the generator works on a board it may change
     generate_legal(list, root_board);
-    if (list.size <= 1) {
+    const int legal_moves = list.size;
+    if (legal_moves <= 1) {
         search_limits.depth_limited = true;
         search_limits.depth_limit = ForcedMoveDepth;
     }
+    root_moves_restrict(list, search_limits.searchmoves);
     for (ThreadContext& tc : thread_context) {
         tc.root.board = board;
+        tc.root.legal_moves = legal_moves;
         tc.root.moves.size = list.size;
         for (int i = 0; i < list.size; i++) {
             tc.root.moves.move[i] = list.move[i];

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <csetjmp>
 #include <cstring>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ struct Limits {
     bool stop_first = false; // "stop" already waiting when the search starts
     double soft_time = -1.0; // below 0: no time limit
     int64_t nodes = -1;      // below 0: no node budget
+    std::vector<const char*> searchmoves = {};
 };
 
 // Runs one search on a cleared table and returns every line it sent,
@@ -51,6 +53,8 @@ std::vector<std::string> run_search(const char* fen, const Limits& limits) {
         search_limits.node_limited = true;
         search_limits.node_limit = limits.nodes;
     }
+    for (const char* text : limits.searchmoves)
+        movelist_add(search_limits.searchmoves, text_move(board, text));
     if (limits.stop_first) thread_context[0].control.stop.store(true);
     testing::internal::CaptureStdout();
     search_start(board, search_limits);
@@ -308,6 +312,32 @@ TEST(SearchDriver, MultiPvPassesChooseDistinctMoves) {
         move_to_text(multipv_best_moves[k], text, sizeof text);
         EXPECT_EQ(test_pv_line_text(k).substr(0, 4), text);
     }
+}
+
+// "searchmoves" keeps the search to the moves named: the answer, every
+// variation and every MultiPV pass. A one-move list is no forced move: the
+// depth limit holds, and the same tree is searched each time.
+TEST(SearchDriver, SearchmovesKeepTheSearchToTheirMoves) {
+    std::vector<std::string> lines = run_search(StartFen, {.depth = 6, .searchmoves = {"g1f3"}});
+    EXPECT_EQ(check_output(StartFen, lines), depths_1_to(6));
+    EXPECT_EQ(lines.back().substr(0, 13), "bestmove g1f3");
+    EXPECT_EQ(thread_context[0].root.moves.size, 1);
+    const int64_t nodes = search_total_nodes();
+    EXPECT_EQ(run_search(StartFen, {.depth = 6, .searchmoves = {"g1f3"}}).back(), lines.back());
+    EXPECT_EQ(search_total_nodes(), nodes);
+
+    lines = run_search(StartFen, {.depth = 4, .multipv = 3, .searchmoves = {"h2h3", "a2a3"}});
+    EXPECT_EQ(check_output(StartFen, lines), depths_1_to(4));
+    for (const std::string& line : lines) {
+        size_t pv = line.find(" pv ");
+        if (pv == std::string::npos) continue;
+        std::string first = line.substr(pv + 4, 4);
+        EXPECT_TRUE(first == "a2a3" || first == "h2h3") << line;
+    }
+    Board board = test_board(StartFen);
+    std::set<Move> passes = {multipv_best_moves[0], multipv_best_moves[1]};
+    EXPECT_EQ(passes, (std::set<Move>{text_move(board, "a2a3"), text_move(board, "h2h3")}));
+    EXPECT_EQ(multipv_best_moves[2], MoveNone);
 }
 
 // The first iteration gives every root move an exact value and sorts by it.
