@@ -70,18 +70,22 @@ int pv_line_slot(int pass, int value, int count) {
     return pass;
 }
 
+// The line carries its speed as well: a tournament manager records the
+// figures of the line with the score beside each move.
 void pv_line_send(int number, const PvLine& line, int flags) {
     static const char* const bound_text[4] = {"", " upperbound", " lowerbound", ""};
     if (flags == 0) return;
+    const double nps = line.time > 0.0 ? double(line.nodes) * 1000.0 / line.time : 0.0;
     if (line.mate_distance == 0)
-        send("info multipv %d depth %d seldepth %d score cp %d%s time %.0f nodes %" PRId64 " pv %s",
+        send("info multipv %d depth %d seldepth %d score cp %d%s time %.0f nodes %" PRId64
+             " nps %.0f pv %s",
              number, line.depth, line.seldepth, line.value, bound_text[flags & BoundMask],
-             line.time, line.nodes, line.pv);
+             line.time, line.nodes, nps, line.pv);
     else
         send("info multipv %d depth %d seldepth %d score mate %d%s time %.0f nodes %" PRId64
-             " pv %s",
+             " nps %.0f pv %s",
              number, line.depth, line.seldepth, line.mate_distance, bound_text[flags & BoundMask],
-             line.time, line.nodes, line.pv);
+             line.time, line.nodes, nps, line.pv);
 }
 
 // The main thread's new best line of the pass into the MultiPV table, and

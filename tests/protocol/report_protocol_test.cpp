@@ -102,8 +102,9 @@ int check_last_iteration_lines(const std::vector<std::string>& lines, int count)
 
 } // namespace
 
-// A short search shows a real speed: in every iteration summary and in the
-// last progress line, the one a tournament manager records with the move.
+// A short search shows a real speed: in every iteration summary, in every
+// variation (a tournament manager records the figures of the line with the
+// score), and in the last progress line.
 TEST(ReportProtocol, ShortSearchShowsItsSpeed) {
     for (const char* program : programs) {
         Engine engine(program);
@@ -115,7 +116,7 @@ TEST(ReportProtocol, ShortSearchShowsItsSpeed) {
             ASSERT_TRUE(starts_with(last, "info time ")) << last;
             EXPECT_GT(nps_of(last), 0) << program << " " << go << ": " << last;
             for (const std::string& line : lines) {
-                if (starts_with(line, "info depth ") && line.find(" nps ") != std::string::npos) {
+                if (is_summary(line) || is_multipv(line)) {
                     EXPECT_GT(nps_of(line), 0) << program << " " << go << ": " << line;
                 }
             }

@@ -67,27 +67,31 @@ TEST(Report, PrincipalVariationFormats) {
         const char* expected;
     } cases[] = {
         {25, BoundExact,
-         "info multipv 1 depth 3 seldepth 0 score cp 25 time 2500 nodes 0 pv e2e4 e7e5\n"},
+         "info multipv 1 depth 3 seldepth 0 score cp 25 time 2500 nodes 5000 nps 2000 pv e2e4 "
+         "e7e5\n"},
         {25, BoundLower,
-         "info multipv 1 depth 3 seldepth 0 score cp 25 lowerbound time 2500 nodes 0 pv e2e4 "
-         "e7e5\n"},
+         "info multipv 1 depth 3 seldepth 0 score cp 25 lowerbound time 2500 nodes 5000 nps 2000 "
+         "pv e2e4 e7e5\n"},
         {-7, BoundUpper,
-         "info multipv 1 depth 3 seldepth 0 score cp -7 upperbound time 2500 nodes 0 pv e2e4 "
-         "e7e5\n"},
+         "info multipv 1 depth 3 seldepth 0 score cp -7 upperbound time 2500 nodes 5000 nps 2000 "
+         "pv e2e4 e7e5\n"},
         {29990, BoundExact,
-         "info multipv 1 depth 3 seldepth 0 score mate 5 time 2500 nodes 0 pv e2e4 e7e5\n"},
+         "info multipv 1 depth 3 seldepth 0 score mate 5 time 2500 nodes 5000 nps 2000 pv e2e4 "
+         "e7e5\n"},
         {29990, BoundLower,
-         "info multipv 1 depth 3 seldepth 0 score mate 5 lowerbound time 2500 nodes 0 pv e2e4 "
-         "e7e5\n"},
+         "info multipv 1 depth 3 seldepth 0 score mate 5 lowerbound time 2500 nodes 5000 nps 2000 "
+         "pv e2e4 e7e5\n"},
         {-29991, BoundUpper,
-         "info multipv 1 depth 3 seldepth 0 score mate -4 upperbound time 2500 nodes 0 pv e2e4 "
-         "e7e5\n"},
+         "info multipv 1 depth 3 seldepth 0 score mate -4 upperbound time 2500 nodes 5000 nps 2000 "
+         "pv e2e4 e7e5\n"},
         {29744, BoundExact,
-         "info multipv 1 depth 3 seldepth 0 score cp 29744 time 2500 nodes 0 pv e2e4 e7e5\n"},
+         "info multipv 1 depth 3 seldepth 0 score cp 29744 time 2500 nodes 5000 nps 2000 pv e2e4 "
+         "e7e5\n"},
         {25, 0, ""}, // an empty bound sends nothing
     };
     for (const auto& c : cases) {
         reports_setup(2.5, 1);
+        thread_context[0].info.nodes.store(5000);
         root_best_set(c.value, c.flags, 3, "e2e4", "e7e5");
         EXPECT_EQ(report(0), c.expected);
     }
@@ -101,7 +105,8 @@ TEST(Report, LinesWaitForTheMultiPvTime) {
     EXPECT_EQ(report(0), "");
     reports_setup(0.001, 1);
     root_best_set(10, BoundExact, 1, "d2d4");
-    EXPECT_EQ(report(0), "info multipv 1 depth 1 seldepth 0 score cp 10 time 1 nodes 0 pv d2d4\n");
+    EXPECT_EQ(report(0),
+              "info multipv 1 depth 1 seldepth 0 score cp 10 time 1 nodes 0 nps 0 pv d2d4\n");
     reports_setup(2.0, 3);
     root_best_set(10, BoundExact, 1, "d2d4");
     EXPECT_EQ(report(0), "");
@@ -116,13 +121,14 @@ TEST(Report, MultiPvTable) {
     root_best_set(30, BoundExact, 2, "d2d4");
     std::string first = report(1);
     EXPECT_NE(first.find("info multipv 1 depth 2 seldepth 0 score cp 50"), std::string::npos);
-    EXPECT_NE(first.find("info multipv 2 depth 2 seldepth 0 score cp 30 time 5000 nodes 0 pv d2d4"),
-              std::string::npos);
+    EXPECT_NE(
+        first.find("info multipv 2 depth 2 seldepth 0 score cp 30 time 5000 nodes 0 nps 0 pv d2d4"),
+        std::string::npos);
     root_best_set(40, BoundExact, 2, "c2c4");
     std::string second = report(1);
-    EXPECT_NE(
-        second.find("info multipv 2 depth 2 seldepth 0 score cp 40 time 5000 nodes 0 pv c2c4"),
-        std::string::npos);
+    EXPECT_NE(second.find(
+                  "info multipv 2 depth 2 seldepth 0 score cp 40 time 5000 nodes 0 nps 0 pv c2c4"),
+              std::string::npos);
     EXPECT_EQ(second.find("multipv 3"), std::string::npos);
     EXPECT_EQ(pv_lines[2].value, 30);
     EXPECT_EQ(multipv_best_moves[0], start_move("e2e4"));
@@ -271,7 +277,7 @@ TEST(Report, BestMove) {
         // the line held back while no time had passed, the progress line,
         // the table fill line, the answer
         std::string held =
-            c.m1 ? "info multipv 1 depth 2 seldepth 0 score cp 5 time 0 nodes 0 pv " +
+            c.m1 ? "info multipv 1 depth 2 seldepth 0 score cp 5 time 0 nodes 0 nps 0 pv " +
                        std::string(c.m1) + (c.m2 ? std::string(" ") + c.m2 : "") + "\n"
                  : "";
         EXPECT_EQ(out.substr(0, held.size()), held);

@@ -123,12 +123,12 @@ bool line_matches(const std::string& line, const char* pattern,
 }
 
 const char* const pv_formats[] = {
-    "info multipv # depth # seldepth # score cp # time # nodes # pv *",
-    "info multipv # depth # seldepth # score cp # lowerbound time # nodes # pv *",
-    "info multipv # depth # seldepth # score cp # upperbound time # nodes # pv *",
-    "info multipv # depth # seldepth # score mate # time # nodes # pv *",
-    "info multipv # depth # seldepth # score mate # lowerbound time # nodes # pv *",
-    "info multipv # depth # seldepth # score mate # upperbound time # nodes # pv *",
+    "info multipv # depth # seldepth # score cp # time # nodes # nps # pv *",
+    "info multipv # depth # seldepth # score cp # lowerbound time # nodes # nps # pv *",
+    "info multipv # depth # seldepth # score cp # upperbound time # nodes # nps # pv *",
+    "info multipv # depth # seldepth # score mate # time # nodes # nps # pv *",
+    "info multipv # depth # seldepth # score mate # lowerbound time # nodes # nps # pv *",
+    "info multipv # depth # seldepth # score mate # upperbound time # nodes # nps # pv *",
 };
 
 // Every line in one of the exact formats, every variation and the answer
