@@ -8,7 +8,9 @@
 
 #include "core/option.h"
 #include "core/output.h"
+#include "position/legal.h"
 #include "protocol/input.h"
+#include "protocol/position.h"
 
 namespace {
 
@@ -164,6 +166,7 @@ GoArguments go_arguments_none() {
     args.depth = args.mate = -1;
     args.nodes = -1;
     args.infinite = args.ponder = false;
+    args.searchmoves.size = 0;
     return args;
 }
 
@@ -201,24 +204,72 @@ SearchLimits parse_go_limits(const GoArguments& args, int side) {
     }
 
     if (args.infinite || args.ponder) limits.infinite = true;
+    limits.searchmoves = args.searchmoves;
     return limits;
+}
+
+// The moves "searchmoves" names: which of the position's legal moves the
+// words after it name.
+struct NamedMoves {
+    const Board* board; // none: no move is read
+    MoveList legal;
+    bool named[MoveListCapacity];
+};
+
+void named_moves_forget(NamedMoves& moves) {
+    for (bool& named : moves.named) named = false;
+}
+
+void named_moves_init(NamedMoves& moves, const Board* board) {
+    static Board scratch; // the generator works on a board it may change
+    moves.board = board;
+    moves.legal.size = 0;
+    if (board != nullptr) {
+        scratch = *board;
+        generate_legal(moves.legal, scratch);
+    }
+    named_moves_forget(moves);
+}
+
+void named_moves_add(NamedMoves& moves, const char* word) {
+    if (moves.board == nullptr) return;
+    Move m = legal_move_named(word, *moves.board, moves.legal);
+    for (int i = 0; i < moves.legal.size; i++)
+        if (moves.legal.move[i] == m) moves.named[i] = true;
+}
+
+// The named moves in the legal list's order, each once.
+void named_moves_list(const NamedMoves& moves, MoveList& list) {
+    list.size = 0;
+    for (int i = 0; i < moves.legal.size; i++)
+        if (moves.named[i]) movelist_add(list, moves.legal.move[i]);
 }
 
 } // namespace
 
 // Splits the line into words; keywords match exactly and the ones that take
-// an argument consume the next word. Everything else is skipped.
-GoArguments go_arguments_read(const char* line) {
+// an argument consume the next word. The words after "searchmoves" up to
+// the next keyword are moves; a second "searchmoves" starts the list anew.
+// Everything else is skipped.
+GoArguments go_arguments_read(const char* line, const Board* board) {
     static char text[LineBufferSize];
     static char* words[LineBufferSize / 2 + 1];
+    static NamedMoves searchmoves;
     std::strncpy(text, line, sizeof text - 1);
     text[sizeof text - 1] = '\0';
     int count = words_split(text, words, int(sizeof words / sizeof words[0]));
 
     GoArguments args = go_arguments_none();
+    named_moves_init(searchmoves, board);
+    bool in_searchmoves = false;
     for (int i = 1; i < count; i++) {
         const KeywordEntry* entry = keyword_find(words[i]);
-        if (entry == nullptr) continue;
+        if (entry == nullptr) {
+            if (in_searchmoves) named_moves_add(searchmoves, words[i]);
+            continue;
+        }
+        in_searchmoves = entry->keyword == Keyword::Searchmoves;
+        if (in_searchmoves) named_moves_forget(searchmoves);
         if (entry->keyword == Keyword::Infinite)
             args.infinite = true;
         else if (entry->keyword == Keyword::Ponder)
@@ -233,9 +284,10 @@ GoArguments go_arguments_read(const char* line) {
         }
         argument_store(args, entry->keyword, words[++i]);
     }
+    named_moves_list(searchmoves, args.searchmoves);
     return args;
 }
 
-SearchLimits parse_go(const char* line, int side) {
-    return parse_go_limits(go_arguments_read(line), side);
+SearchLimits parse_go(const char* line, const Board& board) {
+    return parse_go_limits(go_arguments_read(line, &board), board.side);
 }

@@ -34,14 +34,6 @@ void castle_text_translate(char* text, const Board& board) {
     text[2] = text[2] == 'h' ? 'g' : 'c';
 }
 
-Move legal_move_from_text(const char* text, Board& board) {
-    Move m = move_from_text(text, board);
-    if (m == MoveNone) return MoveNone;
-    MoveList legal;
-    generate_legal(legal, board);
-    return movelist_contains(legal, m) ? m : MoveNone;
-}
-
 // The first move not played is reported with its word, as much as fits.
 void move_report(const char* word) {
     int length = 0;
@@ -61,11 +53,9 @@ void position_play_moves(Board& board, const char* text) {
         if (length < 4) return move_report(p);
         std::memcpy(move_text, p, 4);
         if (p[4] != ' ' && p[4] != '\0') move_text[4] = p[4];
-        Move m = legal_move_from_text(move_text, board);
-        if (m == MoveNone) {
-            castle_text_translate(move_text, board);
-            m = legal_move_from_text(move_text, board);
-        }
+        MoveList legal;
+        generate_legal(legal, board);
+        Move m = legal_move_named(move_text, board, legal);
         if (m == MoveNone) return move_report(p);
         p += move_text[4] != '\0' ? 5 : 4;
         UndoInfo undo;
@@ -76,6 +66,18 @@ void position_play_moves(Board& board, const char* text) {
 }
 
 } // namespace
+
+Move legal_move_named(const char* text, const Board& board, const MoveList& legal) {
+    size_t length = std::strlen(text);
+    if (length < 4 || length > 5) return MoveNone;
+    char move_text[6] = {};
+    std::memcpy(move_text, text, length);
+    Move m = move_from_text(move_text, board);
+    if (m != MoveNone && movelist_contains(legal, m)) return m;
+    castle_text_translate(move_text, board);
+    m = move_from_text(move_text, board);
+    return m != MoveNone && movelist_contains(legal, m) ? m : MoveNone;
+}
 
 bool position_from_text(Board& board, const char* line) {
     static char text[LineBufferSize];

@@ -12,7 +12,29 @@
 
 PvLine pv_lines[MultiPvMax];
 
+namespace {
+
+// MultiPV lines as their last report left them: lines 1 .. count, the
+// bound they go out with, and whether they went out.
+struct LineSet {
+    int count;
+    int flags;
+    bool sent;
+};
+
+// The lines of a short search are held back; the answer sends those of the
+// last completed iteration that never went out. The table's lines as its
+// last report left them, and a copy of the last completed iteration's.
+LineSet table_set;
+LineSet completed_set;
+PvLine completed_lines[MultiPvMax];
+
+} // namespace
+
 void pv_lines_clear(int count) {
+    table_set.count = 0;
+    table_set.flags = 0;
+    table_set.sent = false;
     if (count > MultiPvMax) count = MultiPvMax;
     for (int k = 0; k < count; k++) {
         PvLine& line = pv_lines[k];
@@ -48,18 +70,22 @@ int pv_line_slot(int pass, int value, int count) {
     return pass;
 }
 
+// The line carries its speed as well: a tournament manager records the
+// figures of the line with the score beside each move.
 void pv_line_send(int number, const PvLine& line, int flags) {
     static const char* const bound_text[4] = {"", " upperbound", " lowerbound", ""};
     if (flags == 0) return;
+    const double nps = line.time > 0.0 ? double(line.nodes) * 1000.0 / line.time : 0.0;
     if (line.mate_distance == 0)
-        send("info multipv %d depth %d seldepth %d score cp %d%s time %.0f nodes %" PRId64 " pv %s",
+        send("info multipv %d depth %d seldepth %d score cp %d%s time %.0f nodes %" PRId64
+             " nps %.0f pv %s",
              number, line.depth, line.seldepth, line.value, bound_text[flags & BoundMask],
-             line.time, line.nodes, line.pv);
+             line.time, line.nodes, nps, line.pv);
     else
         send("info multipv %d depth %d seldepth %d score mate %d%s time %.0f nodes %" PRId64
-             " pv %s",
+             " nps %.0f pv %s",
              number, line.depth, line.seldepth, line.mate_distance, bound_text[flags & BoundMask],
-             line.time, line.nodes, line.pv);
+             line.time, line.nodes, nps, line.pv);
 }
 
 // The main thread's new best line of the pass into the MultiPV table, and
@@ -77,8 +103,34 @@ void pv_lines_report(int pass, const BestLine& best, int seldepth, double time) 
     line.nodes = search_total_nodes();
     pv_to_text(best.pv, line.pv, PvTextSize);
 
-    if (time > double(count - 1))
+    // Time only grows: once a report sends, every later one of the search
+    // does, so the last report of a set tells whether all of it went out.
+    table_set.count = pass + 1;
+    table_set.flags = best.flags;
+    table_set.sent = time > double(count - 1) && best.flags != 0;
+    if (table_set.sent)
         for (int k = 0; k <= pass; k++) pv_line_send(k + 1, pv_lines[k], best.flags);
+}
+
+// The iteration's table as it stands at its end; count 0 forgets the last
+// completed iteration.
+void pv_lines_done(int count) {
+    completed_set.count = count < table_set.count ? count : table_set.count;
+    completed_set.flags = table_set.flags;
+    completed_set.sent = table_set.sent;
+    for (int k = 0; k < completed_set.count; k++) completed_lines[k] = pv_lines[k];
+}
+
+// Before the answer: the lines of the last completed iteration that were
+// held back, numbered from 1; while no iteration has completed (a search
+// ended between the passes of its first), the lines it has so far.
+void held_lines_send() {
+    const bool completed = completed_set.count > 0;
+    LineSet& set = completed ? completed_set : table_set;
+    if (set.sent) return;
+    const PvLine* lines = completed ? completed_lines : pv_lines;
+    for (int k = 0; k < set.count; k++) pv_line_send(k + 1, lines[k], set.flags);
+    set.sent = true;
 }
 
 // "info currmove": the main thread's root move and its number from 1.
@@ -95,12 +147,15 @@ void hashfull_report() {
 } // namespace
 
 void report_hooks_install() {
-    search_hooks = {poll_input, pv_lines_clear, pv_lines_report, currmove_send, hashfull_report};
+    search_hooks = {poll_input,      pv_lines_clear, pv_lines_done,
+                    pv_lines_report, currmove_send,  hashfull_report};
 }
 
-// The final answer. With no legal move at the root the answer is the null
-// move "0000"; "ponder" follows when the variation has a second move.
+// The final answer, after any MultiPV lines held back. With no legal move
+// at the root the answer is the null move "0000"; "ponder" follows when the
+// variation has a second move.
 void send_best_move() {
+    held_lines_send();
     const SearchAnswer answer = search_answer();
     send("info time %.0f nodes %" PRId64 " nps %.0f cpuload %.0f", answer.time * 1000.0,
          search_total_nodes(), answer.speed, answer.cpu * 1000.0);

@@ -28,5 +28,7 @@ int mate_distance(int value);
 // The search's calls into the front end: the MultiPV table and its lines,
 // the current move, the table's fill, and the input polling.
 void report_hooks_install();
-// The final answer: the progress line, the table's fill and "bestmove".
+// The final answer: the MultiPV lines of the last completed iteration that
+// were held back and never sent, the progress line, the table's fill and
+// "bestmove".
 void send_best_move();

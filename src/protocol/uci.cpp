@@ -118,11 +118,15 @@ void held_bestmove_send() {
 
 // With "OwnBook" and a limited search, a book move is the answer at once,
 // with a one-move variation that the empty root result does not replace.
+// Under "searchmoves" only a move of the list: another one is searched
+// instead.
 bool book_answer() {
     if (!option_get_bool("OwnBook") || search_limits.infinite) return false;
     search_reports_reset();
     Move m = book_move(game_board);
     if (m == MoveNone) return false;
+    const MoveList& allowed = search_limits.searchmoves;
+    if (allowed.size > 0 && !movelist_contains(allowed, m)) return false;
     search_answer_book(m);
     return true;
 }
@@ -133,7 +137,7 @@ void command_go(const char* line) {
     if (!game_board_ok) {
         // A reported position is never searched; an infinite or ponder
         // search still holds its answer until "stop" or "ponderhit".
-        GoArguments args = go_arguments_read(line);
+        GoArguments args = go_arguments_read(line, nullptr);
         bestmove_pending = args.infinite || args.ponder;
         if (!bestmove_pending) send("bestmove 0000");
         return;
@@ -142,7 +146,7 @@ void command_go(const char* line) {
     // ending the piece-square table takes the corners.
     search_clear();
     pst_kbnk_setup(game_board);
-    search_limits = parse_go(line, game_board.side);
+    search_limits = parse_go(line, game_board);
     search_limits.last_pv_index = option_multipv() - 1;
     hold_bestmove = search_limits.infinite;
     searching = true;

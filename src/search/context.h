@@ -31,7 +31,8 @@ struct SearchInfo {
 // The root position, its moves, and the iteration's state.
 struct RootState {
     Board board;
-    MoveList moves;
+    MoveList moves;  // the moves to search: every legal one, or those "searchmoves" named
+    int legal_moves; // the root position's legal moves, searched or not
     // What the root search is doing now: its depth, the move and its index.
     int depth;
     Move move;

@@ -7,6 +7,9 @@
 struct SearchHooks {
     void (*poll)();                 // carries out the commands waiting on input
     void (*lines_clear)(int count); // empties the first count MultiPV lines
+    // The iteration's count MultiPV lines are complete; 0 at the start of a
+    // search: no iteration has completed yet.
+    void (*lines_done)(int count);
     // The main thread's new best line of the pass, its greatest height and
     // its seconds: the MultiPV table and its report.
     void (*pv_lines)(int pass, const BestLine& best, int seldepth, double time);

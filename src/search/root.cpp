@@ -150,8 +150,9 @@ int search_root(ThreadContext& tc, int depth, bool first) {
         root.move_index = i;
         currmove_report(tc);
 
-        // 4.3 Extensions: the child's depth; a lone reply to check is forced.
-        const bool single_reply = in_check && list.size == 1;
+        // 4.3 Extensions: the child's depth; a lone reply to check is forced
+        // (a list cut down to one move by "searchmoves" is no lone reply).
+        const bool single_reply = in_check && root.legal_moves == 1;
         int child_flag;
         const int new_depth = search_new_depth(depth, m, board, single_reply, true, 0, child_flag);
 

@@ -31,21 +31,20 @@ constexpr int EasyMoveMargin = 150;
 constexpr double EasyMoveShare = 0.2;
 constexpr double StableMoveShare = 0.6;
 
-// Seconds between two progress lines; the speed in them is shown after
-// NpsShownAfter seconds, a thread's own after SpeedShownAfter.
+// Seconds between two progress lines.
 constexpr double InfoInterval = 1.0;
-constexpr double NpsShownAfter = 0.2;
-constexpr double SpeedShownAfter = 1.0;
 
 void no_poll() {}
 void no_lines_clear(int) {}
+void no_lines_done(int) {}
 void no_pv_lines(int, const BestLine&, int, double) {}
 void no_currmove(Move, int) {}
 void no_hashfull() {}
 
 } // namespace
 
-SearchHooks search_hooks = {no_poll, no_lines_clear, no_pv_lines, no_currmove, no_hashfull};
+SearchHooks search_hooks = {no_poll,     no_lines_clear, no_lines_done,
+                            no_pv_lines, no_currmove,    no_hashfull};
 
 void search_clear() {
     SearchLimits& limits = search_limits;
@@ -54,6 +53,7 @@ void search_clear() {
     limits.last_pv_index = 0;
     limits.node_limit = 0;
     limits.soft_time = limits.hard_time = 0.0;
+    limits.searchmoves.size = 0;
     for (ThreadContext& tc : thread_context) {
         tc.index = int(&tc - thread_context);
         ThreadControl& control = tc.control;
@@ -66,6 +66,7 @@ void search_clear() {
         best_line_clear(tc.reported_best);
         RootState& root = tc.root;
         root.depth = root.move = root.move_index = 0;
+        root.legal_moves = 0;
         root.last_value = ValueNone;
         root.dropped = root.dropped_before = root.fail_high = root.easy_move = root.time_up = false;
         SearchInfo& info = tc.info;
@@ -87,19 +88,20 @@ int64_t search_total_nodes() {
 void search_update(ThreadContext& tc) {
     SearchInfo& info = tc.info;
     info.time = timer_real(info.timer);
-    double speed = info.time >= SpeedShownAfter
-                       ? double(info.nodes.load(std::memory_order_relaxed)) / info.time
-                       : 0.0;
+    // A speed as soon as any time has passed: most moves of a fast game
+    // take less than a second, and their figure must still be true.
+    double speed =
+        info.time > 0.0 ? double(info.nodes.load(std::memory_order_relaxed)) / info.time : 0.0;
     info.speed.store(speed, std::memory_order_relaxed);
     info.cpu = timer_cpu_usage(info.timer);
 }
 
 namespace {
 
-// Nodes per second over the main thread's elapsed time, 0 in the first
-// fifth of a second.
+// Nodes per second of all threads over the main thread's elapsed time; 0
+// only while no time has passed.
 double total_nps(double time) {
-    return time > NpsShownAfter ? double(search_total_nodes()) / time : 0.0;
+    return time > 0.0 ? double(search_total_nodes()) / time : 0.0;
 }
 
 // The node budget is spent: the search ends as a time limit ends it.
@@ -145,6 +147,7 @@ void iterate_main(ThreadContext& tc) {
                 double time = tc.info.time;
                 send("info depth %d seldepth %d time %.0f nodes %" PRId64 " nps %.0f", d,
                      tc.info.seldepth, time * 1000.0, search_total_nodes(), total_nps(time));
+                search_hooks.lines_done(i + 1);
             }
             tc.control.can_stop = true;
             if (d == 1) {
@@ -189,10 +192,21 @@ void iterate_second(ThreadContext& tc) {
 }
 #endif
 
+// "searchmoves": the list keeps only the moves named, in its own order;
+// when it would keep none, every move stays.
+void root_moves_restrict(MoveList& list, const MoveList& named) {
+    if (named.size == 0) return;
+    int kept = 0;
+    for (int i = 0; i < list.size; i++)
+        if (movelist_contains(named, list.move[i])) list.move[kept++] = list.move[i];
+    if (kept > 0) list.size = kept;
+}
+
 } // namespace
 
 void search_reports_reset() {
     search_hooks.lines_clear(MultiPvMax);
+    search_hooks.lines_done(0);
     for (Move& m : multipv_best_moves) m = MoveNone;
     for (ThreadContext& tc : thread_context) tc.info.pv_index = 0;
 }
@@ -206,12 +220,15 @@ void search_start(const Board& board, const SearchLimits& limits) {
     MoveList list;
     Board root_board = board; // the generator works on a board it may change
     generate_legal(list, root_board);
-    if (list.size <= 1) {
+    const int legal_moves = list.size;
+    if (legal_moves <= 1) {
         search_limits.depth_limited = true;
         search_limits.depth_limit = ForcedMoveDepth;
     }
+    root_moves_restrict(list, search_limits.searchmoves);
     for (ThreadContext& tc : thread_context) {
         tc.root.board = board;
+        tc.root.legal_moves = legal_moves;
         tc.root.moves.size = list.size;
         for (int i = 0; i < list.size; i++) {
             tc.root.moves.move[i] = list.move[i];

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "position/board.h"
+#include "position/movegen.h"
 #include "search/hooks.h"
 
 constexpr int MaxDepth = 63;
@@ -20,6 +21,8 @@ struct SearchLimits {
     double hard_time; // seconds
     bool node_limited;
     int64_t node_limit; // nodes of all threads
+    // "searchmoves": the root moves to search; none, every legal move.
+    MoveList searchmoves;
 };
 
 extern SearchLimits search_limits;

@@ -86,4 +86,29 @@ TEST_F(BookProtocolTest, GoInfiniteSearchesInsteadOfUsingTheBook) {
     }
 }
 
+// Under "searchmoves" the book answers only with a move of the list; a book
+// move outside it is searched instead, within the list.
+TEST_F(BookProtocolTest, SearchmovesKeepTheBookToTheirMoves) {
+    for (const char* program : programs) {
+        EngineProcess engine(program);
+        use_book(engine);
+        engine.send("position startpos");
+        std::vector<std::string> lines = go(engine, "go depth 3 searchmoves d2d4 e2e4");
+        ASSERT_EQ(lines.size(), 3u) << program;
+        EXPECT_EQ(lines[2], "bestmove e2e4");
+
+        lines = go(engine, "go depth 3 searchmoves d2d4");
+        ASSERT_FALSE(lines.empty());
+        EXPECT_TRUE(starts_with(lines[0], "info depth 1")) << lines[0];
+        EXPECT_TRUE(starts_with(lines.back(), "bestmove d2d4")) << lines.back();
+
+        // No legal move named: the list is every move, the book's among them.
+        lines = go(engine, "go depth 3 searchmoves e7e5");
+        ASSERT_EQ(lines.size(), 3u) << program;
+        EXPECT_EQ(lines[2], "bestmove e2e4");
+        engine.send("quit");
+        EXPECT_EQ(engine.wait_exit(), 0);
+    }
+}
+
 } // namespace

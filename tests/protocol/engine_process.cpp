@@ -83,7 +83,7 @@ std::vector<std::string> search_reports(const std::string& burst, int searches) 
         size_t time = text.find(" time ");
         if (time != std::string::npos) text.erase(time, text.find(" nodes ") - time);
         size_t nps = text.find(" nps ");
-        if (nps != std::string::npos) text.erase(nps);
+        if (nps != std::string::npos) text.erase(nps, text.find(' ', nps + 5) - nps);
         if (text.rfind("info multipv", 0) == 0)
             last_variation = text;
         else if (text.rfind("info depth ", 0) == 0 && text.find(" nodes ") != std::string::npos)

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,4 +60,69 @@ TEST(LimitsProtocol, DepthAndMoveTimeAnswerWithALegalMove) {
     }
 }
 
+// The first move of a line's variation, or of its "currmove".
+std::string first_move_of(const std::string& line) {
+    for (const char* key : {" pv ", " currmove "}) {
+        size_t at = line.find(key);
+        if (at == std::string::npos) continue;
+        size_t start = at + std::string(key).size();
+        return line.substr(start, line.find(' ', start) - start);
+    }
+    return "";
+}
+
 } // namespace
+
+// "searchmoves" as a scripting client sends it (python-chess's play with
+// root_moves, an interface's "analyse this move"): the answer, every
+// variation and every current move are moves of the list; words that name
+// no legal move are skipped.
+TEST(LimitsProtocol, SearchmovesKeepTheSearchToTheirMoves) {
+    const struct {
+        const char* go;
+        int multipv;
+        std::set<std::string> allowed;
+    } cases[] = {
+        {"go depth 6 searchmoves a2a3", 1, {"a2a3"}},
+        {"go wtime 1000 btime 1000 searchmoves h2h4", 1, {"h2h4"}},
+        {"go depth 5 searchmoves e7e5 a2a3 zz h2h3", 3, {"a2a3", "h2h3"}},
+        {"go searchmoves b1c3 g1f3 movetime 1200", 2, {"b1c3", "g1f3"}},
+    };
+    for (const char* program : programs) {
+        EngineProcess engine(program);
+        engine.read_banner();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(program) + " " + c.go);
+            engine.send("setoption name MultiPV value " + std::to_string(c.multipv));
+            engine.send("position startpos");
+            engine.send(c.go);
+            std::vector<std::string> lines;
+            ASSERT_TRUE(engine.read_until("bestmove", EngineTimeoutMs, &lines));
+            std::set<std::string> reported;
+            for (const std::string& line : lines) {
+                std::string move = first_move_of(line);
+                if (move.empty()) continue;
+                EXPECT_EQ(c.allowed.count(move), 1u) << line;
+                if (line.rfind("info multipv ", 0) == 0) reported.insert(move);
+            }
+            EXPECT_EQ(reported, c.allowed); // one line for each move of the list
+            EXPECT_EQ(c.allowed.count(lines.back().substr(9, 4)), 1u) << lines.back();
+        }
+        engine.send("quit");
+        EXPECT_EQ(engine.wait_exit(), 0) << program;
+    }
+}
+
+// kavo1 at a fixed depth searches one tree for a one-move list; a list that
+// names no legal move searches every move, as without "searchmoves".
+TEST(LimitsProtocol, SearchmovesSearchOneTree) {
+    const std::string one = "position startpos moves e2e4\ngo depth 8 searchmoves g8f6\n";
+    std::vector<std::string> first = search_reports(one);
+    ASSERT_FALSE(first.empty());
+    EXPECT_NE(first.back().find("bestmove g8f6"), std::string::npos) << first.back();
+    EXPECT_EQ(search_reports(one), first);
+
+    const std::string plain = "position startpos moves e2e4\ngo depth 7\n";
+    EXPECT_EQ(search_reports("position startpos moves e2e4\ngo depth 7 searchmoves e2e4 xx\n"),
+              search_reports(plain));
+}

@@ -2,9 +2,12 @@
 // the computed soft and hard limits, never by timing.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "core/option.h"
+#include "position/legal.h"
 #include "protocol/limits.h"
 #include "test_util.h"
 
@@ -61,7 +64,8 @@ const GoCase go_cases[] = {
     {"go movetime -5", WhiteToMove, false, false, false, 0, true, 0.0, 0.0, false},
     {"go depth 5 depth 7", WhiteToMove, false, false, true, 7, false, 0.0, 0.0, false},
     {"go   depth    4  ", WhiteToMove, false, false, true, 4, false, 0.0, 0.0, false},
-    // Keywords match exactly; unknown words and search moves are skipped.
+    // Keywords match exactly; unknown words are skipped, and the moves
+    // after "searchmoves" end at the next keyword.
     {"go Depth 5 DEPTH 4 Infinite", WhiteToMove, false, false, false, 0, false, 0.0, 0.0, false},
     {"go searchmoves e2e4 d2d4 depth 3", WhiteToMove, false, false, true, 3, false, 0.0, 0.0, false},
     {"go nodes 99999999999999999999 depth 2", WhiteToMove, false, false, true, 2, false, 0.0, 0.0, false},
@@ -87,7 +91,7 @@ TEST(GoLimits, ArgumentsGiveTheSearchLimits) {
         const Board board = test_board(c.fen);
         option_set("Ponder", c.ponder_option ? "true" : "false");
         testing::internal::CaptureStderr();
-        const SearchLimits limits = parse_go(c.line, board.side);
+        const SearchLimits limits = parse_go(c.line, board);
         std::string errors = testing::internal::GetCapturedStderr();
         EXPECT_EQ(errors, c.missing_argument ? "parse_go(): missing argument\n" : "");
         EXPECT_EQ(limits.infinite, c.infinite);
@@ -117,8 +121,9 @@ TEST(GoLimits, NodesGiveABudget) {
         {"go nodes 99999999999999999999 depth 2", true, INT64_MAX},
         {"go nodes -7", true, 0},
     };
+    const Board board = test_board(StartFen);
     for (const auto& c : cases) {
-        const SearchLimits limits = parse_go(c.line, White);
+        const SearchLimits limits = parse_go(c.line, board);
         EXPECT_EQ(limits.node_limited, c.limited) << c.line;
         EXPECT_EQ(limits.node_limit, c.budget) << c.line;
     }
@@ -126,7 +131,56 @@ TEST(GoLimits, NodesGiveABudget) {
 
 // A huge mate count is held within the int range rather than overflowing.
 TEST(GoLimits, HugeMateCountStaysInRange) {
-    const SearchLimits limits = parse_go("go mate 2000000000", White);
+    const SearchLimits limits = parse_go("go mate 2000000000", test_board(StartFen));
     EXPECT_TRUE(limits.depth_limited);
     EXPECT_GT(limits.depth_limit, 63);
+}
+
+// "searchmoves": the words up to the next keyword that name legal moves, in
+// the order of the position's legal move list, each once; everything else
+// is skipped, and a second "searchmoves" starts anew.
+TEST(GoLimits, SearchmovesNameTheRootMoves) {
+    const char* castles = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
+    const char* promotes = "8/P6k/8/8/8/8/8/K7 w - - 0 1";
+    const struct {
+        const char* line;
+        const char* fen;
+        std::set<std::string> moves;
+        int depth; // -1: no depth limit
+    } cases[] = {
+        {"go depth 3 searchmoves e2e4", StartFen, {"e2e4"}, 3},
+        {"go searchmoves g1f3 d2d4 depth 3", StartFen, {"d2d4", "g1f3"}, 3},
+        {"go searchmoves e7e5 a2a3 zz e2e9 a2a3x e2e4e5 h2h3", StartFen, {"a2a3", "h2h3"}, -1},
+        {"go searchmoves e2e4 e2e4", StartFen, {"e2e4"}, -1},
+        {"go searchmoves e2e4 infinite d2d4", StartFen, {"e2e4"}, -1},
+        {"go searchmoves e2e4 searchmoves d2d4", StartFen, {"d2d4"}, -1},
+        {"go depth 5 e2e4", StartFen, {}, 5},
+        {"go searchmoves", StartFen, {}, -1},
+        {"go searchmoves e7e5 a1a1", StartFen, {}, -1},
+        {"go searchmoves e1h1 e1c1 a1a8", castles, {"e1g1", "e1c1", "a1a8"}, -1},
+        {"go searchmoves a7a8q a7a8n a7a8", promotes, {"a7a8q", "a7a8n"}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Board board = test_board(c.fen);
+        const SearchLimits limits = parse_go(c.line, board);
+        EXPECT_EQ(limits.depth_limited, c.depth >= 0);
+        if (c.depth >= 0) {
+            EXPECT_EQ(limits.depth_limit, c.depth);
+        }
+        MoveList legal;
+        generate_legal(legal, board);
+        std::vector<Move> expected;
+        char text[8];
+        for (int i = 0; i < legal.size; i++) {
+            move_to_text(legal.move[i], text, sizeof text);
+            if (c.moves.count(text) > 0) expected.push_back(legal.move[i]);
+        }
+        EXPECT_EQ(expected.size(), c.moves.size());
+        std::vector<Move> named(limits.searchmoves.move,
+                                limits.searchmoves.move + limits.searchmoves.size);
+        EXPECT_EQ(named, expected);
+    }
+    // Without a board no move is read.
+    EXPECT_EQ(go_arguments_read("go searchmoves e2e4", nullptr).searchmoves.size, 0);
 }

@@ -17,7 +17,7 @@ namespace {
 void reports_setup(double seconds, int multipv) {
     test_engine_setup();
     search_clear();
-    pv_lines_clear(MultiPvMax);
+    search_reports_reset();
     search_limits.last_pv_index = multipv - 1;
     ThreadContext& tc = thread_context[0];
     timer_reset(tc.info.timer);
@@ -67,27 +67,31 @@ TEST(Report, PrincipalVariationFormats) {
         const char* expected;
     } cases[] = {
         {25, BoundExact,
-         "info multipv 1 depth 3 seldepth 0 score cp 25 time 2500 nodes 0 pv e2e4 e7e5\n"},
+         "info multipv 1 depth 3 seldepth 0 score cp 25 time 2500 nodes 5000 nps 2000 pv e2e4 "
+         "e7e5\n"},
         {25, BoundLower,
-         "info multipv 1 depth 3 seldepth 0 score cp 25 lowerbound time 2500 nodes 0 pv e2e4 "
-         "e7e5\n"},
+         "info multipv 1 depth 3 seldepth 0 score cp 25 lowerbound time 2500 nodes 5000 nps 2000 "
+         "pv e2e4 e7e5\n"},
         {-7, BoundUpper,
-         "info multipv 1 depth 3 seldepth 0 score cp -7 upperbound time 2500 nodes 0 pv e2e4 "
-         "e7e5\n"},
+         "info multipv 1 depth 3 seldepth 0 score cp -7 upperbound time 2500 nodes 5000 nps 2000 "
+         "pv e2e4 e7e5\n"},
         {29990, BoundExact,
-         "info multipv 1 depth 3 seldepth 0 score mate 5 time 2500 nodes 0 pv e2e4 e7e5\n"},
+         "info multipv 1 depth 3 seldepth 0 score mate 5 time 2500 nodes 5000 nps 2000 pv e2e4 "
+         "e7e5\n"},
         {29990, BoundLower,
-         "info multipv 1 depth 3 seldepth 0 score mate 5 lowerbound time 2500 nodes 0 pv e2e4 "
-         "e7e5\n"},
+         "info multipv 1 depth 3 seldepth 0 score mate 5 lowerbound time 2500 nodes 5000 nps 2000 "
+         "pv e2e4 e7e5\n"},
         {-29991, BoundUpper,
-         "info multipv 1 depth 3 seldepth 0 score mate -4 upperbound time 2500 nodes 0 pv e2e4 "
-         "e7e5\n"},
+         "info multipv 1 depth 3 seldepth 0 score mate -4 upperbound time 2500 nodes 5000 nps 2000 "
+         "pv e2e4 e7e5\n"},
         {29744, BoundExact,
-         "info multipv 1 depth 3 seldepth 0 score cp 29744 time 2500 nodes 0 pv e2e4 e7e5\n"},
+         "info multipv 1 depth 3 seldepth 0 score cp 29744 time 2500 nodes 5000 nps 2000 pv e2e4 "
+         "e7e5\n"},
         {25, 0, ""}, // an empty bound sends nothing
     };
     for (const auto& c : cases) {
         reports_setup(2.5, 1);
+        thread_context[0].info.nodes.store(5000);
         root_best_set(c.value, c.flags, 3, "e2e4", "e7e5");
         EXPECT_EQ(report(0), c.expected);
     }
@@ -101,7 +105,8 @@ TEST(Report, LinesWaitForTheMultiPvTime) {
     EXPECT_EQ(report(0), "");
     reports_setup(0.001, 1);
     root_best_set(10, BoundExact, 1, "d2d4");
-    EXPECT_EQ(report(0), "info multipv 1 depth 1 seldepth 0 score cp 10 time 1 nodes 0 pv d2d4\n");
+    EXPECT_EQ(report(0),
+              "info multipv 1 depth 1 seldepth 0 score cp 10 time 1 nodes 0 nps 0 pv d2d4\n");
     reports_setup(2.0, 3);
     root_best_set(10, BoundExact, 1, "d2d4");
     EXPECT_EQ(report(0), "");
@@ -116,17 +121,95 @@ TEST(Report, MultiPvTable) {
     root_best_set(30, BoundExact, 2, "d2d4");
     std::string first = report(1);
     EXPECT_NE(first.find("info multipv 1 depth 2 seldepth 0 score cp 50"), std::string::npos);
-    EXPECT_NE(first.find("info multipv 2 depth 2 seldepth 0 score cp 30 time 5000 nodes 0 pv d2d4"),
-              std::string::npos);
+    EXPECT_NE(
+        first.find("info multipv 2 depth 2 seldepth 0 score cp 30 time 5000 nodes 0 nps 0 pv d2d4"),
+        std::string::npos);
     root_best_set(40, BoundExact, 2, "c2c4");
     std::string second = report(1);
-    EXPECT_NE(
-        second.find("info multipv 2 depth 2 seldepth 0 score cp 40 time 5000 nodes 0 pv c2c4"),
-        std::string::npos);
+    EXPECT_NE(second.find(
+                  "info multipv 2 depth 2 seldepth 0 score cp 40 time 5000 nodes 0 nps 0 pv c2c4"),
+              std::string::npos);
     EXPECT_EQ(second.find("multipv 3"), std::string::npos);
     EXPECT_EQ(pv_lines[2].value, 30);
     EXPECT_EQ(multipv_best_moves[0], start_move("e2e4"));
     EXPECT_EQ(multipv_best_moves[1], start_move("c2c4"));
+}
+
+namespace {
+
+// The answer's output up to its progress line: the held MultiPV lines it
+// sends first, each cut after its variation's first move.
+std::string held_lines() {
+    testing::internal::CaptureStdout();
+    send_best_move();
+    std::string out = testing::internal::GetCapturedStdout();
+    std::string lines;
+    for (size_t at = 0; out.compare(at, 12, "info multipv") == 0;) {
+        size_t seldepth = out.find(" seldepth ", at), pv = out.find(" pv ", at);
+        lines += out.substr(at, seldepth - at) + " " + out.substr(pv + 4, 4) + "\n";
+        at = out.find('\n', at) + 1;
+    }
+    return lines;
+}
+
+void set_time(double seconds) {
+    thread_context[0].info.timer.elapsed_real = seconds;
+}
+
+} // namespace
+
+// Lines held back go out before the answer, numbered from 1: those of the
+// last completed iteration, or while none has completed, what the first
+// has so far. Lines that went out during the search are not sent again.
+TEST(Report, HeldLinesGoOutBeforeTheAnswer) {
+    // Three lines found in half a second: held back, then sent.
+    reports_setup(0.5, 3);
+    root_best_set(50, BoundExact, 4, "e2e4");
+    report(0);
+    root_best_set(30, BoundExact, 4, "d2d4");
+    report(1);
+    root_best_set(20, BoundExact, 4, "c2c4");
+    report(2);
+    search_hooks.lines_done(3);
+    EXPECT_EQ(held_lines(), "info multipv 1 depth 4 e2e4\n"
+                            "info multipv 2 depth 4 d2d4\n"
+                            "info multipv 3 depth 4 c2c4\n");
+    EXPECT_EQ(held_lines(), ""); // sent once
+
+    // A root of two moves: the next iteration is cut short after the
+    // hold-back time, its first line sent; the last completed iteration's
+    // lines follow it whole.
+    reports_setup(0.5, 3);
+    root_best_set(50, BoundExact, 4, "e2e4");
+    report(0);
+    root_best_set(30, BoundExact, 4, "d2d4");
+    report(1);
+    search_hooks.lines_done(2);
+    search_hooks.lines_clear(3);
+    set_time(2.5);
+    root_best_set(40, BoundExact, 5, "g1f3");
+    EXPECT_EQ(report(0).substr(0, 27), "info multipv 1 depth 5 seld");
+    EXPECT_EQ(held_lines(), "info multipv 1 depth 4 e2e4\ninfo multipv 2 depth 4 d2d4\n");
+
+    // Past the hold-back time the lines went out as found.
+    reports_setup(2.5, 3);
+    root_best_set(50, BoundExact, 4, "e2e4");
+    report(0);
+    search_hooks.lines_done(1);
+    EXPECT_EQ(held_lines(), "");
+
+    // Stopped between the passes of the first iteration.
+    reports_setup(0.5, 3);
+    root_best_set(50, BoundExact, 1, "e2e4");
+    report(0);
+    EXPECT_EQ(held_lines(), "info multipv 1 depth 1 e2e4\n");
+
+    // One line found while no time had passed.
+    reports_setup(0.0, 1);
+    root_best_set(50, BoundExact, 1, "e2e4");
+    EXPECT_EQ(report(0), "");
+    search_hooks.lines_done(1);
+    EXPECT_EQ(held_lines(), "info multipv 1 depth 1 e2e4\n");
 }
 
 // The answer changes for a deeper line, or a better one of the same depth.
@@ -191,7 +274,14 @@ TEST(Report, BestMove) {
         testing::internal::CaptureStdout();
         send_best_move();
         std::string out = testing::internal::GetCapturedStdout();
-        // the progress line, the table fill line, the answer
+        // the line held back while no time had passed, the progress line,
+        // the table fill line, the answer
+        std::string held =
+            c.m1 ? "info multipv 1 depth 2 seldepth 0 score cp 5 time 0 nodes 0 nps 0 pv " +
+                       std::string(c.m1) + (c.m2 ? std::string(" ") + c.m2 : "") + "\n"
+                 : "";
+        EXPECT_EQ(out.substr(0, held.size()), held);
+        out.erase(0, held.size());
         std::string progress = "info time 0 nodes 0 nps 0 cpuload 0\ninfo hashfull ";
         EXPECT_EQ(out.substr(0, progress.size()), progress);
         size_t answer = out.find('\n', progress.size()) + 1;

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <csetjmp>
 #include <cstring>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ struct Limits {
     bool stop_first = false; // "stop" already waiting when the search starts
     double soft_time = -1.0; // below 0: no time limit
     int64_t nodes = -1;      // below 0: no node budget
+    std::vector<const char*> searchmoves = {};
 };
 
 // Runs one search on a cleared table and returns every line it sent,
@@ -51,6 +53,8 @@ std::vector<std::string> run_search(const char* fen, const Limits& limits) {
         search_limits.node_limited = true;
         search_limits.node_limit = limits.nodes;
     }
+    for (const char* text : limits.searchmoves)
+        movelist_add(search_limits.searchmoves, text_move(board, text));
     if (limits.stop_first) thread_context[0].control.stop.store(true);
     testing::internal::CaptureStdout();
     search_start(board, search_limits);
@@ -119,12 +123,12 @@ bool line_matches(const std::string& line, const char* pattern,
 }
 
 const char* const pv_formats[] = {
-    "info multipv # depth # seldepth # score cp # time # nodes # pv *",
-    "info multipv # depth # seldepth # score cp # lowerbound time # nodes # pv *",
-    "info multipv # depth # seldepth # score cp # upperbound time # nodes # pv *",
-    "info multipv # depth # seldepth # score mate # time # nodes # pv *",
-    "info multipv # depth # seldepth # score mate # lowerbound time # nodes # pv *",
-    "info multipv # depth # seldepth # score mate # upperbound time # nodes # pv *",
+    "info multipv # depth # seldepth # score cp # time # nodes # nps # pv *",
+    "info multipv # depth # seldepth # score cp # lowerbound time # nodes # nps # pv *",
+    "info multipv # depth # seldepth # score cp # upperbound time # nodes # nps # pv *",
+    "info multipv # depth # seldepth # score mate # time # nodes # nps # pv *",
+    "info multipv # depth # seldepth # score mate # lowerbound time # nodes # nps # pv *",
+    "info multipv # depth # seldepth # score mate # upperbound time # nodes # nps # pv *",
 };
 
 // Every line in one of the exact formats, every variation and the answer
@@ -310,6 +314,32 @@ TEST(SearchDriver, MultiPvPassesChooseDistinctMoves) {
     }
 }
 
+// "searchmoves" keeps the search to the moves named: the answer, every
+// variation and every MultiPV pass. A one-move list is no forced move: the
+// depth limit holds, and the same tree is searched each time.
+TEST(SearchDriver, SearchmovesKeepTheSearchToTheirMoves) {
+    std::vector<std::string> lines = run_search(StartFen, {.depth = 6, .searchmoves = {"g1f3"}});
+    EXPECT_EQ(check_output(StartFen, lines), depths_1_to(6));
+    EXPECT_EQ(lines.back().substr(0, 13), "bestmove g1f3");
+    EXPECT_EQ(thread_context[0].root.moves.size, 1);
+    const int64_t nodes = search_total_nodes();
+    EXPECT_EQ(run_search(StartFen, {.depth = 6, .searchmoves = {"g1f3"}}).back(), lines.back());
+    EXPECT_EQ(search_total_nodes(), nodes);
+
+    lines = run_search(StartFen, {.depth = 4, .multipv = 3, .searchmoves = {"h2h3", "a2a3"}});
+    EXPECT_EQ(check_output(StartFen, lines), depths_1_to(4));
+    for (const std::string& line : lines) {
+        size_t pv = line.find(" pv ");
+        if (pv == std::string::npos) continue;
+        std::string first = line.substr(pv + 4, 4);
+        EXPECT_TRUE(first == "a2a3" || first == "h2h3") << line;
+    }
+    Board board = test_board(StartFen);
+    std::set<Move> passes = {multipv_best_moves[0], multipv_best_moves[1]};
+    EXPECT_EQ(passes, (std::set<Move>{text_move(board, "a2a3"), text_move(board, "h2h3")}));
+    EXPECT_EQ(multipv_best_moves[2], MoveNone);
+}
+
 // The first iteration gives every root move an exact value and sorts by it.
 TEST(SearchDriver, FirstIterationSortsTheRootList) {
     run_search(StartFen, {.depth = 1});
@@ -448,6 +478,40 @@ TEST(SearchCheck, ProgressLineOncePerSecond) {
     EXPECT_TRUE(line_matches(lines[1], "info hashfull #"));
     EXPECT_EQ(lines[2], "info time 3500 nodes 5000 nps 1429 cpuload 0");
     EXPECT_TRUE(line_matches(lines[3], "info hashfull #"));
+}
+
+// Speeds are nodes over elapsed time as soon as any time has passed: a
+// short search, as most moves of a fast game are, still shows its speed.
+TEST(SearchCheck, SpeedFromTheFirstMoment) {
+    test_engine_setup();
+    search_clear();
+    ThreadContext& tc = thread_context[0];
+    const struct {
+        double seconds;
+        double speed;
+    } cases[] = {{0.0, 0.0}, {0.001, 5000000.0}, {0.1, 50000.0}, {0.5, 10000.0}, {2.0, 2500.0}};
+    for (const auto& c : cases) {
+        timer_reset(tc.info.timer);
+        tc.info.timer.elapsed_real = c.seconds;
+        tc.info.nodes.store(5000);
+        search_update(tc);
+        EXPECT_DOUBLE_EQ(tc.info.speed.load(), c.speed) << c.seconds;
+        EXPECT_DOUBLE_EQ(search_answer().speed, c.speed) << c.seconds;
+    }
+    // The summary of every iteration and the final progress line of a real
+    // search, however short, give a speed above 0.
+    std::vector<std::string> lines = run_search(StartFen, {.depth = 3});
+    int speeds = 0;
+    for (const std::string& line : lines) {
+        std::vector<std::string> parts;
+        if (line_matches(line, "info depth # seldepth # time # nodes # nps #", &parts) ||
+            line_matches(line, "info time # nodes # nps # cpuload #", &parts)) {
+            const std::string& nps = line.rfind("info depth", 0) == 0 ? parts[4] : parts[2];
+            EXPECT_GT(std::stoll(nps), 0) << line;
+            speeds++;
+        }
+    }
+    EXPECT_EQ(speeds, 4); // three summaries and the final progress line
 }
 
 TEST(SearchTimer, AccumulatesAndClampsUsage) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "search/search.h"
 #include "search/thread.h"
@@ -23,9 +24,12 @@ class SecondThread : public testing::Test {
         ASSERT_TRUE(board_from_fen(board_, StartFen));
     }
 
-    // A search of the game board to the given depth (0: until stopped).
-    void search(int depth) {
+    // A search of the game board to the given depth (0: until stopped),
+    // of the root moves named, or of every one.
+    void search(int depth, const std::vector<const char*>& searchmoves = {}) {
         search_clear();
+        for (const char* text : searchmoves)
+            movelist_add(search_limits.searchmoves, text_move(board_, text));
         if (depth > 0) {
             search_limits.depth_limited = true;
             search_limits.depth_limit = depth;
@@ -51,6 +55,27 @@ TEST_F(SecondThread, EverySearchUsesIt) {
         EXPECT_TRUE(second().control.finished.load()) << round;
         EXPECT_GT(second().info.nodes.load(), 0) << round;
         EXPECT_NE(thread_context[0].reported_best.move, MoveNone) << round;
+        // The answer's speed adds both threads' own, each over its time,
+        // however short the search.
+        double main_speed = thread_context[0].info.speed.load();
+        double second_speed = second().info.speed.load();
+        EXPECT_GT(main_speed, 0.0) << round;
+        EXPECT_GT(second_speed, 0.0) << round;
+        EXPECT_DOUBLE_EQ(search_answer().speed, main_speed + second_speed) << round;
+    }
+}
+
+// Under "searchmoves" the second thread, which takes the root moves the
+// main thread has not come to, takes only moves of the list.
+TEST_F(SecondThread, KeepsToTheSearchmoves) {
+    search(7, {"b1c3", "a2a4"});
+    const MoveList allowed = search_limits.searchmoves;
+    for (const ThreadContext& tc : thread_context) {
+        EXPECT_EQ(tc.root.moves.size, 2) << tc.index;
+        for (int i = 0; i < tc.root.moves.size; i++)
+            EXPECT_TRUE(movelist_contains(allowed, tc.root.moves.move[i])) << tc.index;
+        EXPECT_TRUE(movelist_contains(allowed, tc.root_best.move)) << tc.index;
+        EXPECT_GT(tc.info.nodes.load(), 0) << tc.index;
     }
 }
 

@@ -1,0 +1,197 @@
+// The search reports through the running programs, read as an analysis
+// client or a tournament manager reads them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "protocol/engine_process.h"
+
+namespace {
+
+const char* const programs[] = {KAVO1_PATH, KAVO2_PATH};
+
+bool starts_with(const std::string& line, const char* prefix) {
+    return line.rfind(prefix, 0) == 0;
+}
+
+// A started engine with its banner read.
+struct Engine {
+    EngineProcess process;
+    explicit Engine(const char* path) : process(path) { process.read_banner(); }
+    void send(const std::string& line) { process.send(line); }
+    // Every line of a search, "bestmove" included.
+    std::vector<std::string> go(const std::string& command) {
+        std::vector<std::string> lines;
+        process.send(command);
+        if (!process.read_until("bestmove", EngineTimeoutMs, &lines)) lines.push_back("(none)");
+        return lines;
+    }
+    int quit() {
+        process.send("quit");
+        return process.wait_exit();
+    }
+};
+
+// The integer after " name " in a line, -1 when there is none.
+long long field_of(const std::string& line, const std::string& name) {
+    size_t at = line.find(" " + name + " ");
+    long long value = -1;
+    if (at != std::string::npos) std::sscanf(line.c_str() + at + name.size() + 2, "%lld", &value);
+    return value;
+}
+
+long long nps_of(const std::string& line) {
+    return field_of(line, "nps");
+}
+
+bool is_multipv(const std::string& line) {
+    return starts_with(line, "info multipv ");
+}
+
+bool is_summary(const std::string& line) {
+    return starts_with(line, "info depth ") && line.find(" nodes ") != std::string::npos;
+}
+
+// The first move of a line's variation.
+std::string first_move(const std::string& line) {
+    size_t at = line.find(" pv ");
+    return at == std::string::npos ? "" : line.substr(at + 4, line.find(' ', at + 4) - at - 4);
+}
+
+// What an analysis client keeps of a search (python-chess's analyse with
+// multipv): for each line number the latest "info multipv" line sent before
+// "bestmove".
+std::map<int, std::string> client_lines(const std::vector<std::string>& lines) {
+    std::map<int, std::string> kept;
+    for (const std::string& line : lines)
+        if (is_multipv(line)) kept[int(field_of(line, "multipv"))] = line;
+    return kept;
+}
+
+// The lines of the last completed iteration reach the client once: they
+// went out during the search, or, held back, all of them after its summary
+// and before "bestmove", numbered 1 to count. Returns that iteration's depth.
+int check_last_iteration_lines(const std::vector<std::string>& lines, int count) {
+    int summary = -1;
+    for (size_t i = 0; i < lines.size(); i++)
+        if (is_summary(lines[i])) summary = int(i);
+    EXPECT_GE(summary, 0);
+    if (summary < 0) return 0;
+    const long long depth = field_of(lines[size_t(summary)], "depth");
+    std::vector<int> before, after;
+    for (size_t i = 0; i < lines.size(); i++) {
+        if (!is_multipv(lines[i]) || field_of(lines[i], "depth") != depth) continue;
+        (int(i) < summary ? before : after).push_back(int(field_of(lines[i], "multipv")));
+    }
+    std::vector<int> numbers;
+    for (int k = 1; k <= count; k++) numbers.push_back(k);
+    if (after.empty()) {
+        EXPECT_EQ(std::set<int>(before.begin(), before.end()),
+                  std::set<int>(numbers.begin(), numbers.end()))
+            << "depth " << depth;
+    } else {
+        EXPECT_TRUE(before.empty()) << "depth " << depth << ": lines sent twice";
+        EXPECT_EQ(after, numbers) << "depth " << depth;
+    }
+    return int(depth);
+}
+
+} // namespace
+
+// A short search shows a real speed: in every iteration summary, in every
+// variation (a tournament manager records the figures of the line with the
+// score), and in the last progress line.
+TEST(ReportProtocol, ShortSearchShowsItsSpeed) {
+    for (const char* program : programs) {
+        Engine engine(program);
+        engine.send("position startpos moves e2e4 e7e5");
+        for (const char* go : {"go movetime 300", "go depth 2"}) {
+            std::vector<std::string> lines = engine.go(go);
+            ASSERT_GE(lines.size(), 3u) << program << " " << go;
+            const std::string& last = lines[lines.size() - 3];
+            ASSERT_TRUE(starts_with(last, "info time ")) << last;
+            EXPECT_GT(nps_of(last), 0) << program << " " << go << ": " << last;
+            for (const std::string& line : lines) {
+                if (is_summary(line) || is_multipv(line)) {
+                    EXPECT_GT(nps_of(line), 0) << program << " " << go << ": " << line;
+                }
+            }
+        }
+        EXPECT_EQ(engine.quit(), 0) << program;
+    }
+}
+
+// "MultiPV" 3 on a search far shorter than the two seconds that hold the
+// lines back: the client still gets lines 1, 2 and 3 of the last depth,
+// with three different first moves, before "bestmove"; also when the clock
+// or "stop" ends the search. With "MultiPV" 1 the line went out during the
+// search and is not sent again.
+TEST(ReportProtocol, ShortSearchSendsEveryMultiPvLine) {
+    const struct {
+        int multipv;
+        const char* go;
+        int depth; // 0: wherever the search ended
+    } cases[] = {
+        {3, "go depth 6", 6},      {3, "go depth 10", 10},
+        {2, "go depth 7", 7},      {1, "go depth 8", 8},
+        {3, "go movetime 400", 0}, {3, "go infinite", 0}}; // "go infinite": stopped at once
+    for (const char* program : programs) {
+        Engine engine(program);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(program) + " MultiPV " + std::to_string(c.multipv) + " " +
+                         c.go);
+            engine.send("setoption name MultiPV value " + std::to_string(c.multipv));
+            engine.send("position startpos moves e2e4");
+            std::vector<std::string> lines;
+            if (std::string(c.go) == "go infinite") {
+                engine.send(c.go);
+                lines = engine.process.sync().value_or(std::vector<std::string>{});
+                std::vector<std::string> rest = engine.go("stop");
+                lines.insert(lines.end(), rest.begin(), rest.end());
+            } else {
+                lines = engine.go(c.go);
+            }
+            ASSERT_TRUE(starts_with(lines.back(), "bestmove ")) << lines.back();
+            const int depth = check_last_iteration_lines(lines, c.multipv);
+            if (c.depth > 0) {
+                EXPECT_EQ(depth, c.depth);
+            }
+            std::map<int, std::string> kept = client_lines(lines);
+            ASSERT_EQ(kept.size(), size_t(c.multipv));
+            std::set<std::string> moves;
+            for (const auto& [number, line] : kept) {
+                EXPECT_EQ(field_of(line, "depth"), depth) << line;
+                moves.insert(first_move(line));
+            }
+            EXPECT_EQ(moves.size(), size_t(c.multipv));
+        }
+        EXPECT_EQ(engine.quit(), 0) << program;
+    }
+}
+
+// A search longer than two seconds sends its lines as it goes; the answer
+// sends none of them a second time. The search is stopped after an
+// iteration that ended past the two seconds.
+TEST(ReportProtocol, LongSearchSendsNoLineTwice) {
+    for (const char* program : programs) {
+        Engine engine(program);
+        engine.send("setoption name MultiPV value 3");
+        engine.send("position startpos moves d2d4 g8f6");
+        engine.send("go infinite");
+        std::vector<std::string> lines;
+        for (;;) {
+            std::optional<std::string> line = engine.process.read_line();
+            ASSERT_TRUE(line) << program;
+            lines.push_back(*line);
+            if (is_summary(*line) && field_of(*line, "time") > 2000) break;
+        }
+        engine.send("stop");
+        ASSERT_TRUE(engine.process.read_until("bestmove", EngineTimeoutMs, &lines)) << program;
+        check_last_iteration_lines(lines, 3);
+        EXPECT_EQ(engine.quit(), 0) << program;
+    }
+}
