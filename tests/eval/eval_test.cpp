@@ -282,11 +282,12 @@ std::string tool_output(const std::string& command) {
 
 // The tool prints the evaluation's own trace, a block per position.
 TEST_F(EvalTest, ToolPrintsTheTrace) {
-    const std::string one = tool_output(KAVO_TOOL_PATH " eval startpos");
+    const std::string one = tool_output(KAVO_ENGINE_RUNNER " " KAVO_TOOL_PATH " eval startpos");
     EXPECT_NE(one.find("\ntempo          op     20  eg     10\n"), std::string::npos) << one;
     EXPECT_TRUE(one.ends_with("\nexit complete\neval 20\n")) << one;
-    const std::string two = tool_output(
-        "printf 'startpos\\n3qk3/8/8/8/8/8/8/3QK3 w - - 0 1\\n' | " KAVO_TOOL_PATH " eval");
+    const std::string two =
+        tool_output("printf 'startpos\\n3qk3/8/8/8/8/8/8/3QK3 w - - 0 1\\n' | " KAVO_ENGINE_RUNNER
+                    " " KAVO_TOOL_PATH " eval");
     EXPECT_TRUE(two.starts_with(one)) << two;
     EXPECT_TRUE(two.ends_with("\nexit draw by the scales\neval 0\n")) << two;
 }

@@ -3,7 +3,8 @@
 // change that cannot be met keeps the table there was. On Linux the
 // program's address space is limited to make the allocations fail; the
 // 32-bit Windows program meets the end of its own address space. Sanitizers
-// need more address space than the limits allow.
+// need more address space than the limits allow, and so does an emulator,
+// which lays out the program's address space itself.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -21,6 +22,11 @@
 namespace {
 
 constexpr uint64_t Megabyte = uint64_t(1) << 20;
+
+// A cross build's tests start the engine through an emulator.
+bool emulated() {
+    return KAVO_ENGINE_RUNNER[0] != '\0';
+}
 
 // A started kavo1 (whose fixed-depth searches are repeatable) with its
 // banner read.
@@ -98,6 +104,7 @@ TEST(HashProtocol, HashBeyondReachTakesTheLargestTableThatFits) {
 #if !defined(KAVO_LIMITED_ADDRESS_SPACE) && !(defined(_WIN32) && !defined(_WIN64))
     GTEST_SKIP() << "no address-space limit here";
 #endif
+    if (emulated()) GTEST_SKIP() << "an emulator's address space is its own";
     const uint64_t headroom = 300 * Megabyte;
     for (bool at_start : {false, true}) {
         Engine fallback;
@@ -127,6 +134,7 @@ TEST(HashProtocol, HashBeyondReachTakesTheLargestTableThatFits) {
 // 16 MB) to a smaller one, keeps the 64 MB table: the same search finds the
 // same figures before and after it.
 TEST(HashProtocol, ChangeThatCannotBeMetKeepsTheTable) {
+    if (emulated()) GTEST_SKIP() << "an emulator's address space is its own";
     const struct {
         const char* hash;
         uint64_t headroom;
@@ -148,6 +156,7 @@ TEST(HashProtocol, ChangeThatCannotBeMetKeepsTheTable) {
 // Without room for even 16 MB at start-up the engine searches without a
 // table, and says so.
 TEST(HashProtocol, NoRoomForAnyTable) {
+    if (emulated()) GTEST_SKIP() << "an emulator's address space is its own";
     Engine engine;
     engine.sync_uninitialised();
     engine.limit(8 * Megabyte);
