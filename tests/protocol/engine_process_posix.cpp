@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <thread>
 
@@ -135,7 +136,11 @@ bool EngineProcess::limit_address_space(uint64_t headroom) {
     for (std::string field; status >> field;)
         if (field == "VmSize:" && status >> held_kb) break;
     if (held_kb == 0) return false;
-    rlimit limit{held_kb * 1024 + headroom, held_kb * 1024 + headroom};
+    // a 32-bit system's limit cannot pass its whole address space
+    uint64_t bytes = held_kb * 1024 + headroom;
+    rlim_t most = std::numeric_limits<rlim_t>::max();
+    rlim_t size = bytes < most ? rlim_t(bytes) : most;
+    rlimit limit{size, size};
     return prlimit(pid_, RLIMIT_AS, &limit, nullptr) == 0;
 }
 #endif
