@@ -79,11 +79,12 @@ EM_JS(void, web_yield, (), {
 EM_JS(void, web_wait_input, (),
       { Asyncify.handleSleep(function(wake) { Module["kavoWake"] = wake; }); });
 
-// Wakes a read that waits for input, after a push or the close.
+// Wakes a read that waits for input, after a push or the close: once the
+// push has returned (the engine's stack is rewound outside any wasm call).
 EM_JS(void, web_input_wake, (), {
     var wake = Module["kavoWake"];
     Module["kavoWake"] = null;
-    if (wake) wake();
+    if (wake) Promise.resolve().then(wake);
 });
 #endif
 
