@@ -24,6 +24,7 @@ const game = {
   ply: 0,                         // the position on the board
   over: null,                     // the result text once the game has ended
   result: "*",
+  played: undefined,              // the user's colour in a game, null for a position set up
 };
 
 const settings = {
@@ -527,14 +528,15 @@ function render() {
 function renderMoves() {
   const list = $("moves");
   list.replaceChildren();
-  const first = game.positions[0];
   let item = null;
   game.moves.forEach((move, index) => {
-    const white = game.positions[index].turn === "white";
+    const pos = game.positions[index];
+    const white = pos.turn === "white";
     if (white || !item) {
       item = document.createElement("li");
-      item.value = first.fullmoves + Math.floor((index + (first.turn === "white" ? 0 : 1)) / 2);
-      if (!white) item.append("… ");
+      const number = document.createElement("b");
+      number.textContent = `${pos.fullmoves}.${white ? "" : " …"}`;
+      item.append(number);
       list.append(item);
     }
     const span = document.createElement("span");
@@ -618,9 +620,10 @@ function renderGraph() {
 function pgnText() {
   const date = new Date().toISOString().slice(0, 10).replaceAll("-", ".");
   const engineTitle = `Kavo Ember (${engine.name})`;
-  const white = settings.mode === "play" ? (settings.userColor === "white" ? "You" : engineTitle) : "?";
-  const black = settings.mode === "play" ? (settings.userColor === "black" ? "You" : engineTitle) : "?";
-  const tags = [["Event", settings.mode === "play" ? "Game against Kavo Ember" : "Analysis"], ["Site", "Kavo Ember page"],
+  const played = game.played ?? settings.userColor;
+  const white = game.played === null ? "?" : played === "white" ? "You" : engineTitle;
+  const black = game.played === null ? "?" : played === "black" ? "You" : engineTitle;
+  const tags = [["Event", game.played === null ? "Analysis" : "Game against Kavo Ember"], ["Site", "Kavo Ember page"],
                 ["Date", date], ["White", white], ["Black", black], ["Result", game.result]];
   if (game.startFen !== INITIAL_FEN) tags.push(["SetUp", "1"], ["FEN", game.startFen]);
   const head = tags.map(([k, v]) => `[${k} "${v.replaceAll("\\", "\\\\").replaceAll('"', '\\"')}"]`).join("\n");
@@ -680,6 +683,7 @@ function setMode(mode) {
 function startNewGame() {
   stopSearch();
   newGame();
+  game.played = settings.userColor;
   clockReset();
   settings.orientation = settings.userColor;
   lastAnalysis = null;
@@ -707,6 +711,7 @@ function setFen() {
     $("status").textContent = "That FEN is not a legal position.";
     return;
   }
+  game.played = null;
   lastAnalysis = null;
   resume();
   render();
