@@ -53,8 +53,9 @@ describe("kavo1 through the interface", () => {
     engine.send("position startpos");
     const start = performance.now();
     const best = await engine.ask("go movetime 500", "bestmove", 10000);
+    // the engine may end sooner (its iteration rules), never much later
     const took = best.at - start;
-    assert.ok(took >= 450 && took < 2000, `took ${took} ms`);
+    assert.ok(took < 1500, `took ${took} ms`);
   });
 
   test("a book put into the file system is played from", async () => {
