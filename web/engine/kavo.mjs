@@ -65,7 +65,8 @@ class Engine {
     this.#worker.postMessage(String(line));
   }
 
-  // Each line the engine prints on its standard output, as one string.
+  // Each line the engine prints on its standard output, as one string (an
+  // onmessage property, as on a Worker, gets {data: line} too).
   addMessageListener(listener) { this.#listeners.add(listener); }
   removeMessageListener(listener) { this.#listeners.delete(listener); }
 
@@ -119,7 +120,8 @@ export async function startEngine(name = "kavo1", {base} = {}) {
     worker.on("message", (data) => engine._receive(data));
     worker.on("exit", (code) => engine._ended(code));
     worker.on("error", (error) => {
-      throw error;
+      engine.onerror?.(error);
+      engine._ended(1);
     });
   } else {
     const worker = new Worker(url);

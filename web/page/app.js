@@ -248,6 +248,8 @@ function engineInfo(line) {
       info[word] = Number(words[++i]);
     }
   }
+  // a stopped search's last lines may belong to a position no longer played
+  if (search.stopped || search.ply > lastPly()) return;
   if (info.nodes !== undefined) search.nodes = info.nodes;
   if (info.nps !== undefined) search.nps = info.nps;
   else if (info.nodes !== undefined && info.time > 0) search.nps = Math.round((info.nodes * 1000) / info.time);
@@ -570,6 +572,7 @@ function renderAnalysis() {
     return;
   }
   const pos = position(search.ply);
+  if (!pos) return;
   for (const [index, line] of search.lines.entries()) {
     if (!line) continue;
     const row = body.insertRow();

@@ -86,6 +86,16 @@ describe("kavo1 through the interface", () => {
   });
 });
 
+test("closing the input ends a search with its best move, and the engine with code 0", async () => {
+  const engine = await WasmSession.start("kavo1");
+  engine.send("position startpos");
+  await engine.ask("go infinite", "info multipv");
+  const best = engine.next("bestmove", 5000);
+  engine.engine.closeInput();
+  await best;
+  assert.equal(await engine.engine.exited(), 0);
+});
+
 describe("the same tree as native kavo1", () => {
   const positions = [
     "startpos",
