@@ -28,6 +28,7 @@ for (const file of engineFiles) {
   copyFileSync(from, join(outDir, file));
 }
 for (const file of ["kavo-worker.js", "kavo.mjs"]) copyFileSync(join(here, "engine", file), join(outDir, file));
+copyFileSync(join(here, "..", "LICENSE"), join(outDir, "LICENSE"));
 for (const file of ["index.html", "bench.html", "tool-worker.js"])
   copyFileSync(join(here, "page", file), join(outDir, file));
 

@@ -729,7 +729,8 @@ async function loadBook(file) {
     return;
   }
   setOption("BookFile", BookName);
-  $("book-status").textContent = `${file.name} loaded (${Math.floor(bytes.length / 16)} entries); ` +
+  const entries = Math.floor(bytes.length / 16);
+  $("book-status").textContent = `${file.name} loaded (${entries} ${entries === 1 ? "entry" : "entries"}); ` +
       (engine.ownBook ? "the engine plays from it." : "turn on Own book to play from it.");
 }
 

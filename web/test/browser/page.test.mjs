@@ -32,15 +32,16 @@ async function open(server) {
   return {page, faults};
 }
 
-// Drags a piece from one square to another with the mouse (White at the
-// bottom).
-async function drag(page, from, to) {
+// Drags a piece from one square to another with the mouse.
+async function drag(page, from, to, bottom = "white") {
   const box = await page.locator("#board").boundingBox();
   const size = box.width / 8;
-  const centre = (square) => ({
-    x: box.x + (square.charCodeAt(0) - 97 + 0.5) * size,
-    y: box.y + (8 - Number(square[1]) + 0.5) * size,
-  });
+  const centre = (square) => {
+    const file = square.charCodeAt(0) - 97;
+    const rank = Number(square[1]) - 1;
+    return bottom === "white" ? {x: box.x + (file + 0.5) * size, y: box.y + (7 - rank + 0.5) * size}
+                              : {x: box.x + (7 - file + 0.5) * size, y: box.y + (rank + 0.5) * size};
+  };
   const a = centre(from);
   const b = centre(to);
   await page.mouse.move(a.x, a.y);
@@ -146,6 +147,36 @@ test("a promotion chosen on the board, and the mate it gives", async () => {
     assert.deepEqual(await page.locator("#moves span").allTextContents(), ["h8=R#"]);
     assert.equal(await page.textContent("#status"), "Checkmate: White wins");
     assert.match(await page.inputValue("#pgn"), /\[SetUp "1"\][^]*1\. h8=R# 1-0/);
+    assert.deepEqual(faults, []);
+  } finally {
+    server.close();
+  }
+});
+
+test("a book of the user's own, played from as White, and a move taken back", async () => {
+  const server = await serve();
+  try {
+    const {page, faults} = await open(server);
+    await page.waitForSelector("body[data-engine]", {timeout: 30000});
+    await page.fill("#movetime", "0.3");
+    // One entry for the initial position: a2a3, which the search itself
+    // would not choose.
+    const entry = Buffer.alloc(16);
+    entry.writeBigUInt64BE(0x463b96181691fc9cn, 0);
+    entry.writeUInt16BE((1 << 9) | (2 << 3), 8);
+    entry.writeUInt16BE(1, 10);
+    await page.setInputFiles("#book-file", {name: "mine.bin", mimeType: "application/octet-stream", buffer: entry});
+    await page.waitForFunction(() => document.getElementById("book-status").textContent.includes("1 entry"));
+    await page.check("#own-book");
+    await page.selectOption("#side", "black");
+    await page.waitForFunction(() => document.querySelectorAll("#moves span").length === 1, null, {timeout: 20000});
+    assert.deepEqual(await page.locator("#moves span").allTextContents(), ["a3"]);
+
+    await drag(page, "e7", "e5", "black");
+    await page.waitForFunction(() => document.querySelectorAll("#moves span").length === 3, null, {timeout: 20000});
+    await page.click("#take-back");
+    assert.deepEqual(await page.locator("#moves span").allTextContents(), ["a3"]);
+    assert.equal(await page.textContent("#status"), "Your move");
     assert.deepEqual(faults, []);
   } finally {
     server.close();
