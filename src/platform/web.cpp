@@ -8,7 +8,7 @@
 // condition. Without pthreads (kavo1) the engine runs on the worker's thread
 // itself, so a message is delivered only when the engine hands control back
 // to the event loop: the asynchronous runtime unwinds the stack there and
-// rewinds it once the loop has run. A search yields so at most once per
+// rewinds it once the loop has run. A search yields at most once per
 // YieldInterval of real time, not at each poll, since every yield costs an
 // event-loop turn; an idle engine yields until a message wakes it.
 #include "platform/platform.h"
