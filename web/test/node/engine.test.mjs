@@ -78,7 +78,8 @@ describe("kavo1 through the interface", () => {
     const failed = engine.errors.length;
     engine.send("setoption name Hash value 4096");
     await engine.ask("isready", "readyok");
-    assert.match(engine.errors.slice(failed).join("\n"), /^my_malloc\(\): malloc\(\): /m);
+    // 4 GB is all that wasm32 addresses: the table falls back, as native
+    assert.match(engine.errors.slice(failed).join("\n"), /^trans_alloc\(\): cannot allocate 4096 MB, using \d+ MB$/m);
     engine.send("setoption name Hash value 256");
     engine.send("position startpos");
     await engine.ask("go depth 5", "bestmove");
