@@ -425,8 +425,8 @@ let pendingPromotion = null;
 function boardConfig() {
   const pos = position();
   const atEnd = game.ply === lastPly();
-  const movable = !game.over &&
-      (settings.mode === "analyse" || (atEnd && userToMove()));
+  // in analysis any position that is not the end of a game takes a move
+  const movable = settings.mode === "analyse" ? !pos.isEnd() : !game.over && atEnd && userToMove();
   const last = game.ply > 0 ? game.moves[game.ply - 1].uci : null;
   return {
     fen: makeFen(pos.toSetup()),
