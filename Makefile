@@ -221,3 +221,47 @@ help: ## this list
 	@echo 'make TARGET [NAME=value ...]; targets:'
 	@awk -F ':[^#]*## ' '/^[a-z][a-z0-9-]*:.*## / { printf "  %-14s %s\n", $$1, $$2 }' $(MAKEFILE_LIST)
 	@awk '/^## / { print substr($$0, 4) }' $(MAKEFILE_LIST)
+
+# ---------------------------------------------------------------------------
+# The WebAssembly build (Debian's emscripten; its optimiser runs on node and
+# needs acorn, which Debian's node-acorn puts in /usr/share/nodejs): kavo1,
+# kavo2 and kavo-tool compiled in $(WEB_CMAKE), the page and the engine files
+# laid out in $(WEB_BUILD), which any static host serves.
+## Settings of the browser build: WEB_BUILD=build-web, WEB_PORT=8370 (web-serve)
+WEB_BUILD ?= build-web
+WEB_CMAKE ?= build-web-cmake
+WEB_PORT ?= 8370
+WEB_ENV = NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+# -O3: measured a few per cent faster than -O2; link-time optimisation
+# (KAVO_WEB_LTO) no faster than without.
+WEB_SPEED_FLAGS = -DKAVO_OPT=-O3 -DKAVO_WEB_LTO=OFF
+
+.PHONY: web web-serve web-test web-bench clean-web
+
+$(WEB_CMAKE)/CMakeCache.txt:
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_CMAKE) -DCMAKE_BUILD_TYPE=Release $(WEB_SPEED_FLAGS) \
+		-DKAVO_GTEST_SOURCE=
+
+web/node_modules/.package-lock.json: web/package-lock.json
+	cd web && npm ci --no-audit --no-fund
+
+web: $(WEB_CMAKE)/CMakeCache.txt web/node_modules/.package-lock.json ## kavo1, kavo2, kavo-tool as WebAssembly and the page, in WEB_BUILD
+	$(WEB_ENV) cmake --build $(WEB_CMAKE) -j $(JOBS) --target kavo1 kavo2 kavo-tool
+	node web/build.mjs $(WEB_CMAKE) $(WEB_BUILD)
+
+web-serve: web ## serve the page on 127.0.0.1 with the cross-origin isolation headers
+	node web/serve.mjs $(WEB_BUILD) --port $(WEB_PORT)
+
+# The engines under node (against the native kavo1 of $(BUILD)), then the
+# page in headless Chromium.
+web-test: web $(BUILD)/CMakeCache.txt $(PROFILE) ## the wasm engines under node, the page in headless Chromium
+	cmake --build $(BUILD) -j $(JOBS) --target kavo1 kavo-tool
+	KAVO_WEB=$(abspath $(WEB_BUILD)) KAVO_NATIVE=$(abspath $(BUILD)) node --test web/test/node/engine.test.mjs
+	KAVO_WEB=$(abspath $(WEB_BUILD)) node --test web/test/browser/page.test.mjs
+
+web-bench: web $(BUILD)/CMakeCache.txt $(PROFILE) ## nodes per second: native, wasm under node and in Chromium
+	cmake --build $(BUILD) -j $(JOBS) --target kavo1 kavo-tool
+	node web/bench.mjs $(WEB_BUILD) $(BUILD)
+
+clean-web: ## remove the browser build
+	rm -rf $(WEB_BUILD) $(WEB_CMAKE)

@@ -15,6 +15,7 @@
 #include "core/memory.h"
 #include "core/option.h"
 #include "core/output.h"
+#include "core/relaxed.h"
 #include "platform/platform.h"
 #include "position/move.h"
 #include "search/value.h"
@@ -50,12 +51,12 @@ inline EntryData data_unpack(uint64_t data) {
 const uint64_t empty_data = data_pack({MoveNone, 128, 0, ValueNone, 0});
 
 inline uint64_t slot_load(uint64_t& word) {
-    return std::atomic_ref<uint64_t>(word).load(std::memory_order_relaxed);
+    return relaxed_load(word);
 }
 
 inline void slot_write(TransSlot& slot, HashKey key, uint64_t data) {
-    std::atomic_ref<uint64_t>(slot.data).store(data, std::memory_order_relaxed);
-    std::atomic_ref<uint64_t>(slot.check).store(key ^ data, std::memory_order_relaxed);
+    relaxed_store(slot.data, data);
+    relaxed_store(slot.check, key ^ data);
 }
 
 inline TransSlot* cluster_of(HashKey key) {

@@ -1,0 +1,53 @@
+# The WebAssembly build (Emscripten): kavo1 and kavo2 as modules a Web
+# Worker loads (a .js loader and a .wasm each), kavo-tool as a program for
+# node. The same sources; src/platform/web.cpp is the platform file.
+#
+# kavo1 runs on the worker's own thread and reads the page's messages by
+# yielding to the event loop through the asynchronous runtime (Asyncify).
+# Only the functions on the way from the command loop to a read of input are
+# instrumented: the periodic check, whose input poll is an indirect call, is
+# named here (with the two searches it may be inlined into), and its callers
+# up to main follow. kavo2 runs its engine on a pthread of its own (the
+# worker's thread stays free to take messages) and needs SharedArrayBuffer,
+# so a page that runs it must be cross-origin isolated. The memory grows on
+# demand up to 4 GB, the most wasm32 can address; a failed allocation
+# returns null, as native malloc does.
+
+# KAVO_WEB_LTO: link-time optimisation of the engine's own code. Only the
+# objects are compiled for it: the link takes the toolchain's plain system
+# libraries (Debian's emscripten has no link-time-optimised ones). Measured
+# no faster than without, so off.
+option(KAVO_WEB_LTO "Link-time optimisation of the WebAssembly build" OFF)
+if(KAVO_WEB_LTO)
+  foreach(target kavo_core1 kavo_core2 kavo1 kavo2 kavo-tool)
+    target_compile_options(${target} PRIVATE -flto)
+  endforeach()
+endif()
+
+set(KAVO_WEB_NODE --pre-js ${CMAKE_SOURCE_DIR}/web/engine/node-load.js)
+set(KAVO_WEB_LINK ${KAVO_WEB_NODE}
+    -sMODULARIZE=1 -sENVIRONMENT=web,worker,node -sEXIT_RUNTIME=1
+    -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=4GB -sINITIAL_MEMORY=128MB -sABORTING_MALLOC=0
+    -sTOTAL_STACK=8MB -sEXPORTED_RUNTIME_METHODS=[FS,writeArrayToMemory]
+    -sEXPORTED_FUNCTIONS=[_main,_malloc,_free])
+
+target_link_options(kavo1 PRIVATE ${KAVO_WEB_LINK} -sEXPORT_NAME=KavoEngine1 -sASYNCIFY=1
+    -sASYNCIFY_IGNORE_INDIRECT=1 "-sASYNCIFY_IMPORTS=[web_yield,web_wait_input,invoke_*]"
+    "-sASYNCIFY_ADD=[search_check*,search_full*,search_qs*,search_root*,search_run*,*null_verify*]")
+
+# Growable shared memory slows only the JavaScript side's heap views (the
+# glue's few copies), not the engine's code: the warning is known.
+target_compile_options(kavo_core2 PUBLIC -pthread)
+target_link_options(kavo2 PRIVATE ${KAVO_WEB_LINK} -sEXPORT_NAME=KavoEngine2 -pthread
+    -Wno-pthreads-mem-growth
+    -sPROXY_TO_PTHREAD=1 -sPTHREAD_POOL_SIZE=2 -sDEFAULT_PTHREAD_STACK_SIZE=8MB
+    --post-js ${CMAKE_SOURCE_DIR}/web/engine/threads.js)
+
+target_link_options(kavo-tool PRIVATE ${KAVO_WEB_NODE} -sENVIRONMENT=web,worker,node -sALLOW_MEMORY_GROWTH=1
+    -sMAXIMUM_MEMORY=4GB -sINITIAL_MEMORY=128MB -sABORTING_MALLOC=0 -sTOTAL_STACK=8MB
+    -sEXIT_RUNTIME=1)
+
+# The scripts the links take in.
+set_property(TARGET kavo1 kavo2 kavo-tool APPEND PROPERTY LINK_DEPENDS
+    ${CMAKE_SOURCE_DIR}/web/engine/node-load.js)
+set_property(TARGET kavo2 APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/engine/threads.js)
