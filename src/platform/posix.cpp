@@ -1,25 +1,16 @@
-// POSIX services: unbuffered standard streams, reading standard input with
-// or without waiting, file types, threads, the two clocks and the silencing
-// of standard output.
+// POSIX services: reading standard input with or without waiting, large
+// pages and the two clocks (the rest, shared with the browser's runtime, in
+// unix.cpp).
 #include "platform/platform.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <ctime>
-
-void platform_unbuffer_stdio() {
-    std::setvbuf(stdin, nullptr, _IONBF, 0);
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
-}
 
 int platform_read_input(char* buffer, int size, bool wait) {
     if (size <= 0) return 0;
@@ -42,11 +33,6 @@ int platform_read_input(char* buffer, int size, bool wait) {
     }
 }
 
-bool platform_is_regular_file(const char* path) {
-    struct stat info;
-    return stat(path, &info) == 0 && S_ISREG(info.st_mode);
-}
-
 // Linux forms large pages inside an advised range wherever it holds a whole,
 // aligned one; the range itself need only start and end on page bounds.
 void platform_prefer_large_pages(void* memory, size_t size) {
@@ -61,37 +47,6 @@ void platform_prefer_large_pages(void* memory, size_t size) {
 #endif
 }
 
-namespace {
-
-struct ThreadStart {
-    void (*entry)(int);
-    int argument;
-};
-
-void* thread_begin(void* data) {
-    ThreadStart start = *static_cast<ThreadStart*>(data);
-    std::free(data);
-    start.entry(start.argument);
-    return nullptr;
-}
-
-} // namespace
-
-bool platform_thread_start(void (*entry)(int), int argument) {
-    auto* start = static_cast<ThreadStart*>(std::malloc(sizeof(ThreadStart)));
-    if (start == nullptr) return false;
-    *start = ThreadStart{entry, argument};
-    pthread_t id;
-    int error = pthread_create(&id, nullptr, thread_begin, start);
-    if (error != 0) {
-        std::free(start);
-        errno = error;
-        return false;
-    }
-    pthread_detach(id);
-    return true;
-}
-
 double platform_real_time() {
     auto now = std::chrono::steady_clock::now().time_since_epoch();
     return std::chrono::duration<double>(now).count();
@@ -101,22 +56,4 @@ double platform_cpu_time() {
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-int platform_silence_stdout() {
-    std::fflush(stdout);
-    int saved = dup(STDOUT_FILENO);
-    int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) {
-        dup2(null, STDOUT_FILENO);
-        close(null);
-    }
-    return saved;
-}
-
-void platform_restore_stdout(int saved) {
-    std::fflush(stdout);
-    if (saved < 0) return;
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
 }

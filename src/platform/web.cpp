@@ -1,6 +1,7 @@
 // Browser services (Emscripten, in a Web Worker or under node): standard
 // input is a queue of the bytes the page sends, standard output the
-// runtime's line writer that the worker glue forwards line by line.
+// runtime's line writer that the worker glue forwards line by line (files,
+// threads and the silencing of output as on any Unix, in unix.cpp).
 //
 // Input reaches the engine two ways. With pthreads (kavo2) the engine runs
 // on a thread of its own and the worker's thread, free to take messages,
@@ -14,14 +15,8 @@
 #include "platform/platform.h"
 
 #include <emscripten.h>
-#include <fcntl.h>
-#include <pthread.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -118,11 +113,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kavo_input_close() {
 #endif
 }
 
-void platform_unbuffer_stdio() {
-    std::setvbuf(stdin, nullptr, _IONBF, 0);
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
-}
-
 int platform_read_input(char* buffer, int size, bool wait) {
     if (size <= 0) return 0;
 #ifdef __EMSCRIPTEN_PTHREADS__
@@ -147,45 +137,8 @@ int platform_read_input(char* buffer, int size, bool wait) {
 #endif
 }
 
-bool platform_is_regular_file(const char* path) {
-    struct stat info;
-    return stat(path, &info) == 0 && S_ISREG(info.st_mode);
-}
-
 // The browser gives no say over page sizes.
 void platform_prefer_large_pages(void*, size_t) {}
-
-namespace {
-
-struct ThreadStart {
-    void (*entry)(int);
-    int argument;
-};
-
-void* thread_begin(void* data) {
-    ThreadStart start = *static_cast<ThreadStart*>(data);
-    std::free(data);
-    start.entry(start.argument);
-    return nullptr;
-}
-
-} // namespace
-
-// A pthread is a worker of its own; without pthreads the creation fails.
-bool platform_thread_start(void (*entry)(int), int argument) {
-    auto* start = static_cast<ThreadStart*>(std::malloc(sizeof(ThreadStart)));
-    if (start == nullptr) return false;
-    *start = ThreadStart{entry, argument};
-    pthread_t id;
-    int error = pthread_create(&id, nullptr, thread_begin, start);
-    if (error != 0) {
-        std::free(start);
-        errno = error;
-        return false;
-    }
-    pthread_detach(id);
-    return true;
-}
 
 double platform_real_time() {
     return emscripten_get_now() * 0.001;
@@ -195,22 +148,4 @@ double platform_real_time() {
 // for it (a load of one busy thread).
 double platform_cpu_time() {
     return double(std::clock()) / CLOCKS_PER_SEC;
-}
-
-int platform_silence_stdout() {
-    std::fflush(stdout);
-    int saved = dup(STDOUT_FILENO);
-    int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) {
-        dup2(null, STDOUT_FILENO);
-        close(null);
-    }
-    return saved;
-}
-
-void platform_restore_stdout(int saved) {
-    std::fflush(stdout);
-    if (saved < 0) return;
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
 }

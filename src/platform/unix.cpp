@@ -1,0 +1,72 @@
+// The services every Unix-like system gives alike, the browser's runtime
+// among them: unbuffered standard streams, file types, threads (which fail
+// to start where the runtime has none) and the silencing of standard
+// output. Input and the clocks live in posix.cpp and web.cpp.
+#include "platform/platform.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+void platform_unbuffer_stdio() {
+    std::setvbuf(stdin, nullptr, _IONBF, 0);
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+}
+
+bool platform_is_regular_file(const char* path) {
+    struct stat info;
+    return stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+namespace {
+
+struct ThreadStart {
+    void (*entry)(int);
+    int argument;
+};
+
+void* thread_begin(void* data) {
+    ThreadStart start = *static_cast<ThreadStart*>(data);
+    std::free(data);
+    start.entry(start.argument);
+    return nullptr;
+}
+
+} // namespace
+
+bool platform_thread_start(void (*entry)(int), int argument) {
+    auto* start = static_cast<ThreadStart*>(std::malloc(sizeof(ThreadStart)));
+    if (start == nullptr) return false;
+    *start = ThreadStart{entry, argument};
+    pthread_t id;
+    int error = pthread_create(&id, nullptr, thread_begin, start);
+    if (error != 0) {
+        std::free(start);
+        errno = error;
+        return false;
+    }
+    pthread_detach(id);
+    return true;
+}
+
+int platform_silence_stdout() {
+    std::fflush(stdout);
+    int saved = dup(STDOUT_FILENO);
+    int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+        dup2(null, STDOUT_FILENO);
+        close(null);
+    }
+    return saved;
+}
+
+void platform_restore_stdout(int saved) {
+    std::fflush(stdout);
+    if (saved < 0) return;
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+}
