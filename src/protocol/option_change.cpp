@@ -46,7 +46,7 @@ void evaluation_setup() {
 // size itself.
 void table_resize() {
     if (!engine_ready || option_get_int("Hash") <= 3) return;
-    trans_alloc();
+    trans_alloc(option_hash_megabytes());
 }
 
 } // namespace

@@ -339,7 +339,7 @@ void engine_init() {
     if (engine_ready) return;
     engine_ready = true;
     book_reopen();
-    trans_alloc();
+    trans_alloc(option_hash_megabytes());
     pawn_setup();
     threads_eval_caches_alloc();
     options_push();

@@ -13,7 +13,6 @@
 #include <cstdlib>
 
 #include "core/memory.h"
-#include "core/option.h"
 #include "core/output.h"
 #include "core/relaxed.h"
 #include "platform/platform.h"
@@ -106,9 +105,10 @@ namespace {
 
 constexpr uint64_t MinimumEntries = 16 * EntriesPerMegabyte;
 
-// The smallest power of two of entries that holds the megabytes of "Hash".
-uint64_t entries_wanted() {
-    uint64_t wanted = uint64_t(option_hash_megabytes()) * EntriesPerMegabyte;
+// The smallest power of two of entries, 16 MB at least, that holds the
+// megabytes asked for.
+uint64_t entries_wanted(int megabytes) {
+    uint64_t wanted = uint64_t(megabytes > 0 ? megabytes : 0) * EntriesPerMegabyte;
     uint64_t size = MinimumEntries;
     while (size < wanted) size *= 2;
     return size;
@@ -136,15 +136,15 @@ void table_attach(void* memory, uint64_t size) {
 
 } // namespace
 
-// Sizes the table from "Hash". The new table is allocated before the old one
+// Sizes the table for megabytes. The new table is allocated before the old one
 // goes, so a size that cannot be had never leaves the engine without the
 // table it had. When the size asked for cannot be had, the largest power of
 // two down to 16 MB that can is taken; a table in use that is as large as
 // the next size to try is kept instead (it fits, and a second one of its
 // size may not). Whatever the outcome, the table starts empty, and a table
 // other than the one asked for is reported once.
-void trans_alloc() {
-    uint64_t wanted = entries_wanted();
+void trans_alloc(int megabytes) {
+    uint64_t wanted = entries_wanted(megabytes);
     for (uint64_t size = wanted; size >= MinimumEntries; size /= 2) {
         if (size == trans_table.size) break;
         if (void* memory = table_memory(size)) {

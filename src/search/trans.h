@@ -45,9 +45,10 @@ struct TransTable {
 extern TransTable trans_table;
 
 void trans_init();
-// Gives the table the size "Hash" asks for, or the largest that can be had,
-// and clears it; the table in use goes only once its successor is there.
-void trans_alloc();
+// Gives the table the size asked for (megabytes, as "Hash" gives them), or
+// the largest that can be had, and clears it; the table in use goes only
+// once its successor is there.
+void trans_alloc(int megabytes);
 void trans_free();
 void trans_clear();
 void trans_new_search();

@@ -216,7 +216,7 @@ TEST(TransSize, HashOptionSizesTable) {
     // each size replaces the table before it
     for (const auto& c : cases) {
         option_set("Hash", c.hash);
-        trans_alloc();
+        trans_alloc(option_hash_megabytes());
         EXPECT_EQ(trans_table.size, c.entries) << c.hash;
         EXPECT_EQ(trans_table.mask, c.entries - 4) << c.hash;
         EXPECT_EQ(trans_table.date, 0);
@@ -227,7 +227,7 @@ TEST(TransSize, HashOptionSizesTable) {
     trans_new_search();
     trans_store(0x1234, 1, 1, BoundExact, 1);
     ASSERT_TRUE(trans_probe(0x1234, move, depth, bound, value));
-    trans_alloc();
+    trans_alloc(option_hash_megabytes());
     EXPECT_FALSE(trans_probe(0x1234, move, depth, bound, value));
     EXPECT_EQ(trans_table.size, 1048576u);
     EXPECT_EQ(trans_table.date, 0);
@@ -240,6 +240,6 @@ TEST(TransSize, HashOptionSizesTable) {
     EXPECT_EQ(trans_hashfull(), 0.0);
 
     option_set("Hash", "64");
-    trans_alloc();
+    trans_alloc(option_hash_megabytes());
     EXPECT_EQ(trans_table.size, 4194304u);
 }
