@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "protocol/position.h"
 #include "protocol/uci.h"
 
 void tool_init() {

@@ -70,7 +70,7 @@ int tool_bench(int argc, char** argv) {
         if (!board_from_fen(game_board, fen)) return 1;
         game_board_ok = true;
         trans_clear();
-        for (ThreadContext& tc : thread_context) eval_caches_clear(tc.eval);
+        threads_eval_caches_clear();
         search_clear();
         search_limits.depth_limited = true;
         search_limits.depth_limit = depth;

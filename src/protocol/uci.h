@@ -3,7 +3,6 @@
 
 #include "position/board.h"
 #include "protocol/input.h"
-#include "protocol/position.h" // position_from_text, which the tools reach through here
 
 extern Board game_board;
 extern bool game_board_ok; // false after a reported FEN or position: never searched
