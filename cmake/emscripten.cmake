@@ -24,12 +24,14 @@ if(KAVO_WEB_LTO)
   endforeach()
 endif()
 
-set(KAVO_WEB_NODE --pre-js ${CMAKE_SOURCE_DIR}/web/engine/node-load.js)
-set(KAVO_WEB_LINK ${KAVO_WEB_NODE}
-    -sMODULARIZE=1 -sENVIRONMENT=web,worker,node -sEXIT_RUNTIME=1
-    -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=4GB -sINITIAL_MEMORY=128MB -sABORTING_MALLOC=0
-    -sTOTAL_STACK=8MB -sEXPORTED_RUNTIME_METHODS=[FS,writeArrayToMemory]
-    -sEXPORTED_FUNCTIONS=[_main,_malloc,_free])
+# Every program: loaded under node as in a page, its memory growing on
+# demand, a failed allocation returning null.
+set(KAVO_WEB_COMMON --pre-js ${CMAKE_SOURCE_DIR}/web/engine/node-load.js
+    -sENVIRONMENT=web,worker,node -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=4GB
+    -sINITIAL_MEMORY=128MB -sABORTING_MALLOC=0 -sTOTAL_STACK=8MB)
+# The engines, besides: modules the worker glue starts and feeds.
+set(KAVO_WEB_LINK ${KAVO_WEB_COMMON} -sMODULARIZE=1
+    -sEXPORTED_RUNTIME_METHODS=[FS,writeArrayToMemory] -sEXPORTED_FUNCTIONS=[_main,_malloc,_free])
 
 target_link_options(kavo1 PRIVATE ${KAVO_WEB_LINK} -sEXPORT_NAME=KavoEngine1 -sASYNCIFY=1
     -sASYNCIFY_IGNORE_INDIRECT=1 "-sASYNCIFY_IMPORTS=[web_yield,web_wait_input,invoke_*]"
@@ -43,9 +45,7 @@ target_link_options(kavo2 PRIVATE ${KAVO_WEB_LINK} -sEXPORT_NAME=KavoEngine2 -pt
     -sPROXY_TO_PTHREAD=1 -sPTHREAD_POOL_SIZE=2 -sDEFAULT_PTHREAD_STACK_SIZE=8MB
     --post-js ${CMAKE_SOURCE_DIR}/web/engine/threads.js)
 
-target_link_options(kavo-tool PRIVATE ${KAVO_WEB_NODE} -sENVIRONMENT=web,worker,node -sALLOW_MEMORY_GROWTH=1
-    -sMAXIMUM_MEMORY=4GB -sINITIAL_MEMORY=128MB -sABORTING_MALLOC=0 -sTOTAL_STACK=8MB
-    -sEXIT_RUNTIME=1)
+target_link_options(kavo-tool PRIVATE ${KAVO_WEB_COMMON})
 
 # The scripts the links take in.
 set_property(TARGET kavo1 kavo2 kavo-tool APPEND PROPERTY LINK_DEPENDS
