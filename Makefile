@@ -108,20 +108,26 @@ tsan-test: ## every test under ThreadSanitizer, in build-tsan
 		$(MAKE) --no-print-directory test BUILD=build-tsan CMAKE_FLAGS=-DKAVO_SANITIZE=thread
 
 # ---------------------------------------------------------------------------
-# Windows, cross-built with mingw-w64 and tested through Wine. The programs
-# are link-time optimised; a profile would have to be trained under Wine, so
-# they are built without one.
+# The cross builds (Windows, ARM, s390x): each configured once from its
+# toolchain file and link-time optimised, without a profile (it would have
+# to be trained under the emulator); their tests run through the emulator
+# the build sets up (Wine, qemu-user). cross_configure FOLDER TOOLCHAIN,
+# cross_test FOLDER [CTEST ARGUMENTS].
+CROSS_SPEED_FLAGS = -DKAVO_LTO=ON
+cross_configure = cmake -S . -B $(1) -DCMAKE_TOOLCHAIN_FILE=cmake/$(2).cmake \
+	-DCMAKE_BUILD_TYPE=Release $(CROSS_SPEED_FLAGS) $(CMAKE_FLAGS)
+cross_test = cmake --build $(1) -j $(JOBS) && \
+	cd $(1) && ctest --output-on-failure --no-tests=error -j $(JOBS) $(2)
+
+# Windows, cross-built with mingw-w64 and tested through Wine.
 WIN32_BUILD ?= build-win32
 WIN64_BUILD ?= build-win64
-WIN_SPEED_FLAGS = -DKAVO_LTO=ON
 
 $(WIN32_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(WIN32_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
-		-DCMAKE_BUILD_TYPE=Release $(WIN_SPEED_FLAGS) $(CMAKE_FLAGS)
+	$(call cross_configure,$(WIN32_BUILD),mingw-i686)
 
 $(WIN64_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(WIN64_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
-		-DCMAKE_BUILD_TYPE=Release $(WIN_SPEED_FLAGS) $(CMAKE_FLAGS)
+	$(call cross_configure,$(WIN64_BUILD),mingw-x86_64)
 
 .PHONY: windows windows-test
 windows: $(WIN32_BUILD)/CMakeCache.txt $(WIN64_BUILD)/CMakeCache.txt ## the .exe programs, 32-bit and 64-bit
@@ -129,34 +135,27 @@ windows: $(WIN32_BUILD)/CMakeCache.txt $(WIN64_BUILD)/CMakeCache.txt ## the .exe
 	cmake --build $(WIN64_BUILD) -j $(JOBS) --target $(PROGRAMS)
 
 windows-test: windows ## both Windows builds with their tests, run through Wine
-	cmake --build $(WIN32_BUILD) -j $(JOBS)
-	cd $(WIN32_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
-	cmake --build $(WIN64_BUILD) -j $(JOBS)
-	cd $(WIN64_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+	$(call cross_test,$(WIN32_BUILD))
+	$(call cross_test,$(WIN64_BUILD))
 
 # ---------------------------------------------------------------------------
 # Linux on 64-bit ARM and 32-bit ARM (ARMv7, hard float), and big-endian
-# s390x, cross-built with Debian's toolchains and link-time optimised
-# (without a profile, which would have to be trained under the emulator);
-# their tests run under qemu-user. s390x runs the suites that read and
-# write bytes (positions, keys, the book), the bench and the perft counts.
+# s390x, cross-built with Debian's toolchains; their tests run under
+# qemu-user. s390x runs the suites that read and write bytes (positions,
+# keys, the book), the bench and the perft counts.
 ARM64_BUILD ?= build-arm64
 ARMV7_BUILD ?= build-armv7
 S390X_BUILD ?= build-s390x
-CROSS_SPEED_FLAGS = -DKAVO_LTO=ON
 S390X_TESTS = ^(Attack|Fen|Keys|Legal|Make|MoveList|MoveText|Movegen|Perft|PerftTool|Rays|See|Trans|BookTest|BookProtocolTest|BenchSignature|PerftEpd|StaticPrograms)(\.|$$)
 
 $(ARM64_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(ARM64_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/linux-aarch64.cmake \
-		-DCMAKE_BUILD_TYPE=Release $(CROSS_SPEED_FLAGS) $(CMAKE_FLAGS)
+	$(call cross_configure,$(ARM64_BUILD),linux-aarch64)
 
 $(ARMV7_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(ARMV7_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/linux-armv7.cmake \
-		-DCMAKE_BUILD_TYPE=Release $(CROSS_SPEED_FLAGS) $(CMAKE_FLAGS)
+	$(call cross_configure,$(ARMV7_BUILD),linux-armv7)
 
 $(S390X_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(S390X_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/linux-s390x.cmake \
-		-DCMAKE_BUILD_TYPE=Release $(CROSS_SPEED_FLAGS) $(CMAKE_FLAGS)
+	$(call cross_configure,$(S390X_BUILD),linux-s390x)
 
 .PHONY: arm arm-test s390x s390x-test
 arm: $(ARM64_BUILD)/CMakeCache.txt $(ARMV7_BUILD)/CMakeCache.txt ## the static programs for aarch64 and ARMv7
@@ -164,17 +163,14 @@ arm: $(ARM64_BUILD)/CMakeCache.txt $(ARMV7_BUILD)/CMakeCache.txt ## the static p
 	cmake --build $(ARMV7_BUILD) -j $(JOBS) --target $(PROGRAMS)
 
 arm-test: arm ## both ARM builds with their tests, run under qemu-user
-	cmake --build $(ARM64_BUILD) -j $(JOBS)
-	cd $(ARM64_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
-	cmake --build $(ARMV7_BUILD) -j $(JOBS)
-	cd $(ARMV7_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+	$(call cross_test,$(ARM64_BUILD))
+	$(call cross_test,$(ARMV7_BUILD))
 
 s390x: $(S390X_BUILD)/CMakeCache.txt ## the big-endian s390x programs
 	cmake --build $(S390X_BUILD) -j $(JOBS) --target $(PROGRAMS)
 
 s390x-test: s390x ## the byte-order suites of the s390x build under qemu-user
-	cmake --build $(S390X_BUILD) -j $(JOBS)
-	cd $(S390X_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS) -R '$(S390X_TESTS)'
+	$(call cross_test,$(S390X_BUILD),-R '$(S390X_TESTS)')
 
 # ---------------------------------------------------------------------------
 # Release archives: the programs, README.md and LICENSE for Linux x86-64,
