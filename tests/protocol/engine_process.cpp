@@ -3,6 +3,7 @@
 #include "protocol/engine_process.h"
 
 #include <chrono>
+#include <cstdio>
 
 bool EngineProcess::send(const std::string& line) {
     return send_raw(line + "\n");
@@ -92,4 +93,21 @@ std::vector<std::string> search_reports(const std::string& burst, int searches) 
             kept.push_back(last_variation + "\n" + text);
     }
     return kept;
+}
+
+long long info_field(const std::string& line, const std::string& name) {
+    size_t at = line.find(" " + name + " ");
+    long long value = -1;
+    if (at != std::string::npos) std::sscanf(line.c_str() + at + name.size() + 2, "%lld", &value);
+    return value;
+}
+
+std::string info_first_move(const std::string& line) {
+    for (const char* key : {" pv ", " currmove "}) {
+        size_t at = line.find(key);
+        if (at == std::string::npos) continue;
+        size_t start = at + std::string(key).size();
+        return line.substr(start, line.find(' ', start) - start);
+    }
+    return "";
 }

@@ -101,3 +101,9 @@ class EngineProcess {
 // readings taken out. The same on every run of the same commands. (Whether
 // an early variation is printed depends on the clock.)
 std::vector<std::string> search_reports(const std::string& burst, int searches = 1);
+
+// The integer after " name " in an info line, -1 when there is none.
+long long info_field(const std::string& line, const std::string& name);
+// The first move of an info line's variation, or of its "currmove"; empty
+// when it has neither.
+std::string info_first_move(const std::string& line);

@@ -60,17 +60,6 @@ TEST(LimitsProtocol, DepthAndMoveTimeAnswerWithALegalMove) {
     }
 }
 
-// The first move of a line's variation, or of its "currmove".
-std::string first_move_of(const std::string& line) {
-    for (const char* key : {" pv ", " currmove "}) {
-        size_t at = line.find(key);
-        if (at == std::string::npos) continue;
-        size_t start = at + std::string(key).size();
-        return line.substr(start, line.find(' ', start) - start);
-    }
-    return "";
-}
-
 } // namespace
 
 // "searchmoves" as a scripting client sends it (python-chess's play with
@@ -100,7 +89,7 @@ TEST(LimitsProtocol, SearchmovesKeepTheSearchToTheirMoves) {
             ASSERT_TRUE(engine.read_until("bestmove", EngineTimeoutMs, &lines));
             std::set<std::string> reported;
             for (const std::string& line : lines) {
-                std::string move = first_move_of(line);
+                std::string move = info_first_move(line);
                 if (move.empty()) continue;
                 EXPECT_EQ(c.allowed.count(move), 1u) << line;
                 if (line.rfind("info multipv ", 0) == 0) reported.insert(move);

@@ -2,7 +2,6 @@
 // client or a tournament manager reads them.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -36,16 +35,8 @@ struct Engine {
     }
 };
 
-// The integer after " name " in a line, -1 when there is none.
-long long field_of(const std::string& line, const std::string& name) {
-    size_t at = line.find(" " + name + " ");
-    long long value = -1;
-    if (at != std::string::npos) std::sscanf(line.c_str() + at + name.size() + 2, "%lld", &value);
-    return value;
-}
-
 long long nps_of(const std::string& line) {
-    return field_of(line, "nps");
+    return info_field(line, "nps");
 }
 
 bool is_multipv(const std::string& line) {
@@ -56,19 +47,13 @@ bool is_summary(const std::string& line) {
     return starts_with(line, "info depth ") && line.find(" nodes ") != std::string::npos;
 }
 
-// The first move of a line's variation.
-std::string first_move(const std::string& line) {
-    size_t at = line.find(" pv ");
-    return at == std::string::npos ? "" : line.substr(at + 4, line.find(' ', at + 4) - at - 4);
-}
-
 // What an analysis client keeps of a search (python-chess's analyse with
 // multipv): for each line number the latest "info multipv" line sent before
 // "bestmove".
 std::map<int, std::string> client_lines(const std::vector<std::string>& lines) {
     std::map<int, std::string> kept;
     for (const std::string& line : lines)
-        if (is_multipv(line)) kept[int(field_of(line, "multipv"))] = line;
+        if (is_multipv(line)) kept[int(info_field(line, "multipv"))] = line;
     return kept;
 }
 
@@ -81,11 +66,11 @@ int check_last_iteration_lines(const std::vector<std::string>& lines, int count)
         if (is_summary(lines[i])) summary = int(i);
     EXPECT_GE(summary, 0);
     if (summary < 0) return 0;
-    const long long depth = field_of(lines[size_t(summary)], "depth");
+    const long long depth = info_field(lines[size_t(summary)], "depth");
     std::vector<int> before, after;
     for (size_t i = 0; i < lines.size(); i++) {
-        if (!is_multipv(lines[i]) || field_of(lines[i], "depth") != depth) continue;
-        (int(i) < summary ? before : after).push_back(int(field_of(lines[i], "multipv")));
+        if (!is_multipv(lines[i]) || info_field(lines[i], "depth") != depth) continue;
+        (int(i) < summary ? before : after).push_back(int(info_field(lines[i], "multipv")));
     }
     std::vector<int> numbers;
     for (int k = 1; k <= count; k++) numbers.push_back(k);
@@ -164,8 +149,8 @@ TEST(ReportProtocol, ShortSearchSendsEveryMultiPvLine) {
             ASSERT_EQ(kept.size(), size_t(c.multipv));
             std::set<std::string> moves;
             for (const auto& [number, line] : kept) {
-                EXPECT_EQ(field_of(line, "depth"), depth) << line;
-                moves.insert(first_move(line));
+                EXPECT_EQ(info_field(line, "depth"), depth) << line;
+                moves.insert(info_first_move(line));
             }
             EXPECT_EQ(moves.size(), size_t(c.multipv));
         }
@@ -187,7 +172,7 @@ TEST(ReportProtocol, LongSearchSendsNoLineTwice) {
             std::optional<std::string> line = engine.process.read_line();
             ASSERT_TRUE(line) << program;
             lines.push_back(*line);
-            if (is_summary(*line) && field_of(*line, "time") > 2000) break;
+            if (is_summary(*line) && info_field(*line, "time") > 2000) break;
         }
         engine.send("stop");
         ASSERT_TRUE(engine.process.read_until("bestmove", EngineTimeoutMs, &lines)) << program;
