@@ -2,6 +2,9 @@
 // moves are reduced.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "core/option.h"
 #include "eval/eval.h"
 #include "position/legal.h"
 #include "search/full.h"
@@ -60,7 +63,7 @@ TEST(Futility, PrunesOnlyQuietMovesThatFailedBefore) {
     test_engine_setup();
     ThreadContext& tc = thread_context[0];
     const int margin = 50;
-    search_settings_set({70, true, 100, margin});
+    test_option_set("Extended Futility Margin", std::to_string(margin).c_str());
     const struct {
         const char* fen;
         const char* way_out;
@@ -79,7 +82,8 @@ TEST(Futility, PrunesOnlyQuietMovesThatFailedBefore) {
         tc.tables.history_total[history_index(text_move(board, c.way_out), board)] = 2;
         EXPECT_LT(node_value(board, beta, 2), beta) << c.way_out << " failed before";
     }
-    test_options_apply(); // the settings of the options again
+    option_init();
+    test_options_apply(); // the options' defaults again
 }
 
 TEST(Futility, PickerGivesTheMaximumRatioOutsideTheQuietStage) {
