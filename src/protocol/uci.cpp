@@ -14,6 +14,7 @@
 #include "position/attack.h"
 #include "position/keys.h"
 #include "position/piece_values.h"
+#include "protocol/input.h"
 #include "protocol/limits.h"
 #include "protocol/option_change.h"
 #include "protocol/position.h"
@@ -296,6 +297,14 @@ void uci_step() {
     else if (status == LineStatus::End)
         uci_input_end();
     depth--;
+}
+
+// Carries out the waiting commands of a running "go". A poll ends at "stop":
+// the lines after it are left to the top-level loop. Outside a "go" (unit
+// tests, tools) standard input is never read.
+void poll_input() {
+    if (!searching) return;
+    while (!threads_stop_requested() && input_available()) uci_step();
 }
 
 void uci_execute(char* line) {
