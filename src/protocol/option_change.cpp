@@ -6,7 +6,7 @@
 #include "book/book.h"
 #include "core/option.h"
 #include "eval/pst.h"
-#include "position/make.h"
+#include "position/piece_values.h"
 #include "protocol/uci.h"
 #include "search/params.h"
 #include "search/thread.h"
