@@ -50,8 +50,11 @@ run: $(BUILD)/CMakeCache.txt $(PROFILE) ## build and start kavo2, the two-thread
 	cmake --build $(BUILD) -j $(JOBS) --target kavo2
 	@$(BUILD)/kavo2
 
+# ctest lists a skipped test without its output: tools/skipped-tests
+# prints each one's reason.
 test: build ## build and run every test (with the bench signature and the perft file)
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+	@tools/skipped-tests $(BUILD)
 
 bench: build ## the bench: its node count (the signature) and speed
 	$(BUILD)/kavo-tool bench
@@ -117,7 +120,8 @@ CROSS_SPEED_FLAGS = -DKAVO_LTO=ON
 cross_configure = cmake -S . -B $(1) -DCMAKE_TOOLCHAIN_FILE=cmake/$(2).cmake \
 	-DCMAKE_BUILD_TYPE=Release $(CROSS_SPEED_FLAGS) $(CMAKE_FLAGS)
 cross_test = cmake --build $(1) -j $(JOBS) && \
-	cd $(1) && ctest --output-on-failure --no-tests=error -j $(JOBS) $(2)
+	(cd $(1) && ctest --output-on-failure --no-tests=error -j $(JOBS) $(2)) && \
+	tools/skipped-tests $(1)
 
 # Windows, cross-built with mingw-w64 and tested through Wine.
 WIN32_BUILD ?= build-win32

@@ -210,10 +210,11 @@ TEST(InputProtocol, EveryFormIsAnswered) {
 }
 
 // A book path that names no regular file is a book that cannot be opened:
-// silent, and the search runs. Windows has no named pipes or devices in the
-// file system.
-#ifndef _WIN32
+// silent, and the search runs.
 TEST(InputProtocol, BookThatIsNoRegularFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no named pipes or devices in the file system";
+#else
     char dir[] = "/tmp/kavo_book_dir_XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string fifo = std::string(dir) + "/fifo";
@@ -231,8 +232,8 @@ TEST(InputProtocol, BookThatIsNoRegularFile) {
     }
     unlink(fifo.c_str());
     rmdir(dir);
-}
 #endif
+}
 
 // 9. A line that arrives in parts is carried out once its newline is there,
 // and the search goes on meanwhile: progress lines keep coming. Each part is
