@@ -40,7 +40,7 @@ else
 CONFIG_FLAGS = $(SPEED_FLAGS) -DKAVO_PGO=
 endif
 
-.PHONY: all build run test bench perft-bench thread-bench install pgo-profile pgo-ready
+.PHONY: all build run test quick bench perft-bench thread-bench install pgo-profile pgo-ready
 all: build ## the default: build the programs and the tests
 
 build: $(BUILD)/CMakeCache.txt $(PROFILE) ## build kavo1, kavo2, kavo-tool and the tests
@@ -52,8 +52,18 @@ run: $(BUILD)/CMakeCache.txt $(PROFILE) ## build and start kavo2, the two-thread
 
 # ctest lists a skipped test without its output: tools/skipped-tests
 # prints each one's reason.
-test: build ## build and run every test (with the bench signature and the perft file)
+test: build ## build and run every test (the slow ones too): what CI runs
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+	@tools/skipped-tests $(BUILD)
+
+# The inner loop: every test but those that wait out the clock or search
+# deep, which `make test` and CI run. A test named here that is renamed
+# only joins the quick ones.
+SLOW_TESTS = BenchSignature PerftEpd InputProtocol.HalfWrittenLineNeverBlocksTheSearchOf.* \
+	ReportProtocol.LongSearchSendsNoLineTwice HashProtocol.HashBeyondReachTakesTheLargestTableThatFits
+quick: build ## the inner loop: build and run every test but the slow ones (SLOW_TESTS)
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS) \
+	    -E '^($(subst $(eval) ,|,$(strip $(SLOW_TESTS))))$$'
 	@tools/skipped-tests $(BUILD)
 
 bench: build ## the bench: its node count (the signature) and speed
