@@ -12,6 +12,9 @@
 ##   PREFIX=/usr/local  where `make install` puts the programs
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# CMake's build runs make inside make: without this every level prints
+# "Entering directory" and "Leaving directory".
+MAKEFLAGS += --no-print-directory
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 ARCH ?=
@@ -40,27 +43,45 @@ else
 CONFIG_FLAGS = $(SPEED_FLAGS) -DKAVO_PGO=
 endif
 
-.PHONY: all build run test bench perft-bench thread-bench install pgo-profile pgo-ready
+.PHONY: all build run test quick bench perft-bench thread-bench install pgo-profile pgo-ready pgo-note
 all: build ## the default: build the programs and the tests
 
 build: $(BUILD)/CMakeCache.txt $(PROFILE) ## build kavo1, kavo2, kavo-tool and the tests
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The engine's banner comes first: the build says only that it builds, and
+# shows its output only when it fails.
 run: $(BUILD)/CMakeCache.txt $(PROFILE) ## build and start kavo2, the two-thread engine
-	cmake --build $(BUILD) -j $(JOBS) --target kavo2
+	@if [ ! -x $(BUILD)/kavo2 ] || [ -n "$$(find src CMakeLists.txt -newer $(BUILD)/kavo2 | head -n 1)" ]; \
+	then echo "building $(BUILD)/kavo2 ..."; fi
+	@cmake --build $(BUILD) -j $(JOBS) --target kavo2 >$(BUILD)/run-build.log 2>&1 || \
+	    { cat $(BUILD)/run-build.log; exit 1; }
 	@$(BUILD)/kavo2
 
-test: build ## build and run every test (with the bench signature and the perft file)
+# ctest lists a skipped test without its output: tools/skipped-tests
+# prints each one's reason.
+test: build ## build and run every test (the slow ones too): what CI runs
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+	@tools/skipped-tests $(BUILD)
 
-bench: build ## the bench: its node count (the signature) and speed
+# The inner loop: every test but those that wait out the clock or search
+# deep, which `make test` and CI run. A test named here that is renamed
+# only joins the quick ones.
+SLOW_TESTS = BenchSignature PerftEpd InputProtocol.HalfWrittenLineNeverBlocksTheSearchOf.* \
+	ReportProtocol.LongSearchSendsNoLineTwice HashProtocol.HashBeyondReachTakesTheLargestTableThatFits
+quick: build ## the inner loop: build and run every test but the slow ones (SLOW_TESTS)
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS) \
+	    -E '^($(subst $(eval) ,|,$(strip $(SLOW_TESTS))))$$'
+	@tools/skipped-tests $(BUILD)
+
+bench: build pgo-note ## the bench: its node count (the signature) and speed
 	$(BUILD)/kavo-tool bench
 
-perft-bench: build ## perft 6 of the start position and 5 of the second one, with speed
+perft-bench: build pgo-note ## perft 6 of the start position and 5 of the second one, with speed
 	$(BUILD)/kavo-tool perft 6 "startpos"
 	$(BUILD)/kavo-tool perft 5 "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"
 
-thread-bench: build ## kavo1 against kavo2 over the bench positions (tools/thread-bench)
+thread-bench: build pgo-note ## kavo1 against kavo2 over the bench positions (tools/thread-bench)
 	tools/thread-bench $(BUILD)
 
 install: build ## put kavo1, kavo2 and kavo-tool in PREFIX/bin
@@ -75,8 +96,12 @@ pgo-profile: ## train the profile anew (the next build compiles the programs wit
 
 pgo-ready: ## train the profile only if there is none for these settings
 	@if [ "$$(cat $(PGO_STAMP) 2>/dev/null)" != '$(PGO_SETTINGS)' ]; then \
-	    $(MAKE) --no-print-directory pgo-profile; \
-	elif [ -n "$$(find src tools -newer $(PGO_STAMP) \( -name '*.cpp' -o -name '*.h' \) | head -n 1)" ]; \
+	    $(MAKE) pgo-profile; fi
+
+# Before a speed figure: a profile older than the sources gives a slower
+# build than a fresh one.
+pgo-note:
+	@if [ '$(PGO)' = 1 ] && [ -n "$$(find src tools -newer $(PGO_STAMP) \( -name '*.cpp' -o -name '*.h' \) | head -n 1)" ]; \
 	then echo "note: sources changed since the profile was trained (make pgo-profile trains it anew)"; fi
 
 # Configured again when the settings change.
@@ -97,15 +122,15 @@ TSAN_OPTIONS ?= halt_on_error=1:exitcode=66
 
 .PHONY: debug-test asan-test tsan-test
 debug-test: ## every test with the asserts on, in build-debug
-	$(MAKE) --no-print-directory test BUILD=build-debug CMAKE_FLAGS=-DCMAKE_BUILD_TYPE=Debug
+	$(MAKE) test BUILD=build-debug CMAKE_FLAGS=-DCMAKE_BUILD_TYPE=Debug
 
 asan-test: ## every test under AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan
 	ASAN_OPTIONS=$(ASAN_OPTIONS) UBSAN_OPTIONS=$(UBSAN_OPTIONS) \
-		$(MAKE) --no-print-directory test BUILD=build-asan CMAKE_FLAGS=-DKAVO_SANITIZE=address,undefined
+		$(MAKE) test BUILD=build-asan CMAKE_FLAGS=-DKAVO_SANITIZE=address,undefined
 
 tsan-test: ## every test under ThreadSanitizer, in build-tsan
 	TSAN_OPTIONS=$(TSAN_OPTIONS) \
-		$(MAKE) --no-print-directory test BUILD=build-tsan CMAKE_FLAGS=-DKAVO_SANITIZE=thread
+		$(MAKE) test BUILD=build-tsan CMAKE_FLAGS=-DKAVO_SANITIZE=thread
 
 # ---------------------------------------------------------------------------
 # The cross builds (Windows, ARM, s390x): each configured once from its
@@ -117,7 +142,8 @@ CROSS_SPEED_FLAGS = -DKAVO_LTO=ON
 cross_configure = cmake -S . -B $(1) -DCMAKE_TOOLCHAIN_FILE=cmake/$(2).cmake \
 	-DCMAKE_BUILD_TYPE=Release $(CROSS_SPEED_FLAGS) $(CMAKE_FLAGS)
 cross_test = cmake --build $(1) -j $(JOBS) && \
-	cd $(1) && ctest --output-on-failure --no-tests=error -j $(JOBS) $(2)
+	(cd $(1) && ctest --output-on-failure --no-tests=error -j $(JOBS) $(2)) && \
+	tools/skipped-tests $(1)
 
 # Windows, cross-built with mingw-w64 and tested through Wine.
 WIN32_BUILD ?= build-win32

@@ -10,3 +10,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# GCC notes that the passing of some arguments changed in GCC 7.1: that
+# matters only when linking with code an older GCC built, which never
+# happens here (the programs are linked statically from this toolchain).
+set(CMAKE_CXX_FLAGS_INIT "-Wno-psabi")

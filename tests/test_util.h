@@ -7,6 +7,10 @@
 #include "position/board.h"
 #include "position/move.h"
 
+// The search's history threshold under the default "History Threshold" of
+// 70: 70 % of the history ratio's maximum (16384), rounded.
+constexpr int DefaultHistoryThreshold = 11469;
+
 // Builds the start-up tables and runs the one-time engine set-up, once per
 // test process.
 void test_engine_setup();

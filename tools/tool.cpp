@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "protocol/input.h" // LineBufferSize
 #include "protocol/position.h"
 #include "protocol/uci.h"
 

@@ -5,7 +5,7 @@
 
 #include "position/legal.h"
 #include "position/see.h"
-#include "protocol/uci.h"
+#include "protocol/input.h" // LineBufferSize
 #include "tool.h"
 
 namespace {

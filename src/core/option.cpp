@@ -1,33 +1,48 @@
 // The option table: sixteen UCI options kept as text, declared by "uci" and
-// changed by "setoption".
+// changed by "setoption". A spin option's numbers are its row's alone.
 #include "core/option.h"
 
 #include <cctype>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/memory.h"
 #include "core/output.h"
 
+namespace {
+
+constexpr OptionEntry spin(const char* name, int default_number, int min, int max) {
+    return {name, "spin", nullptr, default_number, min, max, nullptr};
+}
+constexpr OptionEntry check(const char* name, bool default_on) {
+    return {name, "check", default_on ? "true" : "false", 0, 0, 0, nullptr};
+}
+constexpr OptionEntry text(const char* name, const char* default_value) {
+    return {name, "string", default_value, 0, 0, 0, nullptr};
+}
+
+} // namespace
+
 OptionEntry option_table[] = {
-    {"Hash", "64", "spin", "min 16 max 4096", nullptr},
-    {"Ponder", "false", "check", "", nullptr},
-    {"MultiPV", "1", "spin", "min 1 max 10", nullptr},
-    {"OwnBook", "false", "check", "", nullptr},
-    {"BookFile", "performance.bin", "string", "", nullptr},
-    {"History Threshold", "70", "spin", "min 0 max 100", nullptr},
-    {"Futility Pruning", "true", "check", "", nullptr},
-    {"Futility Margin", "100", "spin", "min 35 max 500", nullptr},
-    {"Extended Futility Margin", "300", "spin", "min 50 max 999", nullptr},
-    {"Material", "100", "spin", "min 0 max 200", nullptr},
-    {"Piece Activity", "100", "spin", "min 0 max 200", nullptr},
-    {"Piece Square Tables", "100", "spin", "min 0 max 200", nullptr},
-    {"King Safety", "100", "spin", "min 0 max 200", nullptr},
-    {"Pawn Structure", "100", "spin", "min 0 max 200", nullptr},
-    {"Passed Pawns", "100", "spin", "min 0 max 200", nullptr},
-    {"Kavo Exchange Bonus", "20", "spin", "min 0 max 100", nullptr},
-    {nullptr, nullptr, nullptr, nullptr, nullptr},
+    spin("Hash", 64, 16, 4096),
+    check("Ponder", false),
+    spin("MultiPV", 1, 1, MultiPvMax),
+    check("OwnBook", false),
+    text("BookFile", "performance.bin"),
+    spin("History Threshold", 70, 0, 100),
+    check("Futility Pruning", true),
+    spin("Futility Margin", 100, 35, 500),
+    spin("Extended Futility Margin", 300, 50, 999),
+    spin("Material", 100, 0, 200),
+    spin("Piece Activity", 100, 0, 200),
+    spin("Piece Square Tables", 100, 0, 200),
+    spin("King Safety", 100, 0, 200),
+    spin("Pawn Structure", 100, 0, 200),
+    spin("Passed Pawns", 100, 0, 200),
+    spin("Kavo Exchange Bonus", 20, 0, 100),
+    {nullptr, nullptr, nullptr, 0, 0, 0, nullptr},
 };
 
 namespace {
@@ -43,11 +58,24 @@ int clamp(int value, int low, int high) {
     return value < low ? low : value > high ? high : value;
 }
 
+bool option_is_spin(const OptionEntry& option) {
+    return std::strcmp(option.type_name, "spin") == 0;
+}
+
 } // namespace
+
+OptionText option_default_text(const OptionEntry& option) {
+    OptionText result;
+    if (option_is_spin(option))
+        std::snprintf(result.text, sizeof result.text, "%d", option.default_number);
+    else
+        std::snprintf(result.text, sizeof result.text, "%s", option.default_value);
+    return result;
+}
 
 void option_init() {
     for (OptionEntry* option = option_table; option->name != nullptr; option++)
-        option_set(option->name, option->default_value);
+        option_set(option->name, option_default_text(*option).text);
 }
 
 bool string_equal(const char* a, const char* b) {
@@ -101,27 +129,24 @@ bool option_get_bool(const char* name) {
 void option_declare_all() {
     for (const OptionEntry* option = option_table; option->name != nullptr; option++) {
         const char* value = option->current_value != nullptr ? option->current_value : "";
-        if (option->range_text[0] != '\0')
-            send("option name %s type %s default %s %s", option->name, option->type_name, value,
-                 option->range_text);
+        if (option_is_spin(*option))
+            send("option name %s type %s default %s min %d max %d", option->name, option->type_name,
+                 value, option->min, option->max);
         else
             send("option name %s type %s default %s", option->name, option->type_name, value);
     }
 }
 
-namespace {
-
-int option_get_int_within(const char* name, int low, int high) {
-    return clamp(option_get_int(name), low, high);
+// An unknown name reads as 0, as option_get_int reads it.
+int option_get_spin(const char* name) {
+    const OptionEntry* option = option_find(name);
+    int value = option_get_int(name);
+    return option != nullptr ? clamp(value, option->min, option->max) : value;
 }
 
-} // namespace
-
-// "Hash" and "MultiPV" are stored as given; their users take them within
-// the declared ranges.
 int option_hash_megabytes() {
-    return option_get_int_within("Hash", 16, 4096);
+    return option_get_spin("Hash");
 }
 int option_multipv() {
-    return option_get_int_within("MultiPV", 1, 10);
+    return option_get_spin("MultiPV");
 }

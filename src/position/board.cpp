@@ -7,7 +7,7 @@
 #include "core/output.h"
 #include "position/attack.h"
 #include "position/keys.h"
-#include "position/make.h"
+#include "position/piece_values.h"
 #include "position/rays.h"
 
 const int mailbox_from64[64] = {

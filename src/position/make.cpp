@@ -254,25 +254,3 @@ void null_move_unmake(Board& board, const UndoInfo& undo) {
     board.history_count--;
     assert(board_is_ok(board));
 }
-
-namespace {
-
-// Sum over every man of one half of its piece-square entry.
-int psq_sum(const Board& board, int16_t PieceSquareEntry::*half) {
-    int sum = 0;
-    for (int i = 0; i < 64; i++) {
-        int p12 = piece12_from_code[board.squares[mailbox_from64[i]]];
-        if (p12 >= 0) sum += piece_square_table[p12][i].*half;
-    }
-    return sum;
-}
-
-} // namespace
-
-int opening_psq_compute(const Board& board) {
-    return psq_sum(board, &PieceSquareEntry::opening);
-}
-
-int endgame_psq_compute(const Board& board) {
-    return psq_sum(board, &PieceSquareEntry::endgame);
-}

@@ -27,9 +27,6 @@ void move_unmake(Board& board, Move m, const UndoInfo& undo);
 void null_move_make(Board& board, UndoInfo& undo);
 void null_move_unmake(Board& board, const UndoInfo& undo);
 
-int opening_psq_compute(const Board& board);
-int endgame_psq_compute(const Board& board);
-
 // The key m leads to, for a table prefetch ahead of the make: exact for
 // every move but castling, promotions, en passant captures and a double
 // step that grants en passant.

@@ -1,4 +1,5 @@
-// The piece values and the storage of the piece-square table.
+// The piece values, the storage of the piece-square table and the board's
+// sums over it.
 #include "position/piece_values.h"
 
 #include "position/board.h"
@@ -15,4 +16,26 @@ void piece_value_init() {
     piece_value[WhiteRook] = piece_value[BlackRook] = 500;
     piece_value[WhiteQueen] = piece_value[BlackQueen] = 1000;
     piece_value[WhiteKing] = piece_value[BlackKing] = 10000;
+}
+
+namespace {
+
+// Sum over every man of one half of its piece-square entry.
+int psq_sum(const Board& board, int16_t PieceSquareEntry::*half) {
+    int sum = 0;
+    for (int i = 0; i < 64; i++) {
+        int p12 = piece12_from_code[board.squares[mailbox_from64[i]]];
+        if (p12 >= 0) sum += piece_square_table[p12][i].*half;
+    }
+    return sum;
+}
+
+} // namespace
+
+int opening_psq_compute(const Board& board) {
+    return psq_sum(board, &PieceSquareEntry::opening);
+}
+
+int endgame_psq_compute(const Board& board) {
+    return psq_sum(board, &PieceSquareEntry::endgame);
 }

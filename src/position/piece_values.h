@@ -19,3 +19,8 @@ struct PieceSquareEntry {
 // [piece12][square64], White's point of view (Black's rows are negated).
 using PieceSquareTable = PieceSquareEntry[Piece12Count][64];
 extern PieceSquareTable piece_square_table;
+
+// The board's sums over every man of the two halves of its entry, as the
+// board keeps them: taken at its set-up and after the table is rebuilt.
+int opening_psq_compute(const Board& board);
+int endgame_psq_compute(const Board& board);

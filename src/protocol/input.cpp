@@ -8,8 +8,6 @@
 
 #include "core/output.h"
 #include "platform/platform.h"
-#include "protocol/uci.h"
-#include "search/thread.h"
 
 InputBuffer input_buffer;
 
@@ -107,12 +105,4 @@ bool input_available() {
         if (input_scan(input_buffer) != LineStatus::None) return true;
         if (!input_fill(input_buffer, false)) return false;
     }
-}
-
-// Carries out the waiting commands of a running "go". A poll ends at "stop":
-// the lines after it are left to the top-level loop. Outside a "go" (unit
-// tests, tools) standard input is never read.
-void poll_input() {
-    if (!searching) return;
-    while (!threads_stop_requested() && input_available()) uci_step();
 }

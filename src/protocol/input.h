@@ -38,4 +38,3 @@ LineStatus my_file_read_line(InputBuffer& input, char* line, bool wait);
 
 // True when a whole line or the end of input is waiting; never blocks.
 bool input_available();
-void poll_input();

@@ -141,20 +141,29 @@ double max_of(double a, double b) {
 // The clock formula: soft and hard limits from the own remaining time and
 // increment, both in seconds.
 void clock_limits(SearchLimits& limits, double own_time, double increment, int movestogo) {
-    int mtg = movestogo >= 1 && movestogo <= ClockMovesMax ? movestogo : ClockMovesMax;
-    double t = own_time > ClockReserveFrom ? own_time - ClockReserve : own_time * 0.5;
-    if (t < ClockTimeMin) t = ClockTimeMin;
+    int moves = movestogo >= 1 && movestogo <= ClockMovesMax ? movestogo : ClockMovesMax;
+    // The time that may be spent: the clock less its reserve.
+    double spendable = own_time > ClockReserveFrom ? own_time - ClockReserve : own_time * 0.5;
+    if (spendable < ClockTimeMin) spendable = ClockTimeMin;
     double factor = option_get_bool("Ponder") ? PonderFactor : 1.0;
-    double d = increment * (mtg - 1) / mtg;
-    double l1 = min_of(factor * t / mtg + d, t);
-    double s = t + mtg * d;
-    double b = mtg > ClockBaseFewMoves ? ClockBaseShare * s : s / (mtg + 1);
-    double g = min_of(max_of(b, l1), t);
-    double h =
-        mtg > ClockHardFewMoves ? min_of(d + ClockHardShare * t, g) : min_of(d + t / (mtg + 1), g);
+    // What the increments to come add to each move.
+    double increment_share = increment * (moves - 1) / moves;
+    // One move's share: of the spendable time (more when pondering) and of
+    // the increments, at most the whole spendable time.
+    double even_share = min_of(factor * spendable / moves + increment_share, spendable);
+    // The time and the increments to come, and the base taken from them.
+    double to_control = spendable + moves * increment_share;
+    double base =
+        moves > ClockBaseFewMoves ? ClockBaseShare * to_control : to_control / (moves + 1);
+    // The most the hard limit may be: the base, or the move's share when
+    // that is more, but never above the spendable time.
+    double ceiling = min_of(max_of(base, even_share), spendable);
+    double hard = moves > ClockHardFewMoves
+                      ? min_of(increment_share + ClockHardShare * spendable, ceiling)
+                      : min_of(increment_share + spendable / (moves + 1), ceiling);
     limits.time_limited = true;
-    limits.hard_time = h;
-    limits.soft_time = min_of(l1, ClockSoftShare * h);
+    limits.hard_time = hard;
+    limits.soft_time = min_of(even_share, ClockSoftShare * hard);
 }
 
 // Every argument absent.

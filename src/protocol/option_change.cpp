@@ -6,7 +6,7 @@
 #include "book/book.h"
 #include "core/option.h"
 #include "eval/pst.h"
-#include "position/make.h"
+#include "position/piece_values.h"
 #include "protocol/uci.h"
 #include "search/params.h"
 #include "search/thread.h"
@@ -41,11 +41,17 @@ void evaluation_setup() {
     threads_eval_caches_clear();
 }
 
+// "Hash" below this names no size and keeps the table there is: a word
+// that is no number reads 0, as does the 0 some interfaces send for "no
+// preference", and a table thrown away for the smallest one would lose
+// its entries for nothing. From here on the size is clamped to the range.
+constexpr int HashSizeFrom = 4;
+
 // The new table starts empty; the old one goes only once it is there.
 // Before the one-time set-up nothing is allocated: the set-up reads the
 // size itself.
 void table_resize() {
-    if (!engine_ready || option_get_int("Hash") <= 3) return;
+    if (!engine_ready || option_get_int("Hash") < HashSizeFrom) return;
     trans_alloc(option_hash_megabytes());
 }
 

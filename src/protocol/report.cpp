@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/output.h"
-#include "protocol/input.h"
+#include "protocol/uci.h"
 #include "search/search.h"
 #include "search/thread.h"
 #include "search/trans.h"

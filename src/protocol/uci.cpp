@@ -14,6 +14,7 @@
 #include "position/attack.h"
 #include "position/keys.h"
 #include "position/piece_values.h"
+#include "protocol/input.h"
 #include "protocol/limits.h"
 #include "protocol/option_change.h"
 #include "protocol/position.h"
@@ -60,7 +61,7 @@ extern "C" void __gcov_dump() __attribute__((weak));
 // destructor runs: a second thread that did not answer in time may still be
 // searching through the shared records.
 [[noreturn]] void program_end() {
-    second_thread_end();
+    threads_end();
     std::fflush(stdout);
     std::fflush(stderr);
 #if defined(__GNUC__) && !defined(_WIN32)
@@ -113,7 +114,7 @@ void held_bestmove_send() {
     else
         send("bestmove 0000");
     bestmove_pending = false;
-    second_thread_wait();
+    threads_wait();
 }
 
 // With "OwnBook" and a limited search, a book move is the answer at once,
@@ -155,13 +156,13 @@ void command_go(const char* line) {
     searching = false;
     if (pst_rebuild_after_search) {
         pst_rebuild_after_search = false;
-        second_thread_wait();
+        threads_wait();
         piece_square_rebuild();
     }
     bestmove_pending = hold_bestmove;
     if (bestmove_pending) return;
     send_best_move();
-    second_thread_wait();
+    threads_wait();
 }
 
 void command_isready() {
@@ -226,12 +227,12 @@ void command_uci() {
 void command_ucinewgame() {
     if (searching) {
         // The second thread ends its search; the main thread's goes on.
-        second_thread_wait();
+        threads_wait();
         pst_rebuild_after_search = true;
         return;
     }
     if (bestmove_pending)
-        second_thread_wait(); // the tables are shared
+        threads_wait(); // the tables are shared
     else if (engine_ready)
         trans_clear();
     piece_square_rebuild();
@@ -298,6 +299,14 @@ void uci_step() {
     depth--;
 }
 
+// Carries out the waiting commands of a running "go". A poll ends at "stop":
+// the lines after it are left to the top-level loop. Outside a "go" (unit
+// tests, tools) standard input is never read.
+void poll_input() {
+    if (!searching) return;
+    while (!threads_stop_requested() && input_available()) uci_step();
+}
+
 void uci_execute(char* line) {
     line = line_normalise(line);
     if (starts_with(line, "debug ")) return;
@@ -341,10 +350,8 @@ void engine_init() {
     book_reopen();
     trans_alloc(option_hash_megabytes());
     pawn_setup();
-    threads_eval_caches_alloc();
+    threads_init();
     options_push();
     eval_setup();
     search_clear();
-    second_thread_quit = false;
-    second_thread_start();
 }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "position/board.h"
-#include "protocol/input.h"
 
 extern Board game_board;
 extern bool game_board_ok; // false after a reported FEN or position: never searched
@@ -15,6 +14,8 @@ extern bool bestmove_pending;
 [[noreturn]] void uci_loop();
 void uci_step();
 void uci_execute(char* line); // carries out one command line
+// The search's poll: the commands waiting on standard input during a "go".
+void poll_input();
 void engine_init();
 // Start-up steps after the banner: option defaults and the constant tables,
 // in their fixed order.

@@ -2,6 +2,8 @@
 // parameters derived from them at its search start.
 #include "search/params.h"
 
+#include <cassert>
+
 #include "search/history.h"
 #include "search/thread.h"
 
@@ -20,7 +22,10 @@ int within_limit(int value) {
     return value < -SettingLimit ? -SettingLimit : value > SettingLimit ? SettingLimit : value;
 }
 
-SearchSettings settings = {70, true, 100, 300};
+// The front end pushes the options' values at its set-up, before any
+// search: the search keeps no defaults of its own.
+SearchSettings settings;
+bool settings_pushed = false;
 
 } // namespace
 
@@ -29,9 +34,11 @@ void search_settings_set(const SearchSettings& pushed) {
     settings.futility_enabled = pushed.futility_enabled;
     settings.futility_margin = within_limit(pushed.futility_margin);
     settings.extended_futility_margin = within_limit(pushed.extended_futility_margin);
+    settings_pushed = true;
 }
 
 void search_params_read(ThreadContext& tc) {
+    assert(settings_pushed);
     SearchParams& params = tc.params;
     params.history_threshold = (settings.history_threshold * HistoryMax + 50) / 100;
     params.futility_enabled = settings.futility_enabled;

@@ -15,7 +15,7 @@ struct SearchSettings {
 };
 
 // The settings every later search starts from; written only while no
-// search runs. Before the first call they hold the options' defaults.
+// search runs, and first by the front end's set-up, before any search.
 void search_settings_set(const SearchSettings& settings);
 
 // One thread's parameters (both threads hold the same values).

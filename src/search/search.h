@@ -4,12 +4,12 @@
 
 #include <cstdint>
 
+#include "core/option.h" // MultiPvMax
 #include "position/board.h"
 #include "position/movegen.h"
 #include "search/hooks.h"
 
 constexpr int MaxDepth = 63;
-constexpr int MultiPvMax = 10;
 
 struct SearchLimits {
     bool infinite;

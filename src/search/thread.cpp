@@ -2,6 +2,7 @@
 // parked between searches, woken by a semaphore that remembers every wake.
 #include "search/thread.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <semaphore>
@@ -11,9 +12,10 @@
 #include "platform/platform.h"
 
 ThreadContext thread_context[ThreadCount];
-std::atomic<bool> second_thread_quit{false};
 
 namespace {
+
+std::atomic<bool> second_thread_quit{false};
 
 // A wake given before the thread parks (right after creation, or while it
 // is still finishing a search) is kept by the count and starts its next
@@ -72,13 +74,11 @@ void search_answer_book(Move m) {
     pv_report(main);
 }
 
-void threads_eval_caches_alloc() {
-    for (ThreadContext& tc : thread_context) eval_caches_alloc(tc.eval);
-}
-
 void threads_eval_caches_clear() {
     for (ThreadContext& tc : thread_context) eval_caches_clear(tc.eval);
 }
+
+namespace {
 
 // Without its second thread the engine searches with the main thread
 // alone: no wake is given, so no wait waits.
@@ -90,6 +90,14 @@ void second_thread_start() {
         error_report("second_thread_start(): cannot create the thread: %s\n", std::strerror(errno));
 }
 
+} // namespace
+
+void threads_init() {
+    for (ThreadContext& tc : thread_context) eval_caches_alloc(tc.eval);
+    second_thread_quit = false;
+    second_thread_start();
+}
+
 void second_thread_wake() {
     if (ThreadCount < 2 || !second_thread_started) return;
     if (!second_thread_quit.load(std::memory_order_acquire)) second_thread_busy = true;
@@ -98,7 +106,7 @@ void second_thread_wake() {
 
 // Sets the second thread's stop again and again until its search has
 // finished. Returns at once when no search was started on it.
-void second_thread_wait() {
+void threads_wait() {
     if (ThreadCount < 2 || !second_thread_busy) return;
     ThreadControl& control = thread_context[ThreadCount - 1].control;
     while (!control.finished.load(std::memory_order_acquire)) {
@@ -111,7 +119,7 @@ void second_thread_wait() {
 // The second thread leaves its loop before the process ends: a thread ended
 // while it waits on the semaphore can bring the exit down on some systems.
 // The wait is bounded; a thread that does not answer is left behind.
-void second_thread_end() {
+void threads_end() {
     second_thread_quit.store(true, std::memory_order_release);
     if (ThreadCount < 2 || !second_thread_started) return;
     thread_context[ThreadCount - 1].control.stop.store(true, std::memory_order_release);

@@ -1,20 +1,25 @@
-// The second search thread, and the doors through which the front end
-// reaches the thread records.
+// The thread records and the second search thread, and the doors through
+// which the front end reaches them.
 #pragma once
-
-#include <atomic>
 
 #include "search/context.h"
 #include "search/search.h"
 
-extern std::atomic<bool> second_thread_quit;
-
-// The front end reaches the thread records through two doors alone.
+// The front end reaches the thread records through these doors alone.
 //
+// Set-up and end: every thread's evaluation caches taken and the second
+// thread started (kavo1 starts none), once; before the process ends, the
+// second thread stops and leaves its loop.
+void threads_init();
+void threads_end();
+
 // Stop: every thread's search is told to stop; and whether the main
 // thread's has been told.
 void threads_stop();
 bool threads_stop_requested();
+// The second thread's search has finished (it is told to stop until it
+// has): the shared records are the main thread's alone again.
+void threads_wait();
 
 // The answer: the main thread's reported line, with the figures printed
 // beside it, as the last search left them.
@@ -29,14 +34,8 @@ SearchAnswer search_answer();
 // result does not replace.
 void search_answer_book(Move m);
 
-// Every thread's evaluation caches: taken once at the set-up, emptied
-// when the weights change.
-void threads_eval_caches_alloc();
+// Every thread's evaluation caches emptied, when the weights change.
 void threads_eval_caches_clear();
 
-void second_thread_start();
+// The search's own door: the second thread starts its search.
 void second_thread_wake();
-// Sets the second thread's stop until it has finished its search.
-void second_thread_wait();
-// Before the process ends: the second thread stops and leaves its loop.
-void second_thread_end();

@@ -279,9 +279,13 @@ std::string tool_output(const std::string& command) {
     if (pipe != nullptr) pclose(pipe);
     return output;
 }
+#endif
 
 // The tool prints the evaluation's own trace, a block per position.
 TEST_F(EvalTest, ToolPrintsTheTrace) {
+#ifdef _WIN32
+    GTEST_SKIP() << "drives kavo-tool through a POSIX shell pipeline";
+#else
     const std::string one = tool_output(KAVO_ENGINE_RUNNER " " KAVO_TOOL_PATH " eval startpos");
     EXPECT_NE(one.find("\ntempo          op     20  eg     10\n"), std::string::npos) << one;
     EXPECT_TRUE(one.ends_with("\nexit complete\neval 20\n")) << one;
@@ -290,8 +294,8 @@ TEST_F(EvalTest, ToolPrintsTheTrace) {
                     " " KAVO_TOOL_PATH " eval");
     EXPECT_TRUE(two.starts_with(one)) << two;
     EXPECT_TRUE(two.ends_with("\nexit draw by the scales\neval 0\n")) << two;
-}
 #endif
+}
 
 } // namespace
 

@@ -83,15 +83,23 @@ std::string run_tool(const std::string& arguments, const char* input = nullptr) 
     pclose(pipe);
     return output;
 }
+#endif
 
 TEST(PerftTool, DivideListsRootMovesInGenerationOrder) {
+#ifdef _WIN32
+    GTEST_SKIP() << "drives kavo-tool through a POSIX shell pipeline";
+#else
     std::string output = run_tool("divide 2 startpos");
     EXPECT_EQ(output.substr(0, 29), "b1a3 20\nb1c3 20\ng1f3 20\ng1h3 ");
     EXPECT_NE(output.find("\ne2e4 20\n"), std::string::npos);
     EXPECT_EQ(output.substr(output.size() - 10), "nodes 400\n");
+#endif
 }
 
 TEST(PerftTool, PerftReadsEachLineOfInput) {
+#ifdef _WIN32
+    GTEST_SKIP() << "drives kavo-tool through a POSIX shell pipeline";
+#else
     std::string output =
         run_tool("perft 2", "startpos\\n8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1\\n");
     for (char& c : output)
@@ -103,8 +111,7 @@ TEST(PerftTool, PerftReadsEachLineOfInput) {
     EXPECT_EQ(lines[4] + " " + lines[5], "nodes 191");
     EXPECT_EQ(run_tool("perft 3 \"startpos moves e2e4\"").substr(0, 11), "nodes 13160");
     EXPECT_EQ(run_tool("perft x startpos 2>/dev/null"), "");
-}
-
 #endif
+}
 
 } // namespace

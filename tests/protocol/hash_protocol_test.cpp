@@ -129,11 +129,13 @@ TEST(HashProtocol, HashBeyondReachTakesTheLargestTableThatFits) {
     }
 }
 
-#ifdef KAVO_LIMITED_ADDRESS_SPACE
 // A change that cannot be met, to a larger size or (with no room even for
 // 16 MB) to a smaller one, keeps the 64 MB table: the same search finds the
 // same figures before and after it.
 TEST(HashProtocol, ChangeThatCannotBeMetKeepsTheTable) {
+#ifndef KAVO_LIMITED_ADDRESS_SPACE
+    GTEST_SKIP() << "no address-space limit here";
+#endif
     if (emulated()) GTEST_SKIP() << "an emulator's address space is its own";
     const struct {
         const char* hash;
@@ -156,6 +158,9 @@ TEST(HashProtocol, ChangeThatCannotBeMetKeepsTheTable) {
 // Without room for even 16 MB at start-up the engine searches without a
 // table, and says so.
 TEST(HashProtocol, NoRoomForAnyTable) {
+#ifndef KAVO_LIMITED_ADDRESS_SPACE
+    GTEST_SKIP() << "no address-space limit here";
+#endif
     if (emulated()) GTEST_SKIP() << "an emulator's address space is its own";
     Engine engine;
     engine.sync_uninitialised();
@@ -168,4 +173,3 @@ TEST(HashProtocol, NoRoomForAnyTable) {
     EXPECT_NE(figures.find(" hashfull 0"), std::string::npos) << figures;
     EXPECT_EQ(figures.find("nodes -1"), std::string::npos) << figures;
 }
-#endif

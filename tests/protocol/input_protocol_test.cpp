@@ -210,10 +210,11 @@ TEST(InputProtocol, EveryFormIsAnswered) {
 }
 
 // A book path that names no regular file is a book that cannot be opened:
-// silent, and the search runs. Windows has no named pipes or devices in the
-// file system.
-#ifndef _WIN32
+// silent, and the search runs.
 TEST(InputProtocol, BookThatIsNoRegularFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no named pipes or devices in the file system";
+#else
     char dir[] = "/tmp/kavo_book_dir_XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string fifo = std::string(dir) + "/fifo";
@@ -231,41 +232,48 @@ TEST(InputProtocol, BookThatIsNoRegularFile) {
     }
     unlink(fifo.c_str());
     rmdir(dir);
-}
 #endif
+}
 
 // 9. A line that arrives in parts is carried out once its newline is there,
-// and the search goes on meanwhile: progress lines keep coming.
-TEST(InputProtocol, HalfWrittenLineNeverBlocksTheSearch) {
-    for (const char* path : program_paths) {
-        SCOPED_TRACE(path);
-        EngineProcess engine(path);
-        engine.read_banner();
-        engine.send("position startpos");
-        engine.send("go infinite");
-        ASSERT_TRUE(engine.sync());
-        for (const char* part : {"isre", "ady"}) {
-            ASSERT_TRUE(engine.send_raw(part));
-            // Two progress lines: at least one was sent after the part arrived.
-            std::vector<std::string> lines;
-            ASSERT_TRUE(engine.read_until("info time ", EngineTimeoutMs, &lines));
-            ASSERT_TRUE(engine.read_until("info time ", EngineTimeoutMs, &lines));
-            EXPECT_FALSE(contains_prefix(lines, "readyok")) << part;
-        }
-        ASSERT_TRUE(engine.send_raw("\n"));
-        std::vector<std::string> lines;
-        ASSERT_TRUE(engine.read_until("readyok", EngineTimeoutMs, &lines));
-        EXPECT_FALSE(contains_prefix(lines, "bestmove"));
-        ASSERT_TRUE(engine.send_raw("st"));
-        ASSERT_TRUE(engine.read_until("info time ", EngineTimeoutMs, &lines));
-        EXPECT_FALSE(contains_prefix(lines, "bestmove"));
-        ASSERT_TRUE(engine.send_raw("op\n"));
-        std::optional<std::string> best = engine.read_until("bestmove");
-        ASSERT_TRUE(best);
-        EXPECT_TRUE(bestmove_is_legal(*best, "startpos")) << *best;
-        engine.send("quit");
-        EXPECT_EQ(engine.wait_exit(), 0);
+// and the search goes on meanwhile: progress lines keep coming. Each part is
+// sent at the start of the search or just after a progress line, so the next
+// progress line, a second later, comes from a search that went on after the
+// part arrived. One program a test, so that the two wait side by side.
+namespace {
+
+void half_written_line_check(const char* path) {
+    EngineProcess engine(path);
+    engine.read_banner();
+    engine.send("position startpos");
+    engine.send("go infinite");
+    ASSERT_TRUE(engine.sync());
+    std::vector<std::string> lines;
+    for (const char* part : {"isre", "ady"}) {
+        ASSERT_TRUE(engine.send_raw(part));
+        ASSERT_TRUE(engine.read_until("info time ", EngineTimeoutMs, &lines)) << part;
+        EXPECT_FALSE(contains_prefix(lines, "readyok")) << part;
     }
+    ASSERT_TRUE(engine.send_raw("\n"));
+    ASSERT_TRUE(engine.read_until("readyok", EngineTimeoutMs, &lines));
+    ASSERT_TRUE(engine.send_raw("st"));
+    ASSERT_TRUE(engine.read_until("info time ", EngineTimeoutMs, &lines));
+    EXPECT_FALSE(contains_prefix(lines, "bestmove"));
+    ASSERT_TRUE(engine.send_raw("op\n"));
+    std::optional<std::string> best = engine.read_until("bestmove");
+    ASSERT_TRUE(best);
+    EXPECT_TRUE(bestmove_is_legal(*best, "startpos")) << *best;
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(), 0);
+}
+
+} // namespace
+
+TEST(InputProtocol, HalfWrittenLineNeverBlocksTheSearchOfKavo1) {
+    half_written_line_check(KAVO1_PATH);
+}
+TEST(InputProtocol, HalfWrittenLineNeverBlocksTheSearchOfKavo2) {
+    half_written_line_check(KAVO2_PATH);
 }
 
 // 10. On a nearly empty clock depth 1 is given up once a root move has a

@@ -82,7 +82,7 @@ TEST_F(Options, UnknownNameReportsOnGet) {
 
 TEST_F(Options, SearchParameters) {
     const char* start = StartFen;
-    EXPECT_EQ(params_for(start).history_threshold, 11469);
+    EXPECT_EQ(params_for(start).history_threshold, DefaultHistoryThreshold);
     test_option_set("History Threshold", "0");
     EXPECT_EQ(params_for(start).history_threshold, 0);
     test_option_set("History Threshold", "100");

@@ -322,8 +322,12 @@ TEST(SearchProtocol, UcinewgameDuringCornerTableSearch) {
 // reported once and the main thread searches alone. Sanitizers need more
 // address space than this allows, and so does an emulator; Windows has no
 // such limits.
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && !defined(_WIN32)
 TEST(SearchProtocol, SecondThreadThatCannotStart) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's run-time needs more address space than the limit leaves";
+#elif defined(_WIN32)
+    GTEST_SKIP() << "Windows has no ulimit to take the thread's stack away";
+#else
     if (KAVO_ENGINE_RUNNER[0] != '\0')
         GTEST_SKIP() << "an emulator needs more address space than the limit leaves it";
     std::string command = std::string("printf 'position startpos\\ngo depth 4\\nisready\\n") +
@@ -342,5 +346,5 @@ TEST(SearchProtocol, SecondThreadThatCannotStart) {
     EXPECT_EQ(count("second_thread_start(): cannot create the thread: "), 1);
     EXPECT_EQ(count("bestmove "), 2);
     EXPECT_EQ(count("readyok"), 2);
-}
 #endif
+}

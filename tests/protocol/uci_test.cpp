@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/option.h"
+#include "protocol/input.h"
 #include "protocol/uci.h"
 #include "search/search.h"
 #include "search/thread.h"

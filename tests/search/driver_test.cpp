@@ -235,7 +235,7 @@ TEST(SearchDriver, FarOutOptionValuesSearchSafely) {
             EXPECT_NE(lines.back(), "bestmove 0000") << value;
         }
     }
-    for (const char* name : spins) option_set(name, option_find(name)->default_value);
+    option_init();
     test_options_apply();
 }
 

@@ -2,6 +2,9 @@
 // moves are reduced.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "core/option.h"
 #include "eval/eval.h"
 #include "position/legal.h"
 #include "search/full.h"
@@ -60,7 +63,7 @@ TEST(Futility, PrunesOnlyQuietMovesThatFailedBefore) {
     test_engine_setup();
     ThreadContext& tc = thread_context[0];
     const int margin = 50;
-    search_settings_set({70, true, 100, margin});
+    test_option_set("Extended Futility Margin", std::to_string(margin).c_str());
     const struct {
         const char* fen;
         const char* way_out;
@@ -79,7 +82,8 @@ TEST(Futility, PrunesOnlyQuietMovesThatFailedBefore) {
         tc.tables.history_total[history_index(text_move(board, c.way_out), board)] = 2;
         EXPECT_LT(node_value(board, beta, 2), beta) << c.way_out << " failed before";
     }
-    test_options_apply(); // the settings of the options again
+    option_init();
+    test_options_apply(); // the options' defaults again
 }
 
 TEST(Futility, PickerGivesTheMaximumRatioOutsideTheQuietStage) {
@@ -105,46 +109,75 @@ TEST(Futility, PickerGivesTheMaximumRatioOutsideTheQuietStage) {
     }
 }
 
-TEST(Reductions, Rules) {
+namespace {
+
+// The reduction rule as one node meets its moves in order: each letter of
+// order is a move played there, 'c' the capture d2d7, 'q' the quiet move
+// d2d3; the answer marks each 'R' when it is reduced and '.' when it is
+// searched to full depth.
+std::string reductions_at_node(const char* order, int depth, int node_type, int ratio) {
+    const Board board = test_board("4k3/1p1r4/8/8/8/8/P2Q4/4K3 w - - 0 1");
+    const Move capture = text_move(board, "d2d7");
+    const Move quiet = text_move(board, "d2d3");
+    bool no_quiet_yet = true;
+    std::string marks;
+    for (int played = 0; order[played] != '\0'; played++) {
+        Move m = order[played] == 'c' ? capture : quiet;
+        marks += move_is_reduced(board, m, false, false, depth, played, node_type, ratio,
+                                 DefaultHistoryThreshold, no_quiet_yet)
+                     ? 'R'
+                     : '.';
+    }
+    return marks;
+}
+
+} // namespace
+
+// At a non-PV node every move from the fourth on is reduced, from depth 3
+// on, whatever its history.
+TEST(Reductions, LateMovesOfANonPvNodeFromDepthThree) {
+    for (int depth = 1; depth <= 6; depth++)
+        EXPECT_EQ(reductions_at_node("qqqqqqqqq", depth, NodeNonPV, HistoryMax),
+                  depth >= 3 ? "...RRRRRR" : ".........")
+            << "depth " << depth;
+}
+
+// Captures met before any quiet move has come to the rule keep their
+// depth; once one has, later captures are reduced like the rest.
+TEST(Reductions, TacticalMovesAheadOfTheQuietOnesKeepTheirDepth) {
+    EXPECT_EQ(reductions_at_node("ccccccc", 4, NodeNonPV, HistoryMax), ".......");
+    EXPECT_EQ(reductions_at_node("cccccqcc", 4, NodeNonPV, HistoryMax), ".....RRR");
+    // A quiet move among the first three does not count: it never came to
+    // the rule.
+    EXPECT_EQ(reductions_at_node("qqcccqcc", 4, NodeNonPV, HistoryMax), ".....RRR");
+}
+
+// At a PV node only from the seventh move on, and a quiet move with a good
+// history (its ratio at the threshold or above) is spared.
+TEST(Reductions, PvNodeFromTheSeventhMoveSparingAGoodHistory) {
+    EXPECT_EQ(reductions_at_node("qqqqqqqq", 4, NodePV, 0), "......RR");
+    EXPECT_EQ(reductions_at_node("qqqqqqqq", 4, NodePV, DefaultHistoryThreshold - 1), "......RR");
+    EXPECT_EQ(reductions_at_node("qqqqqqqq", 4, NodePV, DefaultHistoryThreshold), "........");
+    EXPECT_EQ(reductions_at_node("qqqqqqcc", 4, NodePV, DefaultHistoryThreshold), "......RR");
+}
+
+// An extended move, or any move in check, keeps its depth.
+TEST(Reductions, NeverAnExtendedMoveOrInCheck) {
     Board board = test_board("4k3/1p1r4/8/8/8/8/P2Q4/4K3 w - - 0 1");
     Move quiet = text_move(board, "d2d3");
-    Move capture = text_move(board, "d2d7");
-    const int thr = 11469;
-    struct Case {
-        Move m;
-        int depth, played, node, ratio;
-        bool no_quiet_before, reduced, no_quiet_after;
-    };
-    const Case cases[] = {
-        {quiet, 3, 3, NodeNonPV, HistoryMax, false, true, false},
-        {quiet, 2, 9, NodeNonPV, HistoryMax, false, false, false}, // never at depths 1 and 2
-        {quiet, 1, 9, NodeNonPV, HistoryMax, true, false, true},
-        {quiet, 4, 2, NodeNonPV, HistoryMax, true, false, true},   // the first three moves
-        {capture, 4, 5, NodeNonPV, HistoryMax, true, false, true}, // tactical before any quiet
-        {capture, 4, 5, NodeNonPV, HistoryMax, false, true, false},
-        {quiet, 4, 5, NodePV, 0, false, false, false}, // PV: not before the seventh
-        {quiet, 4, 6, NodePV, 0, false, true, false},
-        {quiet, 4, 6, NodePV, thr, false, false, false}, // a good history spares it
-        {capture, 4, 6, NodePV, thr, false, true, false},
-    };
-    for (const Case& c : cases) {
-        bool no_quiet = c.no_quiet_before;
-        bool reduced = move_is_reduced(board, c.m, false, false, c.depth, c.played, c.node, c.ratio,
-                                       thr, no_quiet);
-        EXPECT_EQ(reduced, c.reduced) << c.m << " depth " << c.depth << " played " << c.played;
-        EXPECT_EQ(no_quiet, c.no_quiet_after) << c.m;
+    for (bool extended : {false, true}) {
+        bool in_check = !extended, no_quiet_yet = false;
+        EXPECT_FALSE(move_is_reduced(board, quiet, extended, in_check, 4, 9, NodeNonPV, 0,
+                                     DefaultHistoryThreshold, no_quiet_yet));
     }
-    bool no_quiet = false;
-    EXPECT_FALSE(move_is_reduced(board, quiet, true, false, 4, 9, NodeNonPV, 0, thr, no_quiet));
-    EXPECT_FALSE(move_is_reduced(board, quiet, false, true, 4, 9, NodeNonPV, 0, thr, no_quiet));
 }
 
 TEST(Reductions, PassedPawnPushIsNotReduced) {
     Board board = test_board("4k3/8/8/8/8/8/P2Q4/4K3 w - - 0 1");
     bool no_quiet = false;
     EXPECT_FALSE(move_is_reduced(board, text_move(board, "a2a3"), false, false, 4, 9, NodeNonPV, 0,
-                                 11469, no_quiet));
+                                 DefaultHistoryThreshold, no_quiet));
     Board blocked = test_board("4k3/1p6/8/8/8/8/P2Q4/4K3 w - - 0 1");
     EXPECT_TRUE(move_is_reduced(blocked, text_move(blocked, "a2a3"), false, false, 4, 9, NodeNonPV,
-                                0, 11469, no_quiet));
+                                0, DefaultHistoryThreshold, no_quiet));
 }

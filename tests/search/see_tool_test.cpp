@@ -1,9 +1,14 @@
+// kavo-tool see through a POSIX shell pipeline.
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <cstdio>
 #include <string>
 
+#ifndef _WIN32
 namespace {
 
 // Runs the see subcommand with the given standard input; returns its output.
@@ -19,9 +24,13 @@ std::string run_see(const char* input, int& status) {
 }
 
 } // namespace
+#endif
 
 // One "see N" per usable line; an unusable line is skipped and fails the run.
 TEST(SeeTool, LinesOfPositionAndMove) {
+#ifdef _WIN32
+    GTEST_SKIP() << "drives kavo-tool through a POSIX shell pipeline";
+#else
     int status = 0;
     std::string out = run_see("4k3/8/2p5/3p4/8/4N3/8/4K3 w - - 0 1 e3d5\\n"
                               "startpos e2e5\\n"
@@ -32,4 +41,5 @@ TEST(SeeTool, LinesOfPositionAndMove) {
     EXPECT_EQ(out, "see -225\nsee 0\nsee 100\n");
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
+#endif
 }

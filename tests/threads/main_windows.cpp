@@ -11,7 +11,7 @@
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     int result = RUN_ALL_TESTS();
-    second_thread_end();
+    threads_end();
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(result);

@@ -39,7 +39,7 @@ class SecondThread : public testing::Test {
         testing::internal::CaptureStdout();
         search_start(board_, search_limits);
         testing::internal::GetCapturedStdout();
-        second_thread_wait();
+        threads_wait();
     }
 
     const ThreadContext& second() const { return thread_context[1]; }
