@@ -9,6 +9,8 @@
 constexpr int PvTextSize = 512;
 
 struct PvLine {
+    int pass;  // the MultiPV pass that found it
+    Move move; // its first move
     int mate_distance;
     int depth;
     int seldepth;
@@ -28,7 +30,7 @@ int mate_distance(int value);
 // The search's calls into the front end: the MultiPV table and its lines,
 // the current move, the table's fill, and the input polling.
 void report_hooks_install();
-// The final answer: the MultiPV lines of the last completed iteration that
-// were held back and never sent, the progress line, the table's fill and
-// "bestmove".
+// The final answer: for each MultiPV line number the deepest line the
+// search has, unless the client holds it already (a short search's lines
+// are held back), the progress line, the table's fill and "bestmove".
 void send_best_move();

@@ -24,8 +24,8 @@ constexpr int UnmarkedDepths = 2;
 
 } // namespace
 
-std::atomic<int> depth_best[64];
-std::atomic<uint8_t> root_started[64][64][64];
+std::atomic<int> depth_best[RootDepths];
+std::atomic<uint8_t> root_started[RootDepths][RootSquares][RootSquares];
 
 void root_tables_reset() {
     for (auto& best : depth_best) best.store(ValueNone, std::memory_order_relaxed);

@@ -129,29 +129,50 @@ TEST(HashProtocol, HashBeyondReachTakesTheLargestTableThatFits) {
     }
 }
 
-// A change that cannot be met, to a larger size or (with no room even for
-// 16 MB) to a smaller one, keeps the 64 MB table: the same search finds the
-// same figures before and after it.
-TEST(HashProtocol, ChangeThatCannotBeMetKeepsTheTable) {
+// A larger table that cannot be had beside the one in use leaves the 64 MB
+// table: the same search finds the same figures before and after it.
+TEST(HashProtocol, LargerTableThatCannotBeHadKeepsTheTable) {
+#ifndef KAVO_LIMITED_ADDRESS_SPACE
+    GTEST_SKIP() << "no address-space limit here";
+#endif
+    if (emulated()) GTEST_SKIP() << "an emulator's address space is its own";
+    Engine engine;
+    engine.sync();
+    std::string figures = engine.search_figures();
+    hash_set(engine, "4096", false, 100 * Megabyte);
+    EXPECT_EQ(engine.errors(),
+              std::vector<std::string>{"trans_alloc(): cannot allocate 4096 MB, using 64 MB"});
+    EXPECT_EQ(engine.search_figures(), figures);
+}
+
+// A smaller table that does not fit beside the one in use takes its place:
+// it is the size asked for, without a word, and the engine searches as with
+// that size set directly.
+TEST(HashProtocol, SmallerTableTakesTheOldOnesPlace) {
 #ifndef KAVO_LIMITED_ADDRESS_SPACE
     GTEST_SKIP() << "no address-space limit here";
 #endif
     if (emulated()) GTEST_SKIP() << "an emulator's address space is its own";
     const struct {
+        const char* held;
         const char* hash;
-        uint64_t headroom;
-        const char* error;
+        uint64_t headroom; // less than the smaller table
     } cases[] = {
-        {"4096", 100 * Megabyte, "trans_alloc(): cannot allocate 4096 MB, using 64 MB"},
-        {"16", 8 * Megabyte, "trans_alloc(): cannot allocate 16 MB, using 64 MB"},
+        {"256", "128", 100 * Megabyte},
+        {"64", "16", 8 * Megabyte},
     };
-    Engine engine;
-    engine.sync();
-    std::string figures = engine.search_figures();
     for (const auto& c : cases) {
-        hash_set(engine, c.hash, false, c.headroom);
-        EXPECT_EQ(engine.errors(), std::vector<std::string>{c.error});
-        EXPECT_EQ(engine.search_figures(), figures) << c.hash;
+        Engine direct;
+        direct.sync();
+        direct.send(std::string("setoption name Hash value ") + c.hash);
+        std::string figures = direct.search_figures();
+
+        Engine lowered;
+        lowered.sync();
+        lowered.send(std::string("setoption name Hash value ") + c.held);
+        hash_set(lowered, c.hash, false, c.headroom);
+        EXPECT_EQ(lowered.errors(), std::vector<std::string>{}) << c.hash;
+        EXPECT_EQ(lowered.search_figures(), figures) << c.hash;
     }
 }
 

@@ -2,7 +2,6 @@
 // client or a tournament manager reads them.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,16 +44,6 @@ bool is_multipv(const std::string& line) {
 
 bool is_summary(const std::string& line) {
     return starts_with(line, "info depth ") && line.find(" nodes ") != std::string::npos;
-}
-
-// What an analysis client keeps of a search (python-chess's analyse with
-// multipv): for each line number the latest "info multipv" line sent before
-// "bestmove".
-std::map<int, std::string> client_lines(const std::vector<std::string>& lines) {
-    std::map<int, std::string> kept;
-    for (const std::string& line : lines)
-        if (is_multipv(line)) kept[int(info_field(line, "multipv"))] = line;
-    return kept;
 }
 
 // The lines of the last completed iteration reach the client once: they
@@ -105,54 +94,6 @@ TEST(ReportProtocol, ShortSearchShowsItsSpeed) {
                     EXPECT_GT(nps_of(line), 0) << program << " " << go << ": " << line;
                 }
             }
-        }
-        EXPECT_EQ(engine.quit(), 0) << program;
-    }
-}
-
-// "MultiPV" 3 on a search far shorter than the two seconds that hold the
-// lines back: the client still gets lines 1, 2 and 3 of the last depth,
-// with three different first moves, before "bestmove"; also when the clock
-// or "stop" ends the search. With "MultiPV" 1 the line went out during the
-// search and is not sent again.
-TEST(ReportProtocol, ShortSearchSendsEveryMultiPvLine) {
-    const struct {
-        int multipv;
-        const char* go;
-        int depth; // 0: wherever the search ended
-    } cases[] = {
-        {3, "go depth 6", 6},      {3, "go depth 10", 10},
-        {2, "go depth 7", 7},      {1, "go depth 8", 8},
-        {3, "go movetime 400", 0}, {3, "go infinite", 0}}; // "go infinite": stopped at once
-    for (const char* program : programs) {
-        Engine engine(program);
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(program) + " MultiPV " + std::to_string(c.multipv) + " " +
-                         c.go);
-            engine.send("setoption name MultiPV value " + std::to_string(c.multipv));
-            engine.send("position startpos moves e2e4");
-            std::vector<std::string> lines;
-            if (std::string(c.go) == "go infinite") {
-                engine.send(c.go);
-                lines = engine.process.sync().value_or(std::vector<std::string>{});
-                std::vector<std::string> rest = engine.go("stop");
-                lines.insert(lines.end(), rest.begin(), rest.end());
-            } else {
-                lines = engine.go(c.go);
-            }
-            ASSERT_TRUE(starts_with(lines.back(), "bestmove ")) << lines.back();
-            const int depth = check_last_iteration_lines(lines, c.multipv);
-            if (c.depth > 0) {
-                EXPECT_EQ(depth, c.depth);
-            }
-            std::map<int, std::string> kept = client_lines(lines);
-            ASSERT_EQ(kept.size(), size_t(c.multipv));
-            std::set<std::string> moves;
-            for (const auto& [number, line] : kept) {
-                EXPECT_EQ(info_field(line, "depth"), depth) << line;
-                moves.insert(info_first_move(line));
-            }
-            EXPECT_EQ(moves.size(), size_t(c.multipv));
         }
         EXPECT_EQ(engine.quit(), 0) << program;
     }

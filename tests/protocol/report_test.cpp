@@ -112,8 +112,23 @@ TEST(Report, LinesWaitForTheMultiPvTime) {
     EXPECT_EQ(report(0), "");
 }
 
-// Pass i prints lines 1 .. i+1; a better line of the same pass takes its
-// place by value and the lines below move down.
+namespace {
+
+// The table's lines, "first move value" each, up to its first empty entry.
+std::string table_lines() {
+    std::string lines;
+    for (const PvLine& line : pv_lines) {
+        if (line.value == ValueNone) break;
+        lines += std::string(line.pv, 4) + " " + std::to_string(line.value) + "\n";
+    }
+    return lines;
+}
+
+} // namespace
+
+// Pass i prints lines 1 .. i+1. The table keeps one line per pass in score
+// order: a better line of the same pass replaces the pass's earlier one and
+// takes the place its value earns.
 TEST(Report, MultiPvTable) {
     reports_setup(5.0, 3);
     root_best_set(50, BoundExact, 2, "e2e4");
@@ -130,9 +145,41 @@ TEST(Report, MultiPvTable) {
                   "info multipv 2 depth 2 seldepth 0 score cp 40 time 5000 nodes 0 nps 0 pv c2c4"),
               std::string::npos);
     EXPECT_EQ(second.find("multipv 3"), std::string::npos);
-    EXPECT_EQ(pv_lines[2].value, 30);
+    EXPECT_EQ(table_lines(), "e2e4 50\nc2c4 40\n"); // d2d4 is no line of its own now
     EXPECT_EQ(multipv_best_moves[0], start_move("e2e4"));
     EXPECT_EQ(multipv_best_moves[1], start_move("c2c4"));
+}
+
+// The lines as each report leaves them, in score order whatever the pass
+// that found them; the "bestmove" of the depth is line 1 unless scores tie.
+TEST(Report, MultiPvTableKeepsScoreOrder) {
+    const struct {
+        int pass, value;
+        const char* move;
+        const char* lines; // the table after the report
+    } reports[] = {
+        {0, 6, "e2e4", "e2e4 6\n"},
+        // A later pass's first line above the earlier ones.
+        {1, 10, "d2d4", "d2d4 10\ne2e4 6\n"},
+        // Scores tie: a later line of equal value goes above the earlier
+        // one, while "bestmove" keeps the first it found (d2d4).
+        {2, 10, "g1f3", "g1f3 10\nd2d4 10\ne2e4 6\n"},
+        {3, -5, "c2c4", "g1f3 10\nd2d4 10\ne2e4 6\nc2c4 -5\n"},
+        // The pass's better line leaves no copy of its earlier one.
+        {3, 8, "b1c3", "g1f3 10\nd2d4 10\nb1c3 8\ne2e4 6\n"},
+        {3, 12, "c2c3", "c2c3 12\ng1f3 10\nd2d4 10\ne2e4 6\n"},
+        {4, 1, "a2a3", "c2c3 12\ng1f3 10\nd2d4 10\ne2e4 6\na2a3 1\n"},
+    };
+    reports_setup(0.5, 5);
+    for (const auto& r : reports) {
+        root_best_set(r.value, BoundExact, 6, r.move);
+        report(r.pass);
+        EXPECT_EQ(table_lines(), r.lines) << r.move;
+        if (r.pass == 2) {
+            EXPECT_EQ(thread_context[0].reported_best.move, start_move("d2d4"));
+        }
+    }
+    EXPECT_EQ(thread_context[0].reported_best.move, start_move("c2c3"));
 }
 
 namespace {
@@ -158,9 +205,11 @@ void set_time(double seconds) {
 
 } // namespace
 
-// Lines held back go out before the answer, numbered from 1: those of the
-// last completed iteration, or while none has completed, what the first
-// has so far. Lines that went out during the search are not sent again.
+// Lines held back go out before the answer, numbered from 1: for each
+// number the deepest line the search has, the lines of the iteration cut
+// short first, then those of the last completed iteration (or, while none
+// has completed, what the first has so far) whose moves they do not show.
+// A line the client holds already is not sent again.
 TEST(Report, HeldLinesGoOutBeforeTheAnswer) {
     // Three lines found in half a second: held back, then sent.
     reports_setup(0.5, 3);
@@ -177,8 +226,8 @@ TEST(Report, HeldLinesGoOutBeforeTheAnswer) {
     EXPECT_EQ(held_lines(), ""); // sent once
 
     // A root of two moves: the next iteration is cut short after the
-    // hold-back time, its first line sent; the last completed iteration's
-    // lines follow it whole.
+    // hold-back time, its first line sent; only line 2 of the completed
+    // iteration follows, not its line 1 after the deeper one.
     reports_setup(0.5, 3);
     root_best_set(50, BoundExact, 4, "e2e4");
     report(0);
@@ -187,9 +236,38 @@ TEST(Report, HeldLinesGoOutBeforeTheAnswer) {
     search_hooks.lines_done(2);
     search_hooks.lines_clear(3);
     set_time(2.5);
-    root_best_set(40, BoundExact, 5, "g1f3");
+    root_best_set(40, BoundExact, 5, "e2e4");
     EXPECT_EQ(report(0).substr(0, 27), "info multipv 1 depth 5 seld");
-    EXPECT_EQ(held_lines(), "info multipv 1 depth 4 e2e4\ninfo multipv 2 depth 4 d2d4\n");
+    EXPECT_EQ(held_lines(), "info multipv 2 depth 4 d2d4\n");
+
+    // Cut short while its lines were still held: line 1 of the deeper
+    // iteration, then the completed one's lines of the other moves.
+    reports_setup(0.5, 3);
+    const char* const moves[] = {"e2e4", "d2d4", "c2c4"};
+    for (int pass = 0; pass < 3; pass++) {
+        root_best_set(50 - 10 * pass, BoundExact, 4, moves[pass]);
+        report(pass);
+    }
+    search_hooks.lines_done(3);
+    search_hooks.lines_clear(3);
+    root_best_set(45, BoundExact, 5, "d2d4");
+    report(0);
+    EXPECT_EQ(held_lines(), "info multipv 1 depth 5 d2d4\n"
+                            "info multipv 2 depth 4 e2e4\n"
+                            "info multipv 3 depth 4 c2c4\n");
+
+    // The same once the lines go out as found: the client holds d2d4 twice
+    // (lines 1 and 2) and c2c4 as line 3; only line 2 goes out again.
+    reports_setup(2.5, 3);
+    for (int pass = 0; pass < 3; pass++) {
+        root_best_set(50 - 10 * pass, BoundExact, 4, moves[pass]);
+        report(pass);
+    }
+    search_hooks.lines_done(3);
+    search_hooks.lines_clear(3);
+    root_best_set(45, BoundExact, 5, "d2d4");
+    report(0);
+    EXPECT_EQ(held_lines(), "info multipv 2 depth 4 e2e4\n");
 
     // Past the hold-back time the lines went out as found.
     reports_setup(2.5, 3);

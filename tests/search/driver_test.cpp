@@ -297,12 +297,13 @@ TEST(SearchDriver, MultiPvWithFewerMovesThanLines) {
     EXPECT_EQ(multipv_best_moves[2], MoveNone);
 }
 
-// Later passes skip the moves of earlier ones: distinct first moves, values
-// in order, variations beginning with their move.
+// Later passes skip the moves of earlier ones: distinct first moves, the
+// lines one for each pass's move, values in order.
 TEST(SearchDriver, MultiPvPassesChooseDistinctMoves) {
     std::vector<std::string> lines = run_search(StartFen, {.depth = 4, .multipv = 3});
     EXPECT_EQ(check_output(StartFen, lines), depths_1_to(4));
     char text[8];
+    std::multiset<std::string> chosen, shown;
     for (int k = 0; k < 3; k++) {
         EXPECT_NE(multipv_best_moves[k], MoveNone);
         for (int j = 0; j < k; j++) EXPECT_NE(multipv_best_moves[k], multipv_best_moves[j]);
@@ -310,8 +311,10 @@ TEST(SearchDriver, MultiPvPassesChooseDistinctMoves) {
             EXPECT_GE(test_pv_line_value(k - 1), test_pv_line_value(k));
         }
         move_to_text(multipv_best_moves[k], text, sizeof text);
-        EXPECT_EQ(test_pv_line_text(k).substr(0, 4), text);
+        chosen.insert(text);
+        shown.insert(test_pv_line_text(k).substr(0, 4));
     }
+    EXPECT_EQ(shown, chosen);
 }
 
 // "searchmoves" keeps the search to the moves named: the answer, every

@@ -98,16 +98,19 @@ test("closing the input ends a search with its best move, and the engine with co
 });
 
 describe("the same tree as native kavo1", () => {
-  const positions = [
-    "startpos",
-    "fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-    "fen 8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
-    "fen r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4",
+  const searches = [
+    {position: "startpos"},
+    {position: "fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"},
+    {position: "fen 8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"},
+    {position: "fen r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4"},
+    // three lines, held back, then sent before "bestmove" in score order
+    {position: "startpos moves h2h3", multipv: 3},
   ];
-  for (const position of positions) {
-    test(`go depth 8 from ${position}`, async () => {
+  for (const {position, multipv} of searches) {
+    test(`go depth 8 from ${position}${multipv ? `, MultiPV ${multipv}` : ""}`, async () => {
       const run = async (session) => {
         await session.ask("isready", "readyok");
+        if (multipv) session.send(`setoption name MultiPV value ${multipv}`);
         session.send(`position ${position}`);
         const from = session.lines.length;
         const best = await session.ask("go depth 8", "bestmove", 60000);
