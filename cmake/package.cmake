@@ -3,27 +3,18 @@
 # kavo-tool.6 are links to kavo1.6), the README and the copyright file.
 # These rules belong to the package's component alone: a plain install
 # (make install) leaves them out. The manual page and the README are
-# compressed here, at configuration, without names or times in them.
-set(KAVO_VERSION 0)
-file(GLOB KAVO_PROTOCOL_SOURCES ${CMAKE_SOURCE_DIR}/src/protocol/*.cpp)
-foreach(source ${KAVO_PROTOCOL_SOURCES})
-  file(STRINGS ${source} KAVO_ID_LINE REGEX "id name Kavo Ember KV[0-9.]+" LIMIT_COUNT 1)
-  if(KAVO_ID_LINE MATCHES "KV([0-9.]+)")
-    set(KAVO_VERSION ${CMAKE_MATCH_1})
-  endif()
-endforeach()
-
+# compressed here, at configuration, without names or times in them. The
+# package's version is the project's.
 set(KAVO_DEB_STAGE ${CMAKE_BINARY_DIR}/deb)
 file(MAKE_DIRECTORY ${KAVO_DEB_STAGE})
-foreach(page doc/kavo1.6 README.md)
+foreach(page ${KAVO_MAN_DIR}/kavo1.6 ${CMAKE_SOURCE_DIR}/README.md)
   get_filename_component(name ${page} NAME)
-  execute_process(COMMAND gzip -9 -n -c ${CMAKE_SOURCE_DIR}/${page}
-                  OUTPUT_FILE ${KAVO_DEB_STAGE}/${name}.gz COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND gzip -9 -n -c ${page} OUTPUT_FILE ${KAVO_DEB_STAGE}/${name}.gz
+                  COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
 file(CREATE_LINK kavo1.6.gz ${KAVO_DEB_STAGE}/kavo2.6.gz SYMBOLIC)
 file(CREATE_LINK kavo1.6.gz ${KAVO_DEB_STAGE}/kavo-tool.6.gz SYMBOLIC)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/doc/kavo1.6
-                                                               ${CMAKE_SOURCE_DIR}/README.md)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/README.md)
 
 install(TARGETS kavo1 kavo2 kavo-tool RUNTIME DESTINATION games COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${KAVO_DEB_STAGE}/kavo1.6.gz ${KAVO_DEB_STAGE}/kavo2.6.gz
@@ -37,7 +28,7 @@ set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(KAVO_DEB_MAINTAINER "Marrowby" CACHE STRING "Maintainer field of the Debian package")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kavo-ember)
-set(CPACK_PACKAGE_VERSION ${KAVO_VERSION})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
