@@ -9,7 +9,7 @@
 ##   PGO=1              profile-guided; PGO=0 a plain -O2 -flto build
 ##   ARCH=native        build for this machine's processor (default: portable)
 ##   CMAKE_FLAGS=...    more CMake settings, such as -DCMAKE_BUILD_TYPE=Debug
-##   PREFIX=/usr/local  where `make install` puts the programs
+##   PREFIX=/usr/local  where `make install` puts the programs and the manual page
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
@@ -63,7 +63,7 @@ perft-bench: build ## perft 6 of the start position and 5 of the second one, wit
 thread-bench: build ## kavo1 against kavo2 over the bench positions (tools/thread-bench)
 	tools/thread-bench $(BUILD)
 
-install: build ## put kavo1, kavo2 and kavo-tool in PREFIX/bin
+install: build ## kavo1, kavo2, kavo-tool in PREFIX/bin, their manual page in PREFIX/share/man/man6
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 pgo-profile: ## train the profile anew (the next build compiles the programs with it)
