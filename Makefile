@@ -173,34 +173,46 @@ s390x-test: s390x ## the byte-order suites of the s390x build under qemu-user
 	$(call cross_test,$(S390X_BUILD),-R '$(S390X_TESTS)')
 
 # ---------------------------------------------------------------------------
-# Release archives: the programs, README.md and LICENSE for Linux x86-64,
-# aarch64 and ARMv7 (.tar.gz, the programs statically linked), Windows
-# 32-bit and 64-bit (.zip), the x86-64 Linux programs compiled with a
-# profile trained on these very sources. The Debian package of the same
-# programs (CPack): kavo1, kavo2 and kavo-tool in /usr/games, the manual
-# page, the README and the copyright file; tools/deb-test unpacks it into
-# a scratch root and tries it.
+# Release archives, each named with the version: the programs, README.md
+# and LICENSE for Linux x86-64, aarch64 and ARMv7 (.tar.gz, the programs
+# statically linked) and Windows 32-bit and 64-bit (.zip), the programs
+# stripped as the Debian package strips them (cmake --install --strip), the
+# x86-64 Linux programs compiled with a profile trained on these very
+# sources. The Debian package of the same programs (CPack): kavo1, kavo2
+# and kavo-tool in /usr/games, the manual page, the README, the changelog
+# and the copyright file; tools/deb-test unpacks it into a scratch root and
+# tries it. Each target replaces only the files it writes in $(DIST) and
+# then lists every archive and package there in SHA256SUMS; tools/dist-test
+# checks what `make dist` wrote.
 DIST ?= dist
+# The version, written once: CMakeLists.txt's project line.
+KAVO_VERSION := $(shell sed -n 's/^project.KavoEmber VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+RELEASE = kavo-ember-$(KAVO_VERSION)
+# dist_pack NAME BUILD [.exe]: BUILD's programs installed stripped into
+# BUILD/release, then packed as $(DIST)/$(RELEASE)-NAME.
+dist_pack = rm -rf $(2)/release && cmake --install $(2) --strip --prefix $(abspath $(2))/release >/dev/null && \
+	tools/dist-pack $(DIST)/$(RELEASE)-$(1) $(addprefix $(2)/release/bin/,$(addsuffix $(3),$(PROGRAMS)))
+dist_sums = cd $(DIST) && sha256sum $$(ls kavo-ember-* kavo-ember_* 2>/dev/null) > SHA256SUMS
 
 .PHONY: dist deb
-dist: windows arm $(BUILD)/CMakeCache.txt $(if $(filter 1,$(PGO)),pgo-profile) ## the release archives, in dist/
+dist: windows arm $(BUILD)/CMakeCache.txt $(if $(filter 1,$(PGO)),pgo-profile) ## the release archives and SHA256SUMS, in dist/
 	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
-	tools/check-static $(foreach b,$(BUILD) $(ARM64_BUILD) $(ARMV7_BUILD),$(addprefix $(b)/,$(PROGRAMS)))
-	rm -rf $(DIST) && mkdir -p $(DIST)
-	tools/dist-pack $(DIST)/kavo-ember-linux-x86_64.tar.gz $(addprefix $(BUILD)/,$(PROGRAMS))
-	tools/dist-pack $(DIST)/kavo-ember-linux-aarch64.tar.gz $(addprefix $(ARM64_BUILD)/,$(PROGRAMS))
-	tools/dist-pack $(DIST)/kavo-ember-linux-armv7.tar.gz $(addprefix $(ARMV7_BUILD)/,$(PROGRAMS))
-	tools/dist-pack $(DIST)/kavo-ember-windows-32bit.zip \
-		$(addprefix $(WIN32_BUILD)/,$(addsuffix .exe,$(PROGRAMS)))
-	tools/dist-pack $(DIST)/kavo-ember-windows-64bit.zip \
-		$(addprefix $(WIN64_BUILD)/,$(addsuffix .exe,$(PROGRAMS)))
+	mkdir -p $(DIST) && rm -f $(DIST)/kavo-ember-*.tar.gz $(DIST)/kavo-ember-*.zip $(DIST)/kavo-ember-*.tgz
+	$(call dist_pack,linux-x86_64.tar.gz,$(BUILD))
+	$(call dist_pack,linux-aarch64.tar.gz,$(ARM64_BUILD))
+	$(call dist_pack,linux-armv7.tar.gz,$(ARMV7_BUILD))
+	$(call dist_pack,windows-32bit.zip,$(WIN32_BUILD),.exe)
+	$(call dist_pack,windows-64bit.zip,$(WIN64_BUILD),.exe)
+	$(dist_sums)
+	tools/dist-test $(DIST) $(KAVO_VERSION)
 
 deb: $(BUILD)/CMakeCache.txt $(PROFILE) ## the Debian package, in dist/, tried by tools/deb-test
 	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
 	rm -rf $(BUILD)/package
 	cd $(BUILD) && cpack -G DEB -B $(abspath $(BUILD))/package
-	mkdir -p $(DIST) && cp $(BUILD)/package/*.deb $(DIST)/
+	mkdir -p $(DIST) && rm -f $(DIST)/kavo-ember_*.deb && cp $(BUILD)/package/*.deb $(DIST)/
 	tools/deb-test $(DIST)/$$(cd $(BUILD)/package && ls *.deb)
+	$(dist_sums)
 
 # ---------------------------------------------------------------------------
 .PHONY: clean clean-windows clean-cross help
