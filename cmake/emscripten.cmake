@@ -33,12 +33,29 @@ set(KAVO_WEB_COMMON --pre-js ${CMAKE_SOURCE_DIR}/web/engine/node-load.js
 set(KAVO_WEB_LINK ${KAVO_WEB_COMMON} -sMODULARIZE=1
     -sEXPORTED_RUNTIME_METHODS=[FS,writeArrayToMemory] -sEXPORTED_FUNCTIONS=[_main,_malloc,_free])
 
+# A yield saves the locals of every function on the stack in the Asyncify
+# buffer: about 150 bytes a ply of search, measured, so some 45 KB for a line
+# at the greatest height (256 plies) with its same-height frames; the buffer
+# has about ten times that. (Its frames' arrays live on the main stack,
+# about 3.4 KB a ply: 8 MB is six times a line at that height.) The list
+# names the functions the periodic check is compiled into: with link-time
+# optimisation it may be inlined further, into the driver or the null-move
+# check.
+set(KAVO_WEB_ASYNCIFY_ADD search_check* search_full* search_qs* search_root*)
+if(KAVO_WEB_LTO)
+  list(APPEND KAVO_WEB_ASYNCIFY_ADD search_run* *null_verify*)
+endif()
+string(JOIN "," KAVO_WEB_ASYNCIFY_ADD ${KAVO_WEB_ASYNCIFY_ADD})
 target_link_options(kavo1 PRIVATE ${KAVO_WEB_LINK} -sEXPORT_NAME=KavoEngine1 -sASYNCIFY=1
-    -sASYNCIFY_IGNORE_INDIRECT=1 "-sASYNCIFY_IMPORTS=[web_yield,web_wait_input,invoke_*]"
-    "-sASYNCIFY_ADD=[search_check*,search_full*,search_qs*,search_root*,search_run*,*null_verify*]")
+    -sASYNCIFY_STACK_SIZE=524288 -sASYNCIFY_IGNORE_INDIRECT=1
+    "-sASYNCIFY_IMPORTS=[web_yield,web_wait_input,invoke_*]"
+    "-sASYNCIFY_ADD=[${KAVO_WEB_ASYNCIFY_ADD}]")
 
 # Growable shared memory slows only the JavaScript side's heap views (the
-# glue's few copies), not the engine's code: the warning is known.
+# glue's few copies), not the engine's code: the warning is known. The
+# engine's thread (the proxied main) has a stack of 8 MB, the search thread
+# the size src/platform/ asks for: either holds a line at the greatest
+# height several times over.
 target_compile_options(kavo_core2 PUBLIC -pthread)
 target_link_options(kavo2 PRIVATE ${KAVO_WEB_LINK} -sEXPORT_NAME=KavoEngine2 -pthread
     -Wno-pthreads-mem-growth
