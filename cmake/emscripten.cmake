@@ -29,9 +29,16 @@ endif()
 set(KAVO_WEB_COMMON --pre-js ${CMAKE_SOURCE_DIR}/web/engine/node-load.js
     -sENVIRONMENT=web,worker,node -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=4GB
     -sINITIAL_MEMORY=128MB -sABORTING_MALLOC=0 -sTOTAL_STACK=8MB)
-# The engines, besides: modules the worker glue starts and feeds.
+# The engines, besides: modules that web/engine/worker-glue.js, appended to
+# each, starts as a worker or a command-line program (or leaves to a caller
+# that starts the factory itself); the line before each names its engine.
 set(KAVO_WEB_LINK ${KAVO_WEB_COMMON} -sMODULARIZE=1
-    -sEXPORTED_RUNTIME_METHODS=[FS,writeArrayToMemory] -sEXPORTED_FUNCTIONS=[_main,_malloc,_free])
+    -sEXPORTED_RUNTIME_METHODS=[FS,writeArrayToMemory] -sEXPORTED_FUNCTIONS=[_main,_malloc,_free]
+    --extern-post-js ${CMAKE_SOURCE_DIR}/web/engine/worker-glue.js)
+foreach(engine kavo1 kavo2)
+  file(WRITE ${CMAKE_BINARY_DIR}/${engine}-name.js "var kavoEngineName = \"${engine}\";\n")
+  target_link_options(${engine} PRIVATE --extern-pre-js ${CMAKE_BINARY_DIR}/${engine}-name.js)
+endforeach()
 
 # A yield saves the locals of every function on the stack in the Asyncify
 # buffer: about 150 bytes a ply of search, measured, so some 45 KB for a line
@@ -67,4 +74,6 @@ target_link_options(kavo-tool PRIVATE ${KAVO_WEB_COMMON})
 # The scripts the links take in.
 set_property(TARGET kavo1 kavo2 kavo-tool APPEND PROPERTY LINK_DEPENDS
     ${CMAKE_SOURCE_DIR}/web/engine/node-load.js)
+set_property(TARGET kavo1 kavo2 APPEND PROPERTY LINK_DEPENDS
+    ${CMAKE_SOURCE_DIR}/web/engine/worker-glue.js)
 set_property(TARGET kavo2 APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/engine/threads.js)

@@ -158,19 +158,20 @@ class Engine {
   }
 }
 
-// Starts "kavo1" or "kavo2". The engine files (kavo-worker.js, kavo1.js,
-// kavo1.wasm, ...) are looked for beside this module, or under base.
+// Starts "kavo1" or "kavo2". The engine files (kavo1.js, kavo1.wasm, ...)
+// are looked for beside this module, or under base. The worker sends
+// objects for what is not an output line (see the end of kavo1.js).
 export async function startEngine(name = "kavo1", {base} = {}) {
   if (name !== "kavo1" && name !== "kavo2") throw new Error(`no engine named ${name}`);
   if (!engineNames().includes(name))
     throw new Error(`${name} needs SharedArrayBuffer: the page is not cross-origin isolated`);
-  const url = new URL(`kavo-worker.js?engine=${name}`, base ?? import.meta.url);
+  const url = new URL(`${name}.js?messages=objects`, base ?? import.meta.url);
   let engine;
   if (node) {
     const {Worker} = await import("node:worker_threads");
     const {fileURLToPath} = await import("node:url");
     const path = fileURLToPath(new URL(url.pathname, url));
-    const worker = new Worker(path, {workerData: {engine: name}});
+    const worker = new Worker(path, {workerData: {messages: "objects"}});
     engine = new Engine(worker, name);
     worker.on("message", (data) => engine._receive(data));
     worker.on("error", (error) => {
@@ -185,7 +186,7 @@ export async function startEngine(name = "kavo1", {base} = {}) {
     worker.onerror = (event) => {
       event.preventDefault?.();
       engine.onerror?.(event);
-      const what = event.message || `its script ${url.pathname.split("/").pop()} could not be loaded or run`;
+      const what = event.message || `its script ${name}.js could not be loaded or run`;
       engine._ended("error", null, `${name} failed: ${what}`);
     };
   }

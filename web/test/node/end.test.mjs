@@ -19,7 +19,7 @@ after(() => rmSync(scratch, {recursive: true, force: true}));
 function engineCopy(folder, {leave = [], edit = (text) => text} = {}) {
   const to = join(scratch, folder);
   mkdirSync(to);
-  for (const file of ["kavo.mjs", "kavo-worker.js", "kavo1.js", "kavo1.wasm"]) {
+  for (const file of ["kavo.mjs", "kavo1.js", "kavo1.wasm"]) {
     if (leave.includes(file)) continue;
     if (file == "kavo1.js") writeFileSync(join(to, file), edit(readFileSync(join(webBuild, file), "utf8")));
     else copyFileSync(join(webBuild, file), join(to, file));
