@@ -249,11 +249,11 @@ web-serve: web ## serve the page on 127.0.0.1 with the cross-origin isolation he
 	node web/serve.mjs $(WEB_BUILD) --port $(WEB_PORT)
 
 # The engines under node (against the native kavo1 of $(BUILD)), then the
-# page in headless Chromium.
+# engines and the page in headless Chromium.
 web-test: web $(BUILD)/CMakeCache.txt $(PROFILE) ## the wasm engines under node, the page in headless Chromium
 	cmake --build $(BUILD) -j $(JOBS) --target kavo1 kavo-tool
 	KAVO_WEB=$(abspath $(WEB_BUILD)) KAVO_NATIVE=$(abspath $(BUILD)) node --test web/test/node/*.test.mjs
-	KAVO_WEB=$(abspath $(WEB_BUILD)) node --test web/test/browser/page.test.mjs
+	KAVO_WEB=$(abspath $(WEB_BUILD)) node --test web/test/browser/engine.test.mjs web/test/browser/page.test.mjs
 
 web-bench: web $(BUILD)/CMakeCache.txt $(PROFILE) ## nodes per second: native, wasm under node and in Chromium
 	cmake --build $(BUILD) -j $(JOBS) --target kavo1 kavo-tool
