@@ -31,13 +31,16 @@ set(KAVO_WEB_COMMON --pre-js ${CMAKE_SOURCE_DIR}/web/engine/node-load.js
     -sINITIAL_MEMORY=128MB -sABORTING_MALLOC=0 -sTOTAL_STACK=8MB)
 # The engines, besides: modules that web/engine/worker-glue.js, appended to
 # each, starts as a worker or a command-line program (or leaves to a caller
-# that starts the factory itself); the line before each names its engine.
+# that starts the factory itself); the lines before each make the script a
+# program for node (npm's bin entries) and name its engine.
 set(KAVO_WEB_LINK ${KAVO_WEB_COMMON} -sMODULARIZE=1
     -sEXPORTED_RUNTIME_METHODS=[FS,writeArrayToMemory] -sEXPORTED_FUNCTIONS=[_main,_malloc,_free]
     --extern-post-js ${CMAKE_SOURCE_DIR}/web/engine/worker-glue.js)
 foreach(engine kavo1 kavo2)
-  file(WRITE ${CMAKE_BINARY_DIR}/${engine}-name.js "var kavoEngineName = \"${engine}\";\n")
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/${engine}-name.js
+       CONTENT "#!/usr/bin/env node\nvar kavoEngineName = \"${engine}\";\n")
   target_link_options(${engine} PRIVATE --extern-pre-js ${CMAKE_BINARY_DIR}/${engine}-name.js)
+  set_property(TARGET ${engine} APPEND PROPERTY LINK_DEPENDS ${CMAKE_BINARY_DIR}/${engine}-name.js)
 endforeach()
 
 # A yield saves the locals of every function on the stack in the Asyncify
