@@ -235,16 +235,18 @@ help: ## this list
 # needs acorn, which Debian's node-acorn puts in /usr/share/nodejs): kavo1,
 # kavo2 and kavo-tool compiled in $(WEB_CMAKE), the page and the engine files
 # laid out in $(WEB_BUILD), which any static host serves.
-## Settings of the browser build: WEB_BUILD=build-web, WEB_PORT=8370 (web-serve)
+## Settings of the browser build: WEB_BUILD=build-web, WEB_PORT=8370 (web-serve),
+##   WEB_DIST=build-web-dist (where web-package and web-archive write)
 WEB_BUILD ?= build-web
 WEB_CMAKE ?= build-web-cmake
 WEB_PORT ?= 8370
+WEB_DIST ?= $(WEB_BUILD)-dist
 WEB_ENV = NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 # -O3: measured a few per cent faster than -O2; link-time optimisation
 # (KAVO_WEB_LTO) no faster than without.
 WEB_SPEED_FLAGS = -DKAVO_OPT=-O3 -DKAVO_WEB_LTO=OFF
 
-.PHONY: web web-serve web-test web-bench clean-web
+.PHONY: web web-serve web-test web-bench web-package web-archive clean-web
 
 $(WEB_CMAKE)/CMakeCache.txt:
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_CMAKE) -DCMAKE_BUILD_TYPE=Release $(WEB_SPEED_FLAGS) \
@@ -260,16 +262,29 @@ web: $(WEB_CMAKE)/CMakeCache.txt web/node_modules/.package-lock.json ## kavo1, k
 web-serve: web ## serve the page on 127.0.0.1 with the cross-origin isolation headers
 	node web/serve.mjs $(WEB_BUILD) --port $(WEB_PORT)
 
+# The release's web files, named with the project's version (CMake's, of
+# $(WEB_CMAKE)): the engine's npm package, and the served folder as an
+# archive that any static host can serve once unpacked.
+web-package: web ## the engine's npm package, kavo-ember-VERSION.tgz, in WEB_DIST
+	node web/package.mjs $(WEB_BUILD) $(WEB_CMAKE) $(WEB_DIST)
+
+web-archive: web ## the page and the engines, kavo-ember-web-VERSION.tar.gz, in WEB_DIST
+	@mkdir -p $(WEB_DIST)
+	@name=kavo-ember-web-$$(node web/package.mjs --version $(WEB_CMAKE)) && \
+	tar -czf $(WEB_DIST)/$$name.tar.gz --sort=name --owner=0 --group=0 --numeric-owner \
+		--transform "s|^\.|$$name|" -C $(WEB_BUILD) . && echo $(WEB_DIST)/$$name.tar.gz
+
 # The engines under node (against the native kavo1 of $(BUILD)), then the
-# page in headless Chromium.
+# engines and the page in headless Chromium.
 web-test: web $(BUILD)/CMakeCache.txt $(PROFILE) ## the wasm engines under node, the page in headless Chromium
 	cmake --build $(BUILD) -j $(JOBS) --target kavo1 kavo-tool
-	KAVO_WEB=$(abspath $(WEB_BUILD)) KAVO_NATIVE=$(abspath $(BUILD)) node --test web/test/node/engine.test.mjs
-	KAVO_WEB=$(abspath $(WEB_BUILD)) node --test web/test/browser/page.test.mjs
+	KAVO_WEB=$(abspath $(WEB_BUILD)) KAVO_WEB_CMAKE=$(abspath $(WEB_CMAKE)) KAVO_NATIVE=$(abspath $(BUILD)) \
+		node --test web/test/node/*.test.mjs
+	KAVO_WEB=$(abspath $(WEB_BUILD)) node --test web/test/browser/engine.test.mjs web/test/browser/page.test.mjs
 
 web-bench: web $(BUILD)/CMakeCache.txt $(PROFILE) ## nodes per second: native, wasm under node and in Chromium
 	cmake --build $(BUILD) -j $(JOBS) --target kavo1 kavo-tool
 	node web/bench.mjs $(WEB_BUILD) $(BUILD)
 
 clean-web: ## remove the browser build
-	rm -rf $(WEB_BUILD) $(WEB_CMAKE)
+	rm -rf $(WEB_BUILD) $(WEB_CMAKE) $(WEB_DIST)
