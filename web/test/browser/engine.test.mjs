@@ -8,6 +8,7 @@ import {readFileSync} from "node:fs";
 import {join} from "node:path";
 import {after, before, test} from "node:test";
 import {launch, serve, webBuild} from "../browser.mjs";
+import {engineName} from "../uci.mjs";
 
 const client = readFileSync(new URL("../node/known-client.mjs", import.meta.url), "utf8");
 const middlegame = "fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 9";
@@ -62,7 +63,7 @@ for (const script of ["kavo1.js", "kavo2.js"]) {
       return {name, moves, analysis, end, kinds: [...new Set(messages.map((m) => typeof m))], messages};
     }, {script, middlegame});
     assert.deepEqual(faults, []);
-    assert.equal(result.name, "Kavo Ember KV2.10");
+    assert.equal(result.name, engineName);
     assert.equal(result.moves.length, 6);
     assert.ok(result.analysis.seen.some((line) => line.move === result.analysis.best));
     assert.deepEqual(result.kinds, ["string"]);

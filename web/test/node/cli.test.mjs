@@ -8,6 +8,7 @@ import {join} from "node:path";
 import {Worker} from "node:worker_threads";
 import {test} from "node:test";
 import {webBuild} from "../browser.mjs";
+import {engineName} from "../uci.mjs";
 import {knownClient} from "./known-client.mjs";
 
 const middlegame = "fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 9";
@@ -34,7 +35,7 @@ for (const script of ["kavo1.js", "kavo2.js"]) {
   test(`node ${script}: a client of the known style plays a game and streams an analysis`, async () => {
     const engine = spawnEngine(script);
     const client = knownClient(engine.post, engine.listen);
-    assert.equal(await client.start(), "Kavo Ember KV2.10");
+    assert.equal(await client.start(), engineName);
     const moves = await client.playGame(6);
     assert.equal(moves.length, 6);
     for (const move of moves) assert.match(move, /^[a-h][1-8][a-h][1-8]$/);

@@ -2,17 +2,12 @@
 // against the native kavo1 and the README's bench signature.
 import assert from "node:assert/strict";
 import {execFileSync} from "node:child_process";
-import {readFileSync} from "node:fs";
 import {join} from "node:path";
 import {after, before, describe, test} from "node:test";
 import {webBuild} from "../browser.mjs";
-import {NativeSession, WasmSession, timeless} from "../uci.mjs";
+import {NativeSession, WasmSession, engineName, timeless} from "../uci.mjs";
 
 const root = join(webBuild, "..");
-// The name the engine gives: "KV" and the major.minor of the project's
-// version, CMakeLists.txt's project line.
-const cmake = readFileSync(join(root, "CMakeLists.txt"), "utf8");
-const engineName = `Kavo Ember KV${cmake.match(/^project\(KavoEmber VERSION (\d+\.\d+)\./m)[1]}`;
 
 test("the wasm kavo-tool bench gives the README's signature", () => {
   const signature = execFileSync(join(root, "tools", "bench-signature"), {encoding: "utf8"}).trim();

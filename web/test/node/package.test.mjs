@@ -8,6 +8,7 @@ import {tmpdir} from "node:os";
 import {basename, join} from "node:path";
 import {after, test} from "node:test";
 import {webBuild} from "../browser.mjs";
+import {engineName} from "../uci.mjs";
 import {packEngine, projectVersion} from "../../package.mjs";
 
 const scratch = mkdtempSync(join(tmpdir(), "kavo-package-test-"));
@@ -41,6 +42,6 @@ test("the packed package installs offline and its kavo.mjs and kavo1 command ans
 
   const command = execFileSync(join(project, "node_modules", ".bin", "kavo1"), [],
                                {cwd: project, encoding: "utf8", input: "uci\nquit\n", timeout: 30000});
-  assert.match(command, /^id name Kavo Ember KV2\.10$/m);
+  assert.ok(command.split("\n").includes(`id name ${engineName}`));
   assert.match(command, /^uciok$/m);
 });
