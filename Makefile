@@ -178,7 +178,8 @@ s390x-test: s390x ## the byte-order suites of the s390x build under qemu-user
 # statically linked) and Windows 32-bit and 64-bit (.zip), the programs
 # stripped as the Debian package strips them (cmake --install --strip), the
 # x86-64 Linux programs compiled with a profile trained on these very
-# sources. The Debian package of the same programs (CPack): kavo1, kavo2
+# sources; the browser build's served folder as an archive and the engine's
+# npm package (web-archive, web-package). The Debian package of the same programs (CPack): kavo1, kavo2
 # and kavo-tool in /usr/games, the manual page, the README, the changelog
 # and the copyright file; tools/deb-test unpacks it into a scratch root and
 # tries it. Each target replaces only the files it writes in $(DIST) and
@@ -195,7 +196,7 @@ dist_pack = rm -rf $(2)/release && cmake --install $(2) --strip --prefix $(abspa
 dist_sums = cd $(DIST) && sha256sum $$(ls kavo-ember-* kavo-ember_* 2>/dev/null) > SHA256SUMS
 
 .PHONY: dist deb
-dist: windows arm $(BUILD)/CMakeCache.txt $(if $(filter 1,$(PGO)),pgo-profile) ## the release archives and SHA256SUMS, in dist/
+dist: windows arm web $(BUILD)/CMakeCache.txt $(if $(filter 1,$(PGO)),pgo-profile) ## the release archives, the npm package and SHA256SUMS, in dist/
 	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
 	mkdir -p $(DIST) && rm -f $(DIST)/kavo-ember-*.tar.gz $(DIST)/kavo-ember-*.zip $(DIST)/kavo-ember-*.tgz
 	$(call dist_pack,linux-x86_64.tar.gz,$(BUILD))
@@ -203,6 +204,7 @@ dist: windows arm $(BUILD)/CMakeCache.txt $(if $(filter 1,$(PGO)),pgo-profile) #
 	$(call dist_pack,linux-armv7.tar.gz,$(ARMV7_BUILD))
 	$(call dist_pack,windows-32bit.zip,$(WIN32_BUILD),.exe)
 	$(call dist_pack,windows-64bit.zip,$(WIN64_BUILD),.exe)
+	$(MAKE) --no-print-directory web-archive web-package WEB_DIST=$(abspath $(DIST))
 	$(dist_sums)
 	tools/dist-test $(DIST) $(KAVO_VERSION)
 
