@@ -251,11 +251,13 @@ WEB_SPEED_FLAGS = -DKAVO_OPT=-O3 -DKAVO_WEB_LTO=OFF
 .PHONY: web web-serve web-test web-bench web-package web-archive clean-web
 
 $(WEB_CMAKE)/CMakeCache.txt:
-	$(WEB_ENV) emcmake cmake -S . -B $(WEB_CMAKE) -DCMAKE_BUILD_TYPE=Release $(WEB_SPEED_FLAGS) \
-		-DKAVO_GTEST_SOURCE=
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_CMAKE) -DCMAKE_BUILD_TYPE=Release $(WEB_SPEED_FLAGS) >/dev/null
 
+# npm's warnings are left out: the page's libraries declare the node of their
+# own development (chessground 24, chessops' @badrap/result 22), not one
+# that their bundled code needs; the build runs on node 18 and 20.
 web/node_modules/.package-lock.json: web/package-lock.json
-	cd web && npm ci --no-audit --no-fund
+	cd web && npm ci --no-audit --no-fund --loglevel=error
 
 web: $(WEB_CMAKE)/CMakeCache.txt web/node_modules/.package-lock.json ## kavo1, kavo2, kavo-tool as WebAssembly and the page, in WEB_BUILD
 	$(WEB_ENV) cmake --build $(WEB_CMAKE) -j $(JOBS) --target kavo1 kavo2 kavo-tool
