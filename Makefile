@@ -9,7 +9,7 @@
 ##   PGO=1              profile-guided; PGO=0 a plain -O2 -flto build
 ##   ARCH=native        build for this machine's processor (default: portable)
 ##   CMAKE_FLAGS=...    more CMake settings, such as -DCMAKE_BUILD_TYPE=Debug
-##   PREFIX=/usr/local  where `make install` puts the programs
+##   PREFIX=/usr/local  where `make install` puts the programs and the manual page
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # CMake's build runs make inside make: without this every level prints
@@ -84,7 +84,7 @@ perft-bench: build pgo-note ## perft 6 of the start position and 5 of the second
 thread-bench: build pgo-note ## kavo1 against kavo2 over the bench positions (tools/thread-bench)
 	tools/thread-bench $(BUILD)
 
-install: build ## put kavo1, kavo2 and kavo-tool in PREFIX/bin
+install: build ## kavo1, kavo2, kavo-tool in PREFIX/bin, their manual page in PREFIX/share/man/man6
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 pgo-profile: ## train the profile anew (the next build compiles the programs with it)
@@ -199,34 +199,48 @@ s390x-test: s390x ## the byte-order suites of the s390x build under qemu-user
 	$(call cross_test,$(S390X_BUILD),-R '$(S390X_TESTS)')
 
 # ---------------------------------------------------------------------------
-# Release archives: the programs, README.md and LICENSE for Linux x86-64,
-# aarch64 and ARMv7 (.tar.gz, the programs statically linked), Windows
-# 32-bit and 64-bit (.zip), the x86-64 Linux programs compiled with a
-# profile trained on these very sources. The Debian package of the same
-# programs (CPack): kavo1, kavo2 and kavo-tool in /usr/games, the manual
-# page, the README and the copyright file; tools/deb-test unpacks it into
-# a scratch root and tries it.
+# Release archives, each named with the version: the programs, README.md
+# and LICENSE for Linux x86-64, aarch64 and ARMv7 (.tar.gz, the programs
+# statically linked) and Windows 32-bit and 64-bit (.zip), the programs
+# stripped as the Debian package strips them (cmake --install --strip), the
+# x86-64 Linux programs compiled with a profile trained on these very
+# sources; the browser build's served folder as an archive and the engine's
+# npm package (web-archive, web-package). The Debian package of the same programs (CPack): kavo1, kavo2
+# and kavo-tool in /usr/games, the manual page, the README, the changelog
+# and the copyright file; tools/deb-test unpacks it into a scratch root and
+# tries it. Each target replaces only the files it writes in $(DIST) and
+# then lists every archive and package there in SHA256SUMS; tools/dist-test
+# checks what `make dist` wrote.
 DIST ?= dist
+# The version, written once: CMakeLists.txt's project line.
+KAVO_VERSION := $(shell sed -n 's/^project.KavoEmber VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+RELEASE = kavo-ember-$(KAVO_VERSION)
+# dist_pack NAME BUILD [.exe]: BUILD's programs installed stripped into
+# BUILD/release, then packed as $(DIST)/$(RELEASE)-NAME.
+dist_pack = rm -rf $(2)/release && cmake --install $(2) --strip --prefix $(abspath $(2))/release >/dev/null && \
+	tools/dist-pack $(DIST)/$(RELEASE)-$(1) $(addprefix $(2)/release/bin/,$(addsuffix $(3),$(PROGRAMS)))
+dist_sums = cd $(DIST) && sha256sum $$(ls kavo-ember-* kavo-ember_* 2>/dev/null) > SHA256SUMS
 
 .PHONY: dist deb
-dist: windows arm $(BUILD)/CMakeCache.txt $(if $(filter 1,$(PGO)),pgo-profile) ## the release archives, in dist/
+dist: windows arm web $(BUILD)/CMakeCache.txt $(if $(filter 1,$(PGO)),pgo-profile) ## the release archives, the npm package and SHA256SUMS, in dist/
 	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
-	tools/check-static $(foreach b,$(BUILD) $(ARM64_BUILD) $(ARMV7_BUILD),$(addprefix $(b)/,$(PROGRAMS)))
-	rm -rf $(DIST) && mkdir -p $(DIST)
-	tools/dist-pack $(DIST)/kavo-ember-linux-x86_64.tar.gz $(addprefix $(BUILD)/,$(PROGRAMS))
-	tools/dist-pack $(DIST)/kavo-ember-linux-aarch64.tar.gz $(addprefix $(ARM64_BUILD)/,$(PROGRAMS))
-	tools/dist-pack $(DIST)/kavo-ember-linux-armv7.tar.gz $(addprefix $(ARMV7_BUILD)/,$(PROGRAMS))
-	tools/dist-pack $(DIST)/kavo-ember-windows-32bit.zip \
-		$(addprefix $(WIN32_BUILD)/,$(addsuffix .exe,$(PROGRAMS)))
-	tools/dist-pack $(DIST)/kavo-ember-windows-64bit.zip \
-		$(addprefix $(WIN64_BUILD)/,$(addsuffix .exe,$(PROGRAMS)))
+	mkdir -p $(DIST) && rm -f $(DIST)/kavo-ember-*.tar.gz $(DIST)/kavo-ember-*.zip $(DIST)/kavo-ember-*.tgz
+	$(call dist_pack,linux-x86_64.tar.gz,$(BUILD))
+	$(call dist_pack,linux-aarch64.tar.gz,$(ARM64_BUILD))
+	$(call dist_pack,linux-armv7.tar.gz,$(ARMV7_BUILD))
+	$(call dist_pack,windows-32bit.zip,$(WIN32_BUILD),.exe)
+	$(call dist_pack,windows-64bit.zip,$(WIN64_BUILD),.exe)
+	$(MAKE) --no-print-directory web-archive web-package WEB_DIST=$(abspath $(DIST))
+	$(dist_sums)
+	tools/dist-test $(DIST) $(KAVO_VERSION)
 
 deb: $(BUILD)/CMakeCache.txt $(PROFILE) ## the Debian package, in dist/, tried by tools/deb-test
 	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
 	rm -rf $(BUILD)/package
 	cd $(BUILD) && cpack -G DEB -B $(abspath $(BUILD))/package
-	mkdir -p $(DIST) && cp $(BUILD)/package/*.deb $(DIST)/
+	mkdir -p $(DIST) && rm -f $(DIST)/kavo-ember_*.deb && cp $(BUILD)/package/*.deb $(DIST)/
 	tools/deb-test $(DIST)/$$(cd $(BUILD)/package && ls *.deb)
+	$(dist_sums)
 
 # ---------------------------------------------------------------------------
 .PHONY: clean clean-windows clean-cross help
@@ -249,23 +263,27 @@ help: ## this list
 # needs acorn, which Debian's node-acorn puts in /usr/share/nodejs): kavo1,
 # kavo2 and kavo-tool compiled in $(WEB_CMAKE), the page and the engine files
 # laid out in $(WEB_BUILD), which any static host serves.
-## Settings of the browser build: WEB_BUILD=build-web, WEB_PORT=8370 (web-serve)
+## Settings of the browser build: WEB_BUILD=build-web, WEB_PORT=8370 (web-serve),
+##   WEB_DIST=build-web-dist (where web-package and web-archive write)
 WEB_BUILD ?= build-web
 WEB_CMAKE ?= build-web-cmake
 WEB_PORT ?= 8370
+WEB_DIST ?= $(WEB_BUILD)-dist
 WEB_ENV = NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 # -O3: measured a few per cent faster than -O2; link-time optimisation
 # (KAVO_WEB_LTO) no faster than without.
 WEB_SPEED_FLAGS = -DKAVO_OPT=-O3 -DKAVO_WEB_LTO=OFF
 
-.PHONY: web web-serve web-test web-bench clean-web
+.PHONY: web web-serve web-test web-bench web-package web-archive clean-web
 
 $(WEB_CMAKE)/CMakeCache.txt:
-	$(WEB_ENV) emcmake cmake -S . -B $(WEB_CMAKE) -DCMAKE_BUILD_TYPE=Release $(WEB_SPEED_FLAGS) \
-		-DKAVO_GTEST_SOURCE=
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_CMAKE) -DCMAKE_BUILD_TYPE=Release $(WEB_SPEED_FLAGS) >/dev/null
 
+# npm's warnings are left out: the page's libraries declare the node of their
+# own development (chessground 24, chessops' @badrap/result 22), not one
+# that their bundled code needs; the build runs on node 18 and 20.
 web/node_modules/.package-lock.json: web/package-lock.json
-	cd web && npm ci --no-audit --no-fund
+	cd web && npm ci --no-audit --no-fund --loglevel=error
 
 web: $(WEB_CMAKE)/CMakeCache.txt web/node_modules/.package-lock.json ## kavo1, kavo2, kavo-tool as WebAssembly and the page, in WEB_BUILD
 	$(WEB_ENV) cmake --build $(WEB_CMAKE) -j $(JOBS) --target kavo1 kavo2 kavo-tool
@@ -274,16 +292,29 @@ web: $(WEB_CMAKE)/CMakeCache.txt web/node_modules/.package-lock.json ## kavo1, k
 web-serve: web ## serve the page on 127.0.0.1 with the cross-origin isolation headers
 	node web/serve.mjs $(WEB_BUILD) --port $(WEB_PORT)
 
+# The release's web files, named with the project's version (CMake's, of
+# $(WEB_CMAKE)): the engine's npm package, and the served folder as an
+# archive that any static host can serve once unpacked.
+web-package: web ## the engine's npm package, kavo-ember-VERSION.tgz, in WEB_DIST
+	node web/package.mjs $(WEB_BUILD) $(WEB_CMAKE) $(WEB_DIST)
+
+web-archive: web ## the page and the engines, kavo-ember-web-VERSION.tar.gz, in WEB_DIST
+	@mkdir -p $(WEB_DIST)
+	@name=kavo-ember-web-$$(node web/package.mjs --version $(WEB_CMAKE)) && \
+	tar -czf $(WEB_DIST)/$$name.tar.gz --sort=name --owner=0 --group=0 --numeric-owner \
+		--transform "s|^\.|$$name|" -C $(WEB_BUILD) . && echo $(WEB_DIST)/$$name.tar.gz
+
 # The engines under node (against the native kavo1 of $(BUILD)), then the
-# page in headless Chromium.
+# engines and the page in headless Chromium.
 web-test: web $(BUILD)/CMakeCache.txt $(PROFILE) ## the wasm engines under node, the page in headless Chromium
 	cmake --build $(BUILD) -j $(JOBS) --target kavo1 kavo-tool
-	KAVO_WEB=$(abspath $(WEB_BUILD)) KAVO_NATIVE=$(abspath $(BUILD)) node --test web/test/node/engine.test.mjs
-	KAVO_WEB=$(abspath $(WEB_BUILD)) node --test web/test/browser/page.test.mjs
+	KAVO_WEB=$(abspath $(WEB_BUILD)) KAVO_WEB_CMAKE=$(abspath $(WEB_CMAKE)) KAVO_NATIVE=$(abspath $(BUILD)) \
+		node --test web/test/node/*.test.mjs
+	KAVO_WEB=$(abspath $(WEB_BUILD)) node --test web/test/browser/engine.test.mjs web/test/browser/page.test.mjs
 
 web-bench: web $(BUILD)/CMakeCache.txt $(PROFILE) ## nodes per second: native, wasm under node and in Chromium
 	cmake --build $(BUILD) -j $(JOBS) --target kavo1 kavo-tool
 	node web/bench.mjs $(WEB_BUILD) $(BUILD)
 
 clean-web: ## remove the browser build
-	rm -rf $(WEB_BUILD) $(WEB_CMAKE)
+	rm -rf $(WEB_BUILD) $(WEB_CMAKE) $(WEB_DIST)

@@ -29,16 +29,43 @@ endif()
 set(KAVO_WEB_COMMON --pre-js ${CMAKE_SOURCE_DIR}/web/engine/node-load.js
     -sENVIRONMENT=web,worker,node -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=4GB
     -sINITIAL_MEMORY=128MB -sABORTING_MALLOC=0 -sTOTAL_STACK=8MB)
-# The engines, besides: modules the worker glue starts and feeds.
+# The engines, besides: modules that web/engine/worker-glue.js, appended to
+# each, starts as a worker or a command-line program (or leaves to a caller
+# that starts the factory itself); the lines before each make the script a
+# program for node (npm's bin entries) and name its engine.
 set(KAVO_WEB_LINK ${KAVO_WEB_COMMON} -sMODULARIZE=1
-    -sEXPORTED_RUNTIME_METHODS=[FS,writeArrayToMemory] -sEXPORTED_FUNCTIONS=[_main,_malloc,_free])
+    -sEXPORTED_RUNTIME_METHODS=[FS,writeArrayToMemory] -sEXPORTED_FUNCTIONS=[_main,_malloc,_free]
+    --extern-post-js ${CMAKE_SOURCE_DIR}/web/engine/worker-glue.js)
+foreach(engine kavo1 kavo2)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/${engine}-name.js
+       CONTENT "#!/usr/bin/env node\nvar kavoEngineName = \"${engine}\";\n")
+  target_link_options(${engine} PRIVATE --extern-pre-js ${CMAKE_BINARY_DIR}/${engine}-name.js)
+  set_property(TARGET ${engine} APPEND PROPERTY LINK_DEPENDS ${CMAKE_BINARY_DIR}/${engine}-name.js)
+endforeach()
 
+# A yield saves the locals of every function on the stack in the Asyncify
+# buffer: about 150 bytes a ply of search, measured, so some 45 KB for a line
+# at the greatest height (256 plies) with its same-height frames; the buffer
+# has about ten times that. (Its frames' arrays live on the main stack,
+# about 3.4 KB a ply: 8 MB is six times a line at that height.) The list
+# names the functions the periodic check is compiled into: with link-time
+# optimisation it may be inlined further, into the driver or the null-move
+# check.
+set(KAVO_WEB_ASYNCIFY_ADD search_check* search_full* search_qs* search_root*)
+if(KAVO_WEB_LTO)
+  list(APPEND KAVO_WEB_ASYNCIFY_ADD search_run* *null_verify*)
+endif()
+string(JOIN "," KAVO_WEB_ASYNCIFY_ADD ${KAVO_WEB_ASYNCIFY_ADD})
 target_link_options(kavo1 PRIVATE ${KAVO_WEB_LINK} -sEXPORT_NAME=KavoEngine1 -sASYNCIFY=1
-    -sASYNCIFY_IGNORE_INDIRECT=1 "-sASYNCIFY_IMPORTS=[web_yield,web_wait_input,invoke_*]"
-    "-sASYNCIFY_ADD=[search_check*,search_full*,search_qs*,search_root*,search_run*,*null_verify*]")
+    -sASYNCIFY_STACK_SIZE=524288 -sASYNCIFY_IGNORE_INDIRECT=1
+    "-sASYNCIFY_IMPORTS=[web_yield,web_wait_input,invoke_*]"
+    "-sASYNCIFY_ADD=[${KAVO_WEB_ASYNCIFY_ADD}]")
 
 # Growable shared memory slows only the JavaScript side's heap views (the
-# glue's few copies), not the engine's code: the warning is known.
+# glue's few copies), not the engine's code: the warning is known. The
+# engine's thread (the proxied main) has a stack of 8 MB, the search thread
+# the size src/platform/ asks for: either holds a line at the greatest
+# height several times over.
 target_compile_options(kavo_core2 PUBLIC -pthread)
 target_link_options(kavo2 PRIVATE ${KAVO_WEB_LINK} -sEXPORT_NAME=KavoEngine2 -pthread
     -Wno-pthreads-mem-growth
@@ -50,4 +77,6 @@ target_link_options(kavo-tool PRIVATE ${KAVO_WEB_COMMON})
 # The scripts the links take in.
 set_property(TARGET kavo1 kavo2 kavo-tool APPEND PROPERTY LINK_DEPENDS
     ${CMAKE_SOURCE_DIR}/web/engine/node-load.js)
+set_property(TARGET kavo1 kavo2 APPEND PROPERTY LINK_DEPENDS
+    ${CMAKE_SOURCE_DIR}/web/engine/worker-glue.js)
 set_property(TARGET kavo2 APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/engine/threads.js)

@@ -1,43 +1,44 @@
 # The Debian package, made by `make deb` with CPack from the release build:
 # kavo1, kavo2 and kavo-tool in /usr/games, the manual page (kavo2.6 and
-# kavo-tool.6 are links to kavo1.6), the README and the copyright file.
-# These rules belong to the package's component alone: a plain install
-# (make install) leaves them out. The manual page and the README are
-# compressed here, at configuration, without names or times in them.
-set(KAVO_VERSION 0)
-file(GLOB KAVO_PROTOCOL_SOURCES ${CMAKE_SOURCE_DIR}/src/protocol/*.cpp)
-foreach(source ${KAVO_PROTOCOL_SOURCES})
-  file(STRINGS ${source} KAVO_ID_LINE REGEX "id name Kavo Ember KV[0-9.]+" LIMIT_COUNT 1)
-  if(KAVO_ID_LINE MATCHES "KV([0-9.]+)")
-    set(KAVO_VERSION ${CMAKE_MATCH_1})
-  endif()
-endforeach()
-
+# kavo-tool.6 are links to kavo1.6), the README, the Debian changelog, the
+# copyright file and lintian's overrides. These rules belong to the
+# package's component alone: a plain install (make install) leaves them
+# out. The manual page, the README and the changelog are compressed here,
+# at configuration, without names or times in them. The package's version
+# is the project's and the Debian revision below ("-1"). KAVO_DEB_MAINTAINER
+# is the maintainer field and the changelog's signature: lintian wants
+# "Name <address>" there.
+set(KAVO_DEB_MAINTAINER "Marrowby" CACHE STRING "Maintainer field of the Debian package")
 set(KAVO_DEB_STAGE ${CMAKE_BINARY_DIR}/deb)
 file(MAKE_DIRECTORY ${KAVO_DEB_STAGE})
-foreach(page doc/kavo1.6 README.md)
-  get_filename_component(name ${page} NAME)
-  execute_process(COMMAND gzip -9 -n -c ${CMAKE_SOURCE_DIR}/${page}
-                  OUTPUT_FILE ${KAVO_DEB_STAGE}/${name}.gz COMMAND_ERROR_IS_FATAL ANY)
-endforeach()
+configure_file(${CMAKE_SOURCE_DIR}/doc/changelog.in ${KAVO_DEB_STAGE}/changelog.Debian @ONLY)
+function(kavo_deb_gzip from to)
+  execute_process(COMMAND gzip -9 -n -c ${from} OUTPUT_FILE ${KAVO_DEB_STAGE}/${to}
+                  COMMAND_ERROR_IS_FATAL ANY)
+endfunction()
+kavo_deb_gzip(${KAVO_MAN_DIR}/kavo1.6 kavo1.6.gz)
+kavo_deb_gzip(${CMAKE_SOURCE_DIR}/README.md README.md.gz)
+kavo_deb_gzip(${KAVO_DEB_STAGE}/changelog.Debian changelog.Debian.gz)
 file(CREATE_LINK kavo1.6.gz ${KAVO_DEB_STAGE}/kavo2.6.gz SYMBOLIC)
 file(CREATE_LINK kavo1.6.gz ${KAVO_DEB_STAGE}/kavo-tool.6.gz SYMBOLIC)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/doc/kavo1.6
-                                                               ${CMAKE_SOURCE_DIR}/README.md)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/README.md)
 
 install(TARGETS kavo1 kavo2 kavo-tool RUNTIME DESTINATION games COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${KAVO_DEB_STAGE}/kavo1.6.gz ${KAVO_DEB_STAGE}/kavo2.6.gz
               ${KAVO_DEB_STAGE}/kavo-tool.6.gz
         DESTINATION share/man/man6 COMPONENT deb EXCLUDE_FROM_ALL)
-install(FILES ${KAVO_DEB_STAGE}/README.md.gz ${CMAKE_SOURCE_DIR}/doc/copyright
+install(FILES ${KAVO_DEB_STAGE}/README.md.gz ${KAVO_DEB_STAGE}/changelog.Debian.gz
+              ${CMAKE_SOURCE_DIR}/doc/copyright
         DESTINATION share/doc/kavo-ember COMPONENT deb EXCLUDE_FROM_ALL)
+install(FILES ${CMAKE_SOURCE_DIR}/doc/lintian-overrides DESTINATION share/lintian/overrides
+        RENAME kavo-ember COMPONENT deb EXCLUDE_FROM_ALL)
 # The package takes the programs as they are built: cpack builds nothing else.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
-set(KAVO_DEB_MAINTAINER "Marrowby" CACHE STRING "Maintainer field of the Debian package")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kavo-ember)
-set(CPACK_PACKAGE_VERSION ${KAVO_VERSION})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)

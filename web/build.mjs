@@ -1,11 +1,11 @@
 // Lays out the page in the output folder: the engine files from the
 // WebAssembly build, the JavaScript interface and worker glue, the page
 // bundled by esbuild (its libraries included: the page loads nothing from
-// elsewhere), and a package.json for publishing the engine as a package.
+// elsewhere). web/package.mjs makes the npm package from it.
 //
 //   node web/build.mjs <wasm build folder> <output folder>
 import {build} from "esbuild";
-import {copyFileSync, mkdirSync, readFileSync, writeFileSync, existsSync} from "node:fs";
+import {copyFileSync, existsSync, mkdirSync, rmSync} from "node:fs";
 import {dirname, join} from "node:path";
 import {fileURLToPath} from "node:url";
 
@@ -29,6 +29,7 @@ for (const file of engineFiles) {
 }
 for (const file of ["kavo-worker.js", "kavo.mjs"]) copyFileSync(join(here, "engine", file), join(outDir, file));
 copyFileSync(join(here, "..", "LICENSE"), join(outDir, "LICENSE"));
+rmSync(join(outDir, "package.json"), {force: true}); // an older build's, not served
 for (const file of ["index.html", "bench.html", "tool-worker.js"])
   copyFileSync(join(here, "page", file), join(outDir, file));
 
@@ -52,16 +53,4 @@ await build({
   logLevel: "warning",
 });
 
-// The engine as a package: the interface module, the worker glue and the
-// two engines.
-const dev = JSON.parse(readFileSync(join(here, "package.json"), "utf8"));
-const publish = {
-  name: dev.name,
-  version: dev.version,
-  description: "Kavo Ember, a UCI chess engine, as WebAssembly for Web Workers and node",
-  license: dev.license,
-  exports: {".": "./kavo.mjs"},
-  files: ["kavo.mjs", "kavo-worker.js", ...engineFiles.filter((f) => !f.startsWith("kavo-tool"))],
-};
-writeFileSync(join(outDir, "package.json"), JSON.stringify(publish, null, 2) + "\n");
 console.log(`page and engines in ${outDir}/`);

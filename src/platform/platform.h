@@ -28,9 +28,18 @@ bool platform_is_regular_file(const char* path);
 // address cache far less often. Only a hint; the memory works either way.
 void platform_prefer_large_pages(void* memory, size_t size);
 
-// Starts entry(argument) on a new detached thread. False when the thread
-// cannot be created (errno then holds the reason).
+// Starts entry(argument) on a new detached thread with a stack of at least
+// PlatformThreadStack bytes. False when the thread cannot be created (errno
+// then holds the reason).
 bool platform_thread_start(void (*entry)(int), int argument);
+
+// A search line as deep as the search allows (256 plies, each a full-search
+// frame of about 4 KB, with the same-height frames of the internal
+// iterative deepening and the null-move check) takes about 1.3 MB of stack:
+// the search thread gets three times that, whatever the system's default
+// (2 MB for Windows programs, RLIMIT_STACK for Linux ones, which a user may
+// lower). Windows programs reserve the same for the main thread.
+constexpr size_t PlatformThreadStack = size_t(4) << 20;
 
 // Real time and the process's processor time, in seconds.
 double platform_real_time();

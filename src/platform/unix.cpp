@@ -42,8 +42,15 @@ bool platform_thread_start(void (*entry)(int), int argument) {
     auto* start = static_cast<ThreadStart*>(std::malloc(sizeof(ThreadStart)));
     if (start == nullptr) return false;
     *start = ThreadStart{entry, argument};
+    // At least PlatformThreadStack: a larger default (RLIMIT_STACK's) stays.
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    size_t stack = 0;
+    pthread_attr_getstacksize(&attributes, &stack);
+    if (stack < PlatformThreadStack) pthread_attr_setstacksize(&attributes, PlatformThreadStack);
     pthread_t id;
-    int error = pthread_create(&id, nullptr, thread_begin, start);
+    int error = pthread_create(&id, &attributes, thread_begin, start);
+    pthread_attr_destroy(&attributes);
     if (error != 0) {
         std::free(start);
         errno = error;

@@ -121,7 +121,8 @@ bool platform_thread_start(void (*entry)(int), int argument) {
     auto* start = static_cast<ThreadStart*>(std::malloc(sizeof(ThreadStart)));
     if (start == nullptr) return false;
     *start = ThreadStart{entry, argument};
-    uintptr_t handle = _beginthreadex(nullptr, 0, thread_begin, start, 0, nullptr);
+    uintptr_t handle = _beginthreadex(nullptr, unsigned(PlatformThreadStack), thread_begin, start,
+                                      STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
     if (handle == 0) {
         std::free(start);
         return false; // errno is set by the run-time library

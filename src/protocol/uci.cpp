@@ -19,6 +19,7 @@
 #include "protocol/option_change.h"
 #include "protocol/position.h"
 #include "protocol/report.h"
+#include "protocol/version.h"
 #include "search/search.h"
 #include "search/thread.h"
 #include "search/trans.h"
@@ -40,7 +41,7 @@ bool pst_rebuild_after_search = false;
 
 // The engine's own banner, printed before the first command is read.
 void banner_print() {
-    std::printf("  Kavo Ember KV2.10 \n\n");
+    std::printf("  %s \n\n", EngineName);
     std::printf("  by Marrowby\n\n");
     std::printf("  A UCI engine: alpha-beta with a shared transposition table,\n");
     std::printf("  null move, futility pruning, reductions and extensions,\n");
@@ -218,7 +219,7 @@ void command_stop() {
 }
 
 void command_uci() {
-    send("id name Kavo Ember KV2.10");
+    send("id name %s", EngineName);
     send("id author Marrowby");
     option_declare_all();
     send("uciok");

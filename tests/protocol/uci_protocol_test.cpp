@@ -20,8 +20,15 @@ std::string threads_line(int threads) {
     return "                       Threads Used = " + std::to_string(threads) + " ";
 }
 
+// The name the engine gives: "KV" and the major.minor of the project's
+// version (2.10.0 gives "Kavo Ember KV2.10").
+std::string engine_name() {
+    const std::string version = KAVO_VERSION;
+    return "Kavo Ember KV" + version.substr(0, version.rfind('.'));
+}
+
 const std::vector<std::string> uci_answer = {
-    "id name Kavo Ember KV2.10",
+    "id name " + engine_name(),
     "id author Marrowby",
     "option name Hash type spin default 64 min 16 max 4096",
     "option name Ponder type check default false",
@@ -57,7 +64,7 @@ TEST(UciProtocol, BannerNamesTheThreadCount) {
         ASSERT_TRUE(engine.running());
         std::vector<std::string> banner = engine.read_banner();
         ASSERT_EQ(banner.size(), 12u) << program.path;
-        EXPECT_EQ(banner[0], "  Kavo Ember KV2.10 ");
+        EXPECT_EQ(banner[0], "  " + engine_name() + " ");
         for (size_t empty : {1, 3, 9, 11}) EXPECT_EQ(banner[empty], "") << empty;
         EXPECT_NE(banner[2], "");
         for (size_t credit = 4; credit < 9; credit++) EXPECT_NE(banner[credit], "") << credit;

@@ -1,80 +1,29 @@
-// The Web Worker that runs one engine, kavo1 or kavo2, named by the query of
-// the worker's address ("kavo-worker.js?engine=kavo2"; kavo1 by default).
-// Under node it runs as a worker thread, named by its workerData.
-//
-// The page posts UCI lines as strings; each line the engine prints comes
-// back as one string message, byte for byte. Other messages are objects:
-//   to the worker:   {type: "file", name, data}  puts a file (a book) into
-//                                                  the in-memory file system
-//                    {type: "close"}              ends the engine's input
-//                    {type: "threads"}            asks for the running threads
-//   from the worker: {type: "stderr", line}       one line of error messages
-//                    {type: "threads", count}
-//                    {type: "file", name, ok}
-//                    {type: "exit", code}         the engine has ended
+// The older way to start an engine in a Web Worker, kept as a thin alias:
+// new Worker("kavo-worker.js?engine=kavo2") is new Worker("kavo2.js"), with
+// the same messages (see the end of kavo1.js); kavo1 when no engine is
+// named. Under node it runs as a worker thread named by its workerData
+// ({engine: "kavo2"}). It is no program: `node kavo1.js` is the engine on
+// standard input and output.
 "use strict";
 (function () {
   var node = typeof process == "object" && typeof process.versions == "object" &&
       typeof process.versions.node == "string";
-  var threads = node ? require("worker_threads") : null;
-  var post = node ? function (m) { threads.parentPort.postMessage(m); }
-                  : function (m) { self.postMessage(m); };
-  var name = node ? threads.workerData && threads.workerData.engine
-                  : new URL(self.location.href).searchParams.get("engine");
-  if (name !== "kavo2") name = "kavo1";
-
-  var engine = null; // the module, once its runtime is up
-  var waiting = [];  // messages that came before
-  var encoder = new TextEncoder();
-
-  function input(text) {
-    var bytes = encoder.encode(text.endsWith("\n") ? text : text + "\n");
-    var pointer = engine._malloc(bytes.length);
-    if (!pointer) return;
-    engine.writeArrayToMemory(bytes, pointer);
-    engine._kavo_input_push(pointer, bytes.length);
-    engine._free(pointer);
-  }
-
-  function receive(message) {
-    if (!engine) {
-      waiting.push(message);
+  if (node) {
+    var threads = require("worker_threads");
+    if (threads.isMainThread) {
+      console.error("kavo-worker.js is a worker script, not a program: run `node kavo1.js` or " +
+                    "`node kavo2.js` for the engine on standard input and output, or startEngine() " +
+                    "of kavo.mjs in a program");
+      process.exitCode = 2;
       return;
     }
-    if (typeof message == "string") {
-      input(message);
-    } else if (message && message.type == "file") {
-      var ok = true;
-      try {
-        engine.FS.writeFile(String(message.name), new Uint8Array(message.data));
-      } catch (e) {
-        ok = false;
-      }
-      post({type: "file", name: message.name, ok: ok});
-    } else if (message && message.type == "close") {
-      engine._kavo_input_close();
-    } else if (message && message.type == "threads") {
-      post({type: "threads", count: engine.kavoThreads ? engine.kavoThreads() : 1});
-    }
+    var name = threads.workerData && threads.workerData.engine === "kavo2" ? "kavo2" : "kavo1";
+    global.kavoWorkerAlias = {engine: name};
+    require(require("path").join(__dirname, name + ".js"));
+    return;
   }
-
-  if (node) threads.parentPort.on("message", receive);
-  else self.onmessage = function (event) { receive(event.data); };
-
-  var factory = node ? require(require("path").join(__dirname, name + ".js"))
-                     : (importScripts(name + ".js"), self[name == "kavo2" ? "KavoEngine2" : "KavoEngine1"]);
-  factory({
-    // where kavo2's pthread workers load the engine from (a worker has no
-    // current script to tell them)
-    mainScriptUrlOrBlob: node ? undefined : new URL(name + ".js", self.location.href).href,
-    print: function (line) { post(line); },
-    printErr: function (line) { post({type: "stderr", line: line}); },
-    onExit: function (code) { post({type: "exit", code: code}); },
-    onRuntimeInitialized: function () {
-      engine = this;
-      var early = waiting;
-      waiting = [];
-      early.forEach(receive);
-    },
-  });
+  var engine = new URL(self.location.href).searchParams.get("engine") === "kavo2" ? "kavo2" : "kavo1";
+  var script = new URL(engine + ".js", self.location.href).href;
+  self.kavoWorkerAlias = {engine: engine, script: script};
+  importScripts(script);
 })();

@@ -2,10 +2,17 @@
 // interface, or a native program through its standard streams. Both give
 // each output line in order and wait for the line a test expects.
 import {spawn} from "node:child_process";
-import {join} from "node:path";
+import {readFileSync} from "node:fs";
+import {dirname, join} from "node:path";
+import {fileURLToPath} from "node:url";
 import {webBuild} from "./browser.mjs";
 
 export const nativeBuild = process.env.KAVO_NATIVE ?? join(webBuild, "..", "build");
+
+// The name the engines give in "id name": "Kavo Ember KV" and the
+// major.minor of the project's version, CMakeLists.txt's project line.
+const cmakeLists = readFileSync(join(dirname(fileURLToPath(import.meta.url)), "..", "..", "CMakeLists.txt"), "utf8");
+export const engineName = `Kavo Ember KV${cmakeLists.match(/^project\(KavoEmber VERSION (\d+\.\d+)\./m)[1]}`;
 
 class Session {
   lines = [];

@@ -5,7 +5,7 @@ import {execFileSync} from "node:child_process";
 import {join} from "node:path";
 import {after, before, describe, test} from "node:test";
 import {webBuild} from "../browser.mjs";
-import {NativeSession, WasmSession, timeless} from "../uci.mjs";
+import {NativeSession, WasmSession, engineName, timeless} from "../uci.mjs";
 
 const root = join(webBuild, "..");
 
@@ -29,7 +29,7 @@ describe("kavo1 through the interface", () => {
     await engine.ask("uci", "uciok");
     assert.deepEqual(engine.lines, native.lines);
     assert.equal(engine.lines.filter((l) => l.startsWith("option name ")).length, 16);
-    assert.ok(engine.lines.includes("id name Kavo Ember KV2.10"));
+    assert.ok(engine.lines.includes(`id name ${engineName}`));
   });
 
   test("isready is answered during go infinite, and stop ends it", async () => {
