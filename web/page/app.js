@@ -63,6 +63,7 @@ async function main() {
     view.renderClocks();
   }, ClockTickMs);
   view.render();
+  if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js").catch(() => {});
 }
 
 main();
