@@ -253,7 +253,7 @@ web-serve: web ## serve the page on 127.0.0.1 with the cross-origin isolation he
 web-test: web $(BUILD)/CMakeCache.txt $(PROFILE) ## the wasm engines under node, the page in headless Chromium
 	cmake --build $(BUILD) -j $(JOBS) --target kavo1 kavo-tool
 	cd web && npm run --silent check
-	KAVO_WEB=$(abspath $(WEB_BUILD)) KAVO_NATIVE=$(abspath $(BUILD)) node --test web/test/node/engine.test.mjs
+	KAVO_WEB=$(abspath $(WEB_BUILD)) KAVO_NATIVE=$(abspath $(BUILD)) node --test web/test/node/*.test.mjs
 	KAVO_WEB=$(abspath $(WEB_BUILD)) node --test web/test/browser/page.test.mjs
 
 web-bench: web $(BUILD)/CMakeCache.txt $(PROFILE) ## nodes per second: native, wasm under node and in Chromium

@@ -12,6 +12,9 @@
 //                    {type: "threads", count}
 //                    {type: "file", name, ok}
 //                    {type: "exit", code}         the engine has ended
+//                    {type: "abort", message}     the runtime aborted
+//                    {type: "error", message}     an uncaught error
+// The last three end the engine; only the first of them is sent.
 "use strict";
 (function () {
   var node = typeof process == "object" && typeof process.versions == "object" &&
@@ -24,6 +27,7 @@
   if (name !== "kavo2") name = "kavo1";
 
   var engine = null; // the module, once its runtime is up
+  var ended = false;  // an end has been reported
   var waiting = [];  // messages that came before
   var encoder = new TextEncoder();
 
@@ -37,6 +41,7 @@
   }
 
   function receive(message) {
+    if (ended) return;
     if (!engine) {
       waiting.push(message);
       return;
@@ -58,18 +63,45 @@
     }
   }
 
-  if (node) threads.parentPort.on("message", receive);
-  else self.onmessage = function (event) { receive(event.data); };
+  // Reports the engine's end, once: whatever comes after it (the error an
+  // abort throws, say) is the same end.
+  function end(message) {
+    if (ended) return;
+    ended = true;
+    post(message);
+  }
+  function describe(error) {
+    var text = error && error.message ? error.message : String(error);
+    return text.split("\n")[0];
+  }
+
+  if (node) {
+    threads.parentPort.on("message", receive);
+    process.on("uncaughtException", function (error) {
+      end({type: "error", message: describe(error)});
+    });
+  } else {
+    self.onmessage = function (event) { receive(event.data); };
+    self.addEventListener("error", function (event) {
+      event.preventDefault();
+      end({type: "error", message: describe(event.error || event.message)});
+    });
+    self.addEventListener("unhandledrejection", function (event) {
+      event.preventDefault();
+      end({type: "error", message: describe(event.reason)});
+    });
+  }
 
   var factory = node ? require(require("path").join(__dirname, name + ".js"))
                      : (importScripts(name + ".js"), self[name == "kavo2" ? "KavoEngine2" : "KavoEngine1"]);
-  factory({
+  var started = factory({
     // where kavo2's pthread workers load the engine from (a worker has no
     // current script to tell them)
     mainScriptUrlOrBlob: node ? undefined : new URL(name + ".js", self.location.href).href,
     print: function (line) { post(line); },
     printErr: function (line) { post({type: "stderr", line: line}); },
-    onExit: function (code) { post({type: "exit", code: code}); },
+    onExit: function (code) { end({type: "exit", code: code}); },
+    onAbort: function (what) { end({type: "abort", message: "Aborted(" + what + ")"}); },
     onRuntimeInitialized: function () {
       engine = this;
       var early = waiting;
@@ -77,4 +109,6 @@
       early.forEach(receive);
     },
   });
+  // A start that fails rejects: an abort, reported already, or an error.
+  if (started && started.catch) started.catch(function (error) { end({type: "error", message: describe(error)}); });
 })();
