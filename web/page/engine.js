@@ -126,7 +126,7 @@ export function createEngine(hooks) {
       hooks.ended(`${engine.name} ended again (${why}); reload the page or choose another engine.`);
       return;
     }
-    hooks.ended(`${engine.name} ended (${why}); a fresh ${engine.name} took its place.`);
+    hooks.ended(`The engine ended (${why}): a fresh ${engine.name} took its place.`);
     start(engine.name);
   }
 

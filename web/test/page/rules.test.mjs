@@ -2,6 +2,7 @@
 // from a PGN with comments, annotations and a variation, what cannot be
 // read, and the PGN written back.
 import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
 import { test } from "node:test";
 import {
   createGame,
@@ -64,31 +65,12 @@ test("castling goes to the engine as the king's step, and a game replays from it
   assert.equal(legalMoveCount(positionAt(createGame("k7/6P1/8/8/8/8/8/K7 w - - 0 1"))), 4 + 3);
 });
 
-// A real game with a comment, annotations and a variation, and a study
-// from a position: the first game of the text is read.
-const Morphy = `[Event "Paris"]
-[Site "Paris FRA"]
-[Date "1858.??.??"]
-[Round "?"]
-[White "Morphy, Paul"]
-[Black "Duke Karl / Count Isouard"]
-[Result "1-0"]
-[ECO "C41"]
-
-1. e4 e5 2. Nf3 d6 3. d4 Bg4 $2 {A passive defence.} 4. dxe5 Bxf3 5. Qxf3 dxe5
-6. Bc4 Nf6 7. Qb3 Qe7 8. Nc3 c6 9. Bg5 b5 $2 10. Nxb5 $1 cxb5 11. Bxb5+ Nbd7
-12. O-O-O Rd8 13. Rxd7 $1 Rxd7 14. Rd1 Qe6 (14... Qb4 15. Bxf6 gxf6 16. Qxb4) 15. Bxd7+ Nxd7
-16. Qb8+ $3 Nxb8 17. Rd8# 1-0
-
-[Event "Study"]
-[SetUp "1"]
-[FEN "8/8/8/4k3/8/8/4PK2/8 w - - 0 1"]
-
-1. Ke3 Ke6 *
-`;
+// Real games (the first with a comment, annotations and a variation) and
+// a study from a position: the first game of a text is read.
+const Games = readFileSync(new URL("games.pgn", import.meta.url), "utf8");
 
 test("a PGN's tags and main line are read, and written back", () => {
-  const { game, message } = readPgn(Morphy);
+  const { game, message } = readPgn(Games);
   assert.equal(message, "");
   assert.equal(lastPly(game), 33);
   assert.equal(game.moves[27].san, "Qe6");
@@ -103,12 +85,15 @@ test("a PGN's tags and main line are read, and written back", () => {
   assert.match(text, /16\. Qb8\+ Nxb8 17\. Rd8# 1-0\n$/);
   assert.deepEqual(readPgn(text).game.moves, game.moves);
 
-  const study = readPgn(Morphy.slice(Morphy.indexOf('[Event "Study"]'))).game;
+  const study = readPgn(Games.slice(Games.indexOf('[Event "Study"]'))).game;
   assert.deepEqual(
     study.moves.map((m) => m.san),
-    ["Ke3", "Ke6"],
+    ["Ke3", "Ke6", "Ke4", "Kf6", "Kd5", "Ke7", "Ke5"],
   );
-  assert.match(pgnText(study, {}), /\[SetUp "1"\]\n\[FEN "8\/8\/8\/4k3\/8\/8\/4PK2\/8 w - - 0 1"\][^]*1\. Ke3 Ke6 \*/);
+  assert.match(
+    pgnText(study, {}),
+    /\[SetUp "1"\]\n\[FEN "8\/8\/8\/4k3\/8\/8\/4PK2\/8 w - - 0 1"\][^]*1\. Ke3 Ke6 2\. Ke4 Kf6 3\. Kd5 Ke7 4\. Ke5 \*/,
+  );
 });
 
 test("what a PGN reader cannot read is said", () => {
