@@ -100,7 +100,9 @@ export function createRun(saved, ui) {
     if (!engine.state.idle) return;
     const g = game();
     if (page.settings.mode === "play") {
-      if (!g.over && clockOn() && lastPly(g) > 0) clockStart(page.clock, positionAt(g, lastPly(g)).turn, now());
+      const moved = lastPly(g) > 0;
+      if (!g.over && clockOn() && moved && !page.clock.running)
+        clockStart(page.clock, positionAt(g, lastPly(g)).turn, now());
       if (!g.over && !userToMove()) engineMove();
     } else if (page.analysing) {
       analyse();
