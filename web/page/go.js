@@ -2,8 +2,11 @@
 // and its strength) and the two searches of an analysis.
 
 // The first search of an analysis, so that whole lines show at once (a
-// long search holds its MultiPV lines back at first).
-export const QuickSearchMs = 40;
+// long search holds its MultiPV lines back at first). A depth, not a time:
+// a search stopped by its clock may end with its last line a depth short,
+// and the table shows only sets of one depth. Depth 4 takes some 10 to 30
+// ms in kavo1 at five lines in a middlegame.
+export const QuickSearchGo = "go depth 4";
 export const AnalysisGo = "go infinite";
 
 // The strengths a game can be played at: a node limit per move, or none.

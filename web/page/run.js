@@ -16,7 +16,7 @@ import {
   positionCommand,
   settleEnd,
 } from "./game.js";
-import { AnalysisGo, QuickSearchMs, playGo } from "./go.js";
+import { AnalysisGo, QuickSearchGo, playGo } from "./go.js";
 import { createLineTable, tableAdd, tableNewSearch } from "./lines.js";
 import { readPgn } from "./pgn.js";
 import { whiteScore } from "./scores.js";
@@ -191,7 +191,7 @@ export function createRun(saved, ui) {
       tableNewSearch(analysis.table);
       engine.search({ ...search, go: AnalysisGo });
     };
-    engine.search({ ...search, go: `go movetime ${QuickSearchMs}`, done: long });
+    engine.search({ ...search, go: QuickSearchGo, done: long });
   }
 
   // A move the user made on the board.

@@ -239,7 +239,7 @@ async function shownLines(page) {
   });
 }
 
-// Whether the stall this bounds is absurd: the lines are asked for in 40 ms.
+// A bound only against an absurd stall: a search to depth 4 gives the lines.
 const FirstLineBoundMs = 1500;
 
 test("at Lines 3 the first lines come at once, of one depth and in order; arrow, bar, a line played", async () => {
