@@ -17,6 +17,7 @@ export function createView(run, board) {
   const { page } = run;
   let plot = null;
   let queued = false;
+  let shownRows = null; // the set of lines the table's rows show
 
   // The lines of the board's position, when the analysis has them.
   function shownAnalysis() {
@@ -114,14 +115,19 @@ export function createView(run, board) {
     $("status").textContent = text;
   }
 
+  // The rows are made again only when the set changes, so that a click on
+  // a line's move lands on the move that was under the pointer.
   function renderLines() {
     const body = $("lines").tBodies[0];
-    body.replaceChildren();
     const a = shownAnalysis();
     const running = run.engine.running();
     const knps = running?.nps ? `${(running.nps / 1000).toFixed(0)} kN/s` : "";
     const depth = a ? Math.max(tableDepth(a.table), running?.analysis === a ? running.depth : 0) : 0;
     $("search-summary").textContent = [depth ? `depth ${depth}` : "", knps].filter(Boolean).join(" · ");
+    const shown = a ? a.table.shown : null;
+    if (shown === shownRows) return;
+    shownRows = shown;
+    body.replaceChildren();
     if (!a) return;
     const pos = positionAt(page.game, a.ply);
     body.dataset.depth = String(tableDepth(a.table));

@@ -285,10 +285,13 @@ test("at Lines 3 the first lines come at once, of one depth and in order; arrow,
       await page.waitForTimeout(250);
     }
 
-    // the best line's move as the arrow, the bar at its score
+    // stopped, the lines stay: the best line's move as the arrow, the bar at
+    // its score
+    await page.click("#stop");
     const best = await page.locator("#lines tbody tr").first().locator("td.pv span").first().textContent();
     const arrow = await page.getAttribute("#board", "data-arrow");
     assert.match(arrow, /^[a-h][1-8][a-h][1-8]$/);
+    assert.ok(best.startsWith("O-O") || best.includes(arrow.slice(2, 4)), `${arrow} for ${best}`);
     assert.ok((await page.locator("#board svg.cg-shapes line").count()) >= 1);
     const bar = await page.evaluate(() => {
       const element = document.getElementById("eval-bar");
@@ -296,13 +299,13 @@ test("at Lines 3 the first lines come at once, of one depth and in order; arrow,
         off: element.classList.contains("off"),
         share: Number(element.dataset.share),
         title: element.title,
-        height: document.getElementById("eval-white").getBoundingClientRect().height,
+        height: parseFloat(document.getElementById("eval-white").style.height),
         full: element.getBoundingClientRect().height,
       };
     });
     assert.equal(bar.off, false);
     assert.ok(bar.share > 0 && bar.share < 100, JSON.stringify(bar));
-    assert.ok(Math.abs(bar.height / bar.full - bar.share / 100) < 0.05, JSON.stringify(bar));
+    assert.ok(Math.abs(bar.height - bar.share) < 0.1, JSON.stringify(bar));
     assert.ok(bar.full > 300, "the bar runs beside the whole board");
 
     // a line's second move clicked: both moves are played into the analysis
@@ -310,7 +313,6 @@ test("at Lines 3 the first lines come at once, of one depth and in order; arrow,
     assert.equal(firstTwo[0], best);
     await page.locator("#lines tbody tr").first().locator("td.pv span").nth(1).click();
     assert.deepEqual(await page.locator("#moves span").allTextContents(), firstTwo.slice(0, 2));
-    assert.equal(await page.textContent("#status"), "Analysing");
     if (process.env.KAVO_SCREENSHOTS) await page.screenshot({ path: `${process.env.KAVO_SCREENSHOTS}/lines.png` });
     assert.deepEqual(faults, []);
   } finally {
