@@ -308,6 +308,7 @@ web-archive: web ## the page and the engines, kavo-ember-web-VERSION.tar.gz, in 
 # engines and the page in headless Chromium.
 web-test: web $(BUILD)/CMakeCache.txt $(PROFILE) ## the wasm engines under node, the page in headless Chromium
 	cmake --build $(BUILD) -j $(JOBS) --target kavo1 kavo-tool
+	cd web && npm run --silent check
 	KAVO_WEB=$(abspath $(WEB_BUILD)) KAVO_WEB_CMAKE=$(abspath $(WEB_CMAKE)) KAVO_NATIVE=$(abspath $(BUILD)) \
 		node --test web/test/node/*.test.mjs
 	KAVO_WEB=$(abspath $(WEB_BUILD)) node --test web/test/browser/engine.test.mjs web/test/browser/page.test.mjs

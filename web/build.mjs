@@ -30,7 +30,7 @@ for (const file of engineFiles) {
 for (const file of ["kavo-worker.js", "kavo.mjs"]) copyFileSync(join(here, "engine", file), join(outDir, file));
 copyFileSync(join(here, "..", "LICENSE"), join(outDir, "LICENSE"));
 rmSync(join(outDir, "package.json"), {force: true}); // an older build's, not served
-for (const file of ["index.html", "bench.html", "tool-worker.js"])
+for (const file of ["index.html", "bench.html", "tool-worker.js", "sw.js", "manifest.json", "icon.svg", "icon-192.png", "icon-512.png"])
   copyFileSync(join(here, "page", file), join(outDir, file));
 
 await build({

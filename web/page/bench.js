@@ -1,7 +1,7 @@
 // Speed in the browser: "kavo-tool bench" in a worker, then kavo1 and kavo2
 // searching a set of positions to a fixed depth through the interface. The
 // figures land in window.kavoBench (and on the page) for web/bench.mjs.
-import {engineNames, startEngine} from "./kavo.mjs";
+import { engineNames, startEngine } from "./kavo.mjs";
 
 const out = document.getElementById("out");
 const params = new URLSearchParams(location.search);
@@ -35,14 +35,15 @@ async function engineBench(name) {
     if (words[0] === "info") {
       const nodes = words.indexOf("nodes");
       const time = words.indexOf("time");
-      if (nodes > 0 && time > 0) last = {nodes: Number(words[nodes + 1]), time: Number(words[time + 1])};
+      if (nodes > 0 && time > 0) last = { nodes: Number(words[nodes + 1]), time: Number(words[time + 1]) };
     }
     if (resolveLine && (words[0] === "bestmove" || words[0] === "readyok")) resolveLine(line);
   });
-  const answer = (line) => new Promise((resolve) => {
-    resolveLine = resolve;
-    engine.postMessage(line);
-  });
+  const answer = (line) =>
+    new Promise((resolve) => {
+      resolveLine = resolve;
+      engine.postMessage(line);
+    });
   await answer("isready");
   let nodes = 0;
   let time = 0;
@@ -55,10 +56,10 @@ async function engineBench(name) {
   }
   const threads = await engine.threadCount();
   engine.terminate();
-  return {nodes, time, nps: Math.round((nodes * 1000) / time), threads};
+  return { nodes, time, nps: Math.round((nodes * 1000) / time), threads };
 }
 
-const result = {tool: await toolBench()};
+const result = { tool: await toolBench() };
 for (const name of engineNames()) result[name] = await engineBench(name);
 window.kavoBench = result;
 out.textContent = JSON.stringify(result, null, 2);

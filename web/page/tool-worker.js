@@ -2,8 +2,14 @@
 "use strict";
 self.Module = {
   arguments: ["bench"],
-  print: function (line) { self.postMessage(line); },
-  printErr: function (line) { self.postMessage("! " + line); },
-  onExit: function () { self.postMessage(null); },
+  print: function (line) {
+    self.postMessage(line);
+  },
+  printErr: function (line) {
+    self.postMessage("! " + line);
+  },
+  onExit: function () {
+    self.postMessage(null);
+  },
 };
 importScripts("kavo-tool.js");

@@ -11,7 +11,7 @@ import {chromium} from "playwright-core";
 const here = dirname(fileURLToPath(import.meta.url));
 export const webBuild = process.env.KAVO_WEB ?? join(here, "..", "..", "build-web");
 
-function chromiumPath() {
+export function chromiumPath() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
   for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
     try {

@@ -3,9 +3,11 @@
 // to kavo1 without it. Any console error, page error or request to another
 // origin fails the test.
 import assert from "node:assert/strict";
-import {get as httpGet} from "node:http";
-import {after, before, test} from "node:test";
-import {launch, serve} from "../browser.mjs";
+import { readFileSync } from "node:fs";
+import { get as httpGet } from "node:http";
+import { after, before, test } from "node:test";
+import { chromium } from "playwright-core";
+import { chromiumPath, launch, serve } from "../browser.mjs";
 
 let browser;
 before(async () => {
@@ -16,8 +18,8 @@ after(async () => {
 });
 
 // A page that records what must not happen.
-async function open(server) {
-  const page = await browser.context.newPage();
+async function open(server, path = "", context = browser.context) {
+  const page = await context.newPage();
   const faults = [];
   page.on("console", (message) => {
     if (message.type() === "error") faults.push(`console: ${message.text()}`);
@@ -28,8 +30,8 @@ async function open(server) {
     if (!url.startsWith(server.url) && !url.startsWith("blob:") && !url.startsWith("data:"))
       faults.push(`request to ${url}`);
   });
-  await page.goto(server.url);
-  return {page, faults};
+  await page.goto(server.url + path);
+  return { page, faults };
 }
 
 // Drags a piece from one square to another with the mouse.
@@ -39,14 +41,15 @@ async function drag(page, from, to, bottom = "white") {
   const centre = (square) => {
     const file = square.charCodeAt(0) - 97;
     const rank = Number(square[1]) - 1;
-    return bottom === "white" ? {x: box.x + (file + 0.5) * size, y: box.y + (7 - rank + 0.5) * size}
-                              : {x: box.x + (7 - file + 0.5) * size, y: box.y + (rank + 0.5) * size};
+    return bottom === "white"
+      ? { x: box.x + (file + 0.5) * size, y: box.y + (7 - rank + 0.5) * size }
+      : { x: box.x + (7 - file + 0.5) * size, y: box.y + (rank + 0.5) * size };
   };
   const a = centre(from);
   const b = centre(to);
   await page.mouse.move(a.x, a.y);
   await page.mouse.down();
-  await page.mouse.move(b.x, b.y, {steps: 8});
+  await page.mouse.move(b.x, b.y, { steps: 8 });
   await page.mouse.up();
 }
 
@@ -55,16 +58,21 @@ const moveCount = (page) => page.locator("#moves span").count();
 test("a game by mouse, then analysis, stop, and kavo2 on two threads", async () => {
   const server = await serve();
   try {
-    const {page, faults} = await open(server);
+    const { page, faults } = await open(server);
     assert.equal(await page.evaluate(() => globalThis.crossOriginIsolated), true);
-    await page.waitForSelector('body[data-engine="kavo2"]', {timeout: 30000});
+    await page.waitForSelector('body[data-engine="kavo2"]', { timeout: 30000 });
     assert.equal(await page.getAttribute("body", "data-threads"), "2");
 
     await page.fill("#movetime", "0.3");
-    for (const [index, [from, to]] of [["e2", "e4"], ["g1", "f3"], ["f1", "e2"]].entries()) {
+    for (const [index, [from, to]] of [
+      ["e2", "e4"],
+      ["g1", "f3"],
+      ["f1", "e2"],
+    ].entries()) {
       await drag(page, from, to);
-      await page.waitForFunction((n) => document.querySelectorAll("#moves span").length >= n, 2 * index + 2,
-                                 {timeout: 20000});
+      await page.waitForFunction((n) => document.querySelectorAll("#moves span").length >= n, 2 * index + 2, {
+        timeout: 20000,
+      });
     }
     assert.equal(await moveCount(page), 6);
     const sans = await page.locator("#moves span").allTextContents();
@@ -72,18 +80,20 @@ test("a game by mouse, then analysis, stop, and kavo2 on two threads", async () 
     for (const san of sans) assert.match(san, /^([KQRBN]?[a-h]?[1-8]?x?[a-h][1-8](=[QRBN])?|O-O(-O)?)[+#]?$/);
 
     await page.click("#tab-analyse");
-    await page.waitForFunction(() => document.querySelectorAll("#lines tbody tr").length >= 2, null,
-                               {timeout: 20000});
+    await page.waitForFunction(() => document.querySelectorAll("#lines tbody tr").length >= 2, null, {
+      timeout: 20000,
+    });
     const first = await page.locator("#lines tbody tr").first().locator("td").allTextContents();
     assert.match(first[2], /^([+-]?\d+\.\d\d|#-?\d+)$/);
     await page.waitForFunction(() => Number(document.getElementById("graph").dataset.points) >= 3);
     assert.equal(await page.locator("#graph canvas").count(), 1);
 
     await page.click("#stop");
-    await page.waitForFunction(() => document.getElementById("log").textContent.includes("bestmove"), null,
-                               {timeout: 10000});
+    await page.waitForFunction(() => document.getElementById("log").textContent.includes("bestmove"), null, {
+      timeout: 10000,
+    });
     assert.equal(await page.textContent("#status"), "Analysis stopped");
-    if (process.env.KAVO_SCREENSHOTS) await page.screenshot({path: `${process.env.KAVO_SCREENSHOTS}/analysis.png`});
+    if (process.env.KAVO_SCREENSHOTS) await page.screenshot({ path: `${process.env.KAVO_SCREENSHOTS}/analysis.png` });
     assert.deepEqual(faults, []);
   } finally {
     server.close();
@@ -93,13 +103,13 @@ test("a game by mouse, then analysis, stop, and kavo2 on two threads", async () 
 test("without the isolation headers the page says so and plays with kavo1", async () => {
   const server = await serve("--no-isolation");
   try {
-    const {page, faults} = await open(server);
+    const { page, faults } = await open(server);
     assert.equal(await page.evaluate(() => globalThis.crossOriginIsolated), false);
-    await page.waitForSelector('body[data-engine="kavo1"]', {timeout: 30000});
+    await page.waitForSelector('body[data-engine="kavo1"]', { timeout: 30000 });
     assert.match(await page.textContent("#isolation"), /not cross-origin isolated/);
     await page.fill("#movetime", "0.3");
     await drag(page, "d2", "d4");
-    await page.waitForFunction(() => document.querySelectorAll("#moves span").length >= 2, null, {timeout: 20000});
+    await page.waitForFunction(() => document.querySelectorAll("#moves span").length >= 2, null, { timeout: 20000 });
     assert.deepEqual(faults, []);
   } finally {
     server.close();
@@ -109,9 +119,9 @@ test("without the isolation headers the page says so and plays with kavo1", asyn
 // The status of a request whose path is sent as it stands (fetch would
 // resolve its dot segments first).
 function status(server, path) {
-  const {hostname, port} = new URL(server.url);
+  const { hostname, port } = new URL(server.url);
   return new Promise((resolve, reject) => {
-    httpGet({hostname, port, path}, (response) => {
+    httpGet({ hostname, port, path }, (response) => {
       response.resume();
       resolve(response.statusCode);
     }).on("error", reject);
@@ -123,8 +133,16 @@ test("the server answers only files inside its folder, on the loopback address",
   try {
     assert.match(server.url, /^http:\/\/127\.0\.0\.1:/);
     assert.equal(await status(server, "/kavo.mjs"), 200);
-    for (const path of ["/../Makefile", "/../../etc/passwd", "/%2e%2e/Makefile", "/..%2fMakefile",
-                        "/%2e%2e%2f%2e%2e%2fetc%2fpasswd", "/nothing-here", "/%00", "/%zz"])
+    for (const path of [
+      "/../Makefile",
+      "/../../etc/passwd",
+      "/%2e%2e/Makefile",
+      "/..%2fMakefile",
+      "/%2e%2e%2f%2e%2e%2fetc%2fpasswd",
+      "/nothing-here",
+      "/%00",
+      "/%zz",
+    ])
       assert.equal(await status(server, path), 404, path);
     const response = await fetch(server.url);
     assert.equal(response.headers.get("cross-origin-opener-policy"), "same-origin");
@@ -137,8 +155,8 @@ test("the server answers only files inside its folder, on the loopback address",
 test("a promotion chosen on the board, and the mate it gives", async () => {
   const server = await serve();
   try {
-    const {page, faults} = await open(server);
-    await page.waitForSelector("body[data-engine]", {timeout: 30000});
+    const { page, faults } = await open(server);
+    await page.waitForSelector("body[data-engine]", { timeout: 30000 });
     await page.click("#tab-analyse");
     await page.fill("#fen", "k7/7P/1K6/8/8/8/8/8 w - - 0 1");
     await page.click("#set-fen");
@@ -156,8 +174,8 @@ test("a promotion chosen on the board, and the mate it gives", async () => {
 test("a book of the user's own, played from as White, and a move taken back", async () => {
   const server = await serve();
   try {
-    const {page, faults} = await open(server);
-    await page.waitForSelector("body[data-engine]", {timeout: 30000});
+    const { page, faults } = await open(server);
+    await page.waitForSelector("body[data-engine]", { timeout: 30000 });
     await page.fill("#movetime", "0.3");
     // One entry for the initial position: a2a3, which the search itself
     // would not choose.
@@ -165,15 +183,15 @@ test("a book of the user's own, played from as White, and a move taken back", as
     entry.writeBigUInt64BE(0x463b96181691fc9cn, 0);
     entry.writeUInt16BE((1 << 9) | (2 << 3), 8);
     entry.writeUInt16BE(1, 10);
-    await page.setInputFiles("#book-file", {name: "mine.bin", mimeType: "application/octet-stream", buffer: entry});
+    await page.setInputFiles("#book-file", { name: "mine.bin", mimeType: "application/octet-stream", buffer: entry });
     await page.waitForFunction(() => document.getElementById("book-status").textContent.includes("1 entry"));
     await page.check("#own-book");
     await page.selectOption("#side", "black");
-    await page.waitForFunction(() => document.querySelectorAll("#moves span").length === 1, null, {timeout: 20000});
+    await page.waitForFunction(() => document.querySelectorAll("#moves span").length === 1, null, { timeout: 20000 });
     assert.deepEqual(await page.locator("#moves span").allTextContents(), ["a3"]);
 
     await drag(page, "e7", "e5", "black");
-    await page.waitForFunction(() => document.querySelectorAll("#moves span").length === 3, null, {timeout: 20000});
+    await page.waitForFunction(() => document.querySelectorAll("#moves span").length === 3, null, { timeout: 20000 });
     await page.click("#take-back");
     assert.deepEqual(await page.locator("#moves span").allTextContents(), ["a3"]);
     assert.equal(await page.textContent("#status"), "Your move");
@@ -182,3 +200,366 @@ test("a book of the user's own, played from as White, and a move taken back", as
     server.close();
   }
 });
+
+// The time from a move on the board (or a click of Go) to the first line
+// of the new position in the table, measured in the page.
+function watchFirstLine(page) {
+  return page.evaluate(() => {
+    const marks = {};
+    globalThis.kavoMarks = marks;
+    const moves = document.getElementById("moves");
+    let count = moves.querySelectorAll("span").length;
+    new MutationObserver(() => {
+      const now = moves.querySelectorAll("span").length;
+      if (now > count && marks.start === undefined) marks.start = performance.now();
+      count = now;
+    }).observe(moves, { childList: true, subtree: true });
+    const body = document.querySelector("#lines tbody");
+    new MutationObserver(() => {
+      if (marks.start !== undefined && marks.first === undefined && body.rows.length) marks.first = performance.now();
+    }).observe(body, { childList: true });
+  });
+}
+
+async function firstLineMs(page) {
+  await page.waitForFunction(() => globalThis.kavoMarks.first !== undefined, null, { timeout: 20000 });
+  return page.evaluate(() => globalThis.kavoMarks.first - globalThis.kavoMarks.start);
+}
+
+// The lines' depths and their scores from the mover's view, best first.
+async function shownLines(page) {
+  return page.evaluate(() => {
+    const black = document.getElementById("fen-out").value.split(" ")[1] === "b";
+    return [...document.querySelectorAll("#lines tbody tr")].map((row) => {
+      const [, depth, score] = [...row.cells].map((cell) => cell.textContent);
+      const mate = score.startsWith("#");
+      const white = mate ? Math.sign(Number(score.slice(1)) || -1) * 1e6 : Number(score);
+      return { depth: Number(depth), score: black ? -white : white };
+    });
+  });
+}
+
+// A bound only against an absurd stall: a search to depth 4 gives the lines.
+const FirstLineBoundMs = 1500;
+
+test("at Lines 3 the first lines come at once, of one depth and in order; arrow, bar, a line played", async () => {
+  const server = await serve();
+  try {
+    const { page, faults } = await open(server);
+    await page.waitForSelector("body[data-engine]", { timeout: 30000 });
+    await page.click("#tab-analyse");
+    assert.equal(await page.inputValue("#multipv"), "3");
+    await page.waitForFunction(() => document.querySelectorAll("#lines tbody tr").length === 3, null, {
+      timeout: 20000,
+    });
+    await watchFirstLine(page);
+    await drag(page, "e2", "e4");
+    const afterMove = await firstLineMs(page);
+    console.log(`# first line ${afterMove.toFixed(0)} ms after a move, at Lines 3`);
+    assert.ok(afterMove < FirstLineBoundMs, `${afterMove} ms`);
+
+    await page.click("#stop");
+    await page.fill("#fen", "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    await page.click("#set-fen");
+    assert.match(await page.textContent("#ask-text"), /not finished/);
+    await page.click("#ask-yes");
+    assert.equal(await page.locator("#lines tbody tr").count(), 0);
+    await watchFirstLine(page);
+    await page.evaluate(() => {
+      globalThis.kavoMarks.start = performance.now();
+      document.getElementById("go").click();
+    });
+    const afterGo = await firstLineMs(page);
+    console.log(`# first line ${afterGo.toFixed(0)} ms after Go, at Lines 3`);
+    assert.ok(afterGo < FirstLineBoundMs, `${afterGo} ms`);
+
+    // for a few seconds, each set shown is whole, of one depth, best first
+    for (let i = 0; i < 12; i++) {
+      const lines = await shownLines(page);
+      assert.equal(lines.length, 3);
+      assert.ok(
+        lines.every((l) => l.depth === lines[0].depth),
+        JSON.stringify(lines),
+      );
+      for (let k = 1; k < 3; k++) assert.ok(lines[k].score <= lines[k - 1].score, JSON.stringify(lines));
+      await page.waitForTimeout(250);
+    }
+
+    // stopped, the lines stay: the best line's move as the arrow, the bar at
+    // its score
+    await page.click("#stop");
+    const best = await page.locator("#lines tbody tr").first().locator("td.pv span").first().textContent();
+    const arrow = await page.getAttribute("#board", "data-arrow");
+    assert.match(arrow, /^[a-h][1-8][a-h][1-8]$/);
+    assert.ok(best.startsWith("O-O") || best.includes(arrow.slice(2, 4)), `${arrow} for ${best}`);
+    assert.ok((await page.locator("#board svg.cg-shapes line").count()) >= 1);
+    const bar = await page.evaluate(() => {
+      const element = document.getElementById("eval-bar");
+      return {
+        off: element.classList.contains("off"),
+        share: Number(element.dataset.share),
+        title: element.title,
+        height: parseFloat(document.getElementById("eval-white").style.height),
+        full: element.getBoundingClientRect().height,
+      };
+    });
+    assert.equal(bar.off, false);
+    assert.ok(bar.share > 0 && bar.share < 100, JSON.stringify(bar));
+    assert.ok(Math.abs(bar.height - bar.share) < 0.1, JSON.stringify(bar));
+    assert.ok(bar.full > 300, "the bar runs beside the whole board");
+
+    // a line's second move clicked: both moves are played into the analysis
+    const firstTwo = await page.locator("#lines tbody tr").first().locator("td.pv span").allTextContents();
+    assert.equal(firstTwo[0], best);
+    await page.locator("#lines tbody tr").first().locator("td.pv span").nth(1).click();
+    assert.deepEqual(await page.locator("#moves span").allTextContents(), firstTwo.slice(0, 2));
+    if (process.env.KAVO_SCREENSHOTS) await page.screenshot({ path: `${process.env.KAVO_SCREENSHOTS}/lines.png` });
+    assert.deepEqual(faults, []);
+  } finally {
+    server.close();
+  }
+});
+
+const GamesPgn = readFileSync(new URL("../page/games.pgn", import.meta.url), "utf8");
+
+test("a real game's PGN read from a file and stepped through by keys; what cannot be read is said", async () => {
+  const server = await serve();
+  try {
+    const { page, faults } = await open(server);
+    await page.waitForSelector("body[data-engine]", { timeout: 30000 });
+    await page.click("#tab-analyse");
+    await page.click("#stop");
+    await page.click(".import summary");
+    await page.setInputFiles("#pgn-file", { name: "games.pgn", mimeType: "text/plain", buffer: Buffer.from(GamesPgn) });
+    await page.waitForFunction(() => document.getElementById("import-status").textContent.startsWith("Read"));
+    assert.equal(await page.textContent("#import-status"), "Read 33 moves: Morphy, Paul - Duke Karl / Count Isouard.");
+    assert.equal(await page.locator("#moves span").count(), 33);
+    assert.match(await page.inputValue("#pgn"), /\[White "Morphy, Paul"\][^]*17\. Rd8# 1-0/);
+
+    const current = () => page.locator("#moves span.current").textContent();
+    await page.keyboard.press("End");
+    assert.equal(await current(), "Rd8#");
+    assert.equal(await page.textContent("#status"), "Checkmate: White wins");
+    await page.keyboard.press("Home");
+    assert.equal(await page.locator("#moves span.current").count(), 0);
+    for (let i = 0; i < 3; i++) await page.keyboard.press("ArrowRight");
+    assert.equal(await current(), "Nf3");
+    await page.keyboard.press("ArrowLeft");
+    assert.equal(await current(), "e5");
+    assert.equal(await page.inputValue("#fen-out"), "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2");
+    assert.match(page.url(), /#fen=rnbqkbnr\/pppp1ppp\/8\/4p3\/4P3\/8\/PPPP1PPP\/RNBQKBNR_w_KQkq_-_0_2$/);
+    await page.keyboard.press("f");
+    assert.equal(await page.locator("#board.orientation-black").count(), 1);
+
+    // a move that cannot be played: the game up to it, and the move named
+    await page.fill("#pgn-in", "1. e4 e5 2. Nf3 Nc6 3. Bb5 Nf3 *");
+    await page.click("#import-pgn");
+    assert.equal(
+      await page.textContent("#import-status"),
+      "Move 3... Nf3 cannot be played here: the game is read up to the move before it.",
+    );
+    assert.equal(await page.locator("#moves span").count(), 5);
+    await page.fill("#pgn-in", "");
+    await page.click("#import-pgn");
+    assert.equal(await page.textContent("#import-status"), "No PGN game found in that text.");
+    assert.equal(await page.locator("#moves span").count(), 5);
+    assert.deepEqual(faults, []);
+  } finally {
+    server.close();
+  }
+});
+
+test("a game is kept across Analyse and back and across a reload; new settings wait for the next game", async () => {
+  const server = await serve();
+  try {
+    const { page, faults } = await open(server);
+    await page.waitForSelector("body[data-engine]", { timeout: 30000 });
+    await page.fill("#movetime", "0.2");
+    await page.dispatchEvent("#movetime", "change");
+    await page.selectOption("#strength", "2");
+    await drag(page, "e2", "e4");
+    await page.waitForFunction(() => document.querySelectorAll("#moves span").length === 2, null, { timeout: 20000 });
+    assert.match(await page.textContent("#log"), /> go movetime 200 nodes 300\n/);
+    const sans = await page.locator("#moves span").allTextContents();
+
+    await page.click("#tab-analyse");
+    await page.keyboard.press("Home");
+    await page.click("#tab-play");
+    assert.deepEqual(await page.locator("#moves span").allTextContents(), sans);
+    assert.equal(await page.textContent("#status"), "Your move");
+
+    await page.selectOption("#side", "black");
+    assert.match(await page.textContent("#next-note"), /from the next game/);
+    assert.deepEqual(await page.locator("#moves span").allTextContents(), sans);
+
+    await page.reload();
+    await page.waitForSelector("body[data-engine]", { timeout: 30000 });
+    assert.deepEqual(await page.locator("#moves span").allTextContents(), sans);
+    assert.equal(await page.inputValue("#strength"), "2");
+    assert.equal(await page.inputValue("#side"), "black");
+    assert.equal(await page.inputValue("#movetime"), "0.2");
+
+    // a new game asks first, then the engine opens as White
+    await page.click("#new-game");
+    assert.match(await page.textContent("#ask-text"), /not finished/);
+    await page.click("#ask-no");
+    assert.deepEqual(await page.locator("#moves span").allTextContents(), sans);
+    await page.click("#new-game");
+    await page.click("#ask-yes");
+    await page.waitForFunction(() => document.querySelectorAll("#moves span").length === 1, null, { timeout: 20000 });
+    assert.equal(await page.locator("#board.orientation-black").count(), 1);
+    assert.deepEqual(faults, []);
+  } finally {
+    server.close();
+  }
+});
+
+// A tap on a square of the board, in a context with touch.
+async function tap(page, square) {
+  const box = await page.locator("#board").boundingBox();
+  const size = box.width / 8;
+  const x = box.x + (square.charCodeAt(0) - 97 + 0.5) * size;
+  const y = box.y + (8 - Number(square[1]) + 0.5) * size;
+  await page.touchscreen.tap(x, y);
+  await page.waitForTimeout(100); // two taps, not a double tap
+}
+
+test("a phone: no sideways scroll at 360 pixels, moves by touch, legible coordinates", async () => {
+  const server = await serve();
+  const phone = await chromium.launch({ executablePath: chromiumPath(), headless: true, args: ["--disable-gpu"] });
+  try {
+    const context = await phone.newContext({
+      viewport: { width: 360, height: 740 },
+      deviceScaleFactor: 2,
+      isMobile: true,
+      hasTouch: true,
+    });
+    const { page, faults } = await open(server, "", context);
+    await page.waitForSelector("body[data-engine]", { timeout: 30000 });
+    const sideways = () => page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+    assert.equal(await sideways(), 0);
+    await page.fill("#movetime", "0.2");
+    await page.locator("#movetime").blur();
+    await tap(page, "d2");
+    await tap(page, "d4");
+    await page.waitForFunction(() => document.querySelectorAll("#moves span").length === 2, null, { timeout: 20000 });
+    assert.equal(await page.locator("#moves span").first().textContent(), "d4");
+
+    await page.tap("#tab-analyse");
+    await page.waitForFunction(() => document.querySelectorAll("#lines tbody tr").length === 3, null, {
+      timeout: 20000,
+    });
+    await page.tap(".import summary");
+    assert.equal(await page.getAttribute(".import", "open"), "");
+    assert.equal(await sideways(), 0);
+    const coords = await page.evaluate(() =>
+      [...document.querySelectorAll("#board coords coord")].map((c) => {
+        const box = c.getBoundingClientRect();
+        return { size: parseFloat(getComputedStyle(c).fontSize), right: box.right };
+      }),
+    );
+    assert.equal(coords.length, 16);
+    const board = await page.locator("#board").boundingBox();
+    for (const c of coords) {
+      assert.ok(c.size >= 10, `a coordinate at ${c.size}px`);
+      assert.ok(c.right <= board.x + board.width + 1, "inside the board");
+    }
+    if (process.env.KAVO_SCREENSHOTS) await page.screenshot({ path: `${process.env.KAVO_SCREENSHOTS}/phone.png` });
+    assert.deepEqual(faults, []);
+  } finally {
+    await phone.close();
+    server.close();
+  }
+});
+
+test("after a first visit the page plays and analyses with the network cut, kavo2 included", async () => {
+  const server = await serve();
+  let closed = false;
+  try {
+    const { page, faults } = await open(server);
+    await page.waitForSelector('body[data-engine="kavo2"]', { timeout: 30000 });
+    await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      const cache = await caches.open((await caches.keys())[0]);
+      while (!(await cache.match("kavo2.wasm"))) await new Promise((resolve) => setTimeout(resolve, 100));
+    });
+    server.close();
+    closed = true;
+    await browser.context.setOffline(true);
+    await page.reload();
+    await page.waitForSelector('body[data-engine="kavo2"]', { timeout: 30000 });
+    assert.equal(await page.evaluate(() => globalThis.crossOriginIsolated), true);
+    await page.fill("#movetime", "0.2");
+    await page.dispatchEvent("#movetime", "change");
+    await drag(page, "c2", "c4");
+    await page.waitForFunction(() => document.querySelectorAll("#moves span").length === 2, null, { timeout: 20000 });
+    await page.click("#tab-analyse");
+    await page.waitForFunction(() => document.querySelectorAll("#lines tbody tr").length === 3, null, {
+      timeout: 20000,
+    });
+    assert.deepEqual(faults, []);
+  } finally {
+    await browser.context.setOffline(false);
+    if (!closed) server.close();
+  }
+});
+
+// The worker script of the first engine only, made to end on its first
+// "go": by an uncaught error, or by the engine's own exit.
+function endingWorker(how) {
+  const end = how === "error" ? 'setTimeout(() => { throw new Error("forced end"); });' : 'pass({ data: "quit" });';
+  return `importScripts(self.location.pathname + self.location.search + "&real=1");
+const pass = self.onmessage;
+self.onmessage = (event) => {
+  if (typeof event.data === "string" && event.data.startsWith("go ")) { ${end} }
+  else pass(event);
+};`;
+}
+
+for (const [how, mode] of [
+  ["error", "analyse"],
+  ["exit", "play"],
+]) {
+  test(`an engine that ends by an ${how} is replaced, and the ${mode} goes on`, async () => {
+    const server = await serve();
+    try {
+      const page = await browser.context.newPage();
+      const faults = [];
+      page.on("pageerror", (error) => faults.push(error.message));
+      let served = 0; // the first engine's worker script is the ending one
+      await page.route(/kavo-worker\.js\?engine=kavo[12]$/, (route) => {
+        if (served++ > 0) return route.continue();
+        return route.fulfill({
+          contentType: "text/javascript",
+          headers: { "Cross-Origin-Embedder-Policy": "require-corp", "Cross-Origin-Resource-Policy": "same-origin" },
+          body: endingWorker(how),
+        });
+      });
+      await page.goto(server.url);
+      await page.waitForSelector("body[data-engine]", { timeout: 30000 });
+      if (mode === "analyse") {
+        await page.click("#tab-analyse");
+      } else {
+        await page.fill("#movetime", "0.2");
+        await page.dispatchEvent("#movetime", "change");
+        await drag(page, "e2", "e4");
+      }
+      await page.waitForSelector("#engine-notice:not([hidden])", { timeout: 20000 });
+      assert.match(
+        await page.textContent("#engine-notice"),
+        /^The engine ended \(.+\): a fresh kavo[12] took its place\.$/,
+      );
+      if (mode === "analyse")
+        await page.waitForFunction(() => document.querySelectorAll("#lines tbody tr").length === 3, null, {
+          timeout: 20000,
+        });
+      else
+        await page.waitForFunction(() => document.querySelectorAll("#moves span").length === 2, null, {
+          timeout: 20000,
+        });
+      assert.deepEqual(faults, []);
+    } finally {
+      server.close();
+    }
+  });
+}

@@ -1,0 +1,208 @@
+// The page's controls: the tabs, the game's and the analysis's settings,
+// FEN and PGN in and out, the book, the keyboard, and the questions asked
+// before anything is thrown away.
+import { engineNames } from "./kavo.mjs";
+import { MoveTimeLimits, Strengths, strengthLabel } from "./go.js";
+import { ClockLimits } from "./clocks.js";
+
+const $ = (id) => document.getElementById(id);
+const CopiedMs = 1500;
+
+// Asks a question in the page's question bar: resolves true for yes. A new
+// question answers the one before it no.
+export function createAsk() {
+  let pending = null;
+  return (question, yesLabel) => {
+    pending?.(false);
+    $("ask-text").textContent = question;
+    $("ask-yes").textContent = yesLabel;
+    $("ask").hidden = false;
+    return new Promise((resolve) => {
+      const answer = (yes) => {
+        if (pending !== answer) return;
+        pending = null;
+        $("ask").hidden = true;
+        resolve(yes);
+      };
+      pending = answer;
+      $("ask-yes").onclick = () => answer(true);
+      $("ask-no").onclick = () => answer(false);
+    });
+  };
+}
+
+function fillSelect(select, entries, value) {
+  select.replaceChildren();
+  for (const [id, label] of entries) {
+    const option = document.createElement("option");
+    option.value = id;
+    option.textContent = label;
+    select.append(option);
+  }
+  select.value = value;
+}
+
+// The inputs show the settings.
+function showSettings(s) {
+  $("side").value = s.side;
+  $("time-mode").value = s.timeMode;
+  $("movetime").value = String(s.movetime);
+  $("clock-minutes").value = String(s.minutes);
+  $("clock-increment").value = String(s.increment);
+  $("multipv").value = String(s.multipv);
+  $("own-book").checked = s.ownBook;
+  $("per-move-row").hidden = s.timeMode !== "move";
+  $("clock-row").hidden = s.timeMode !== "clock";
+}
+
+function bounded(input, [low, high], fallback) {
+  const value = Number(input.value);
+  return Number.isFinite(value) && input.value !== "" ? Math.min(high, Math.max(low, value)) : fallback;
+}
+
+export function setupControls(run, view) {
+  const { page, engine } = run;
+  const s = page.settings;
+  fillSelect(
+    $("strength"),
+    Strengths.map((st) => [st.id, strengthLabel(st)]),
+    s.strength,
+  );
+  showSettings(s);
+
+  for (const tab of document.querySelectorAll(".tab")) tab.onclick = () => run.setMode(tab.dataset.mode);
+  $("new-game").onclick = () => run.newGame();
+  $("take-back").onclick = () => run.takeBack();
+  $("flip").onclick = () => run.flip();
+
+  const nextGame = () => {
+    s.side = $("side").value;
+    s.timeMode = $("time-mode").value;
+    s.minutes = bounded($("clock-minutes"), ClockLimits.minutes, s.minutes);
+    s.increment = bounded($("clock-increment"), ClockLimits.increment, s.increment);
+    showSettings(s);
+    run.settingsChanged();
+  };
+  for (const id of ["side", "time-mode", "clock-minutes", "clock-increment"]) $(id).onchange = nextGame;
+  $("movetime").onchange = () => {
+    s.movetime = bounded($("movetime"), MoveTimeLimits, s.movetime);
+    view.render();
+  };
+  $("strength").onchange = () => {
+    s.strength = $("strength").value;
+    view.render();
+  };
+
+  const setFen = async () => {
+    const ok = await run.setFen($("fen").value);
+    $("import-status").textContent = ok ? "" : "That FEN is not a legal position.";
+    view.render();
+  };
+  $("set-fen").onclick = setFen;
+  $("fen").onkeydown = (event) => event.key === "Enter" && setFen();
+
+  const importPgn = async (text) => {
+    $("import-status").textContent = await run.importPgn(text);
+    view.render();
+  };
+  $("import-pgn").onclick = () => importPgn($("pgn-in").value);
+  $("pgn-file").onchange = async () => {
+    const file = $("pgn-file").files[0];
+    if (file) await importPgn(await file.text());
+    $("pgn-file").value = "";
+  };
+
+  $("go").onclick = () => run.setAnalysing(true);
+  $("stop").onclick = () => run.setAnalysing(false);
+  $("multipv").onchange = () => {
+    s.multipv = Number($("multipv").value);
+    if (page.analysing) run.analyse();
+    view.render();
+  };
+
+  $("book-file").onchange = async () => {
+    const file = $("book-file").files[0];
+    if (!file) return;
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const ok = await engine.writeBook(bytes);
+    const entries = Math.floor(bytes.length / 16);
+    $("book-status").textContent = ok
+      ? `${file.name} loaded (${entries} ${entries === 1 ? "entry" : "entries"}); ` +
+        (s.ownBook ? "the engine plays from it." : "turn on Own book to play from it.")
+      : `Could not load ${file.name}.`;
+  };
+  $("own-book").onchange = () => {
+    s.ownBook = $("own-book").checked;
+    engine.setOption("OwnBook", s.ownBook ? "true" : "false");
+    if (s.mode === "analyse" && page.analysing) run.analyse();
+  };
+  if (s.ownBook) engine.setOption("OwnBook", "true");
+
+  const copy = (button, text, field) => async () => {
+    try {
+      await navigator.clipboard.writeText(text());
+      button.textContent = "Copied";
+    } catch {
+      field.select();
+    }
+    setTimeout(() => (button.textContent = "Copy"), CopiedMs);
+  };
+  $("copy-pgn").onclick = copy($("copy-pgn"), view.pgn, $("pgn"));
+  $("copy-fen").onclick = copy($("copy-fen"), () => $("fen-out").value, $("fen-out"));
+  $("save-pgn").onclick = () => {
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([view.pgn()], { type: "application/x-chess-pgn" }));
+    link.download = "kavo-game.pgn";
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), CopiedMs);
+  };
+
+  document.addEventListener("keydown", (event) => {
+    if (event.ctrlKey || event.metaKey || event.altKey) return;
+    if (["INPUT", "TEXTAREA", "SELECT"].includes(event.target.tagName)) return;
+    const g = page.game;
+    const keys = {
+      ArrowLeft: () => run.goToPly(g.ply - 1),
+      ArrowRight: () => run.goToPly(g.ply + 1),
+      Home: () => run.goToPly(0),
+      End: () => run.goToPly(g.moves.length),
+      f: () => run.flip(),
+    };
+    const act = keys[event.key];
+    if (!act) return;
+    event.preventDefault();
+    act();
+  });
+  window.addEventListener("resize", () => view.renderGraph());
+}
+
+// The engine choice: kavo2 where the page can run it.
+export function setupEngines(run, wanted) {
+  const names = engineNames();
+  const select = $("engine");
+  fillSelect(
+    select,
+    [
+      ["kavo1", "kavo1 (one thread)"],
+      ["kavo2", "kavo2 (two threads)"],
+    ],
+    "kavo1",
+  );
+  for (const option of select.options) option.disabled = !names.includes(option.value);
+  const first = names.includes(wanted) ? wanted : names.at(-1);
+  select.value = first;
+  if (!names.includes("kavo2")) {
+    const notice = $("isolation");
+    notice.hidden = false;
+    notice.textContent =
+      "This page is not cross-origin isolated, so kavo2 (two threads, which need " +
+      "SharedArrayBuffer) cannot run here: kavo1 plays instead.";
+  }
+  select.onchange = () => {
+    run.page.settings.engine = select.value;
+    document.body.dataset.engine = "";
+    run.engine.start(select.value);
+  };
+  run.page.settings.engine = first;
+  run.engine.start(first);
+}

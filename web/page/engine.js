@@ -1,0 +1,169 @@
+// The engine behind the page: one kavo.mjs engine at a time, its searches
+// in the order they were asked (each "bestmove" ends the oldest), the
+// options given again to a new engine, and a fresh engine in place of one
+// that ended by itself.
+import { startEngine } from "./kavo.mjs";
+import { parseInfo } from "./lines.js";
+
+export const BookName = "user-book.bin";
+// Engines started in a row for ends that no finished search came between:
+// past this the page stops starting more.
+const RestartLimit = 3;
+
+// hooks: log(line), status(text), ready(name, threads), ended(text),
+// info(search, info), changed().
+export function createEngine(hooks) {
+  const engine = {
+    worker: null,
+    name: "kavo1",
+    ready: false, // "uciok" has come
+    idle: false, // ready and answered its first "isready"
+    searches: [], // {kind, ply, multipv, go, stopped, done(move)}, oldest first
+    options: new Map(), // every option the page set, for a new engine too
+    held: new Map(), // options held back while a search runs
+    book: null, // the user's book file
+    restarts: 0,
+  };
+
+  const send = (line) => {
+    hooks.log("> " + line);
+    engine.worker.postMessage(line);
+  };
+
+  const running = () => engine.searches.find((s) => !s.stopped);
+
+  function stop() {
+    const search = running();
+    if (!search) return;
+    search.stopped = true;
+    send("stop");
+  }
+
+  // An option now, or with the next search when one runs (the engine
+  // ignores "setoption" during a search).
+  function setOption(name, value) {
+    engine.options.set(name, value);
+    if (!engine.ready) return;
+    if (engine.searches.length) engine.held.set(name, value);
+    else send(`setoption name ${name} value ${value}`);
+  }
+
+  // search: {kind, position (the "position" command), multipv, go,
+  // done(move)}. A running search is stopped first.
+  function search(s) {
+    if (!engine.idle) return false;
+    stop();
+    for (const [name, value] of engine.held) send(`setoption name ${name} value ${value}`);
+    engine.held.clear();
+    send(`setoption name MultiPV value ${s.multipv}`);
+    send(s.position);
+    send(s.go);
+    Object.assign(s, { stopped: false, nodes: 0, nps: 0, depth: 0, started: performance.now() });
+    engine.searches.push(s);
+    return true;
+  }
+
+  async function writeBook(bytes) {
+    engine.book = bytes;
+    if (!engine.worker) return false;
+    const ok = await engine.worker.writeFile(BookName, bytes);
+    if (ok) setOption("BookFile", BookName);
+    return ok;
+  }
+
+  function onLine(line) {
+    if (!line.startsWith("info ") || line.includes(" pv ")) hooks.log(line);
+    if (line === "uciok") onUciOk();
+    else if (line === "readyok" && !engine.idle) onIdle();
+    else if (line.startsWith("info ")) onInfo(line);
+    else if (line.startsWith("bestmove")) onBestMove(line);
+  }
+
+  async function onUciOk() {
+    engine.ready = true;
+    const worker = engine.worker;
+    if (engine.book) await worker.writeFile(BookName, engine.book);
+    if (worker !== engine.worker) return;
+    for (const [name, value] of engine.options) send(`setoption name ${name} value ${value}`);
+    send("isready");
+  }
+
+  async function onIdle() {
+    const worker = engine.worker;
+    const threads = await worker.threadCount();
+    if (worker !== engine.worker) return;
+    engine.idle = true;
+    hooks.ready(engine.name, threads);
+  }
+
+  function onInfo(line) {
+    const s = engine.searches[0];
+    if (!s || s.stopped) return;
+    const info = parseInfo(line);
+    if (info.nodes !== undefined) s.nodes = info.nodes;
+    if (info.nps !== undefined) s.nps = info.nps;
+    else if (info.nodes !== undefined && info.time > 0) s.nps = Math.round((info.nodes * 1000) / info.time);
+    if (info.depth && !info.pv) s.depth = info.depth;
+    hooks.info(s, info);
+  }
+
+  function onBestMove(line) {
+    const s = engine.searches.shift();
+    engine.restarts = 0;
+    if (s && !s.stopped) s.done?.(line.split(" ")[1]);
+    hooks.changed();
+  }
+
+  // An end the page did not ask for: say so, and start the same engine again.
+  function onEnded(worker, error) {
+    if (worker !== engine.worker) return;
+    const why = String(error?.message ?? error ?? "it stopped").split("\n")[0];
+    engine.restarts++;
+    if (engine.restarts > RestartLimit) {
+      engine.worker = null;
+      engine.ready = engine.idle = false;
+      engine.searches = [];
+      hooks.ended(`${engine.name} ended again (${why}); reload the page or choose another engine.`);
+      return;
+    }
+    hooks.ended(`The engine ended (${why}): a fresh ${engine.name} took its place.`);
+    start(engine.name);
+  }
+
+  async function start(name) {
+    engine.worker?.terminate();
+    engine.worker = null;
+    engine.searches = [];
+    engine.held.clear();
+    engine.ready = engine.idle = false;
+    engine.name = name;
+    hooks.status(`starting ${name}…`);
+    let worker;
+    try {
+      worker = await startEngine(name);
+    } catch (error) {
+      hooks.ended(`${name} could not start: ${error.message}`);
+      return;
+    }
+    if (engine.name !== name || engine.worker) {
+      worker.terminate(); // another start came meanwhile
+      return;
+    }
+    engine.worker = worker;
+    worker.addMessageListener((line) => worker === engine.worker && onLine(line));
+    worker.addErrorListener((line) => hooks.log("! " + line));
+    worker.addEndListener?.((error) => onEnded(worker, error));
+    send("uci");
+  }
+
+  return {
+    state: engine,
+    start,
+    stop,
+    search,
+    setOption,
+    writeBook,
+    running,
+    busy: () => engine.searches.length > 0,
+  };
+}

@@ -1,0 +1,83 @@
+// The engine's "info" lines and the table of lines the page shows: always
+// one whole set, every line of one depth, best first.
+
+const Figures = ["depth", "seldepth", "multipv", "nodes", "nps", "time", "hashfull"];
+
+// One "info" line as an object: its figures, the score {scoreKind, score,
+// bound} and the pv as a list of moves, where the line has them.
+export function parseInfo(line) {
+  const words = line.trim().split(/\s+/);
+  const info = {};
+  for (let i = 1; i < words.length; i++) {
+    const word = words[i];
+    if (word === "pv") {
+      info.pv = words.slice(i + 1);
+      break;
+    }
+    if (word === "string") break;
+    if (word === "score") {
+      info.scoreKind = words[++i];
+      info.score = Number(words[++i]);
+      if (words[i + 1] === "lowerbound" || words[i + 1] === "upperbound") info.bound = words[++i];
+    } else if (Figures.includes(word)) {
+      info[word] = Number(words[++i]);
+    }
+  }
+  return info;
+}
+
+// A score as one number to order lines by, from the mover's view: mates
+// beyond every centipawn score, nearer ones better.
+function rank(line) {
+  if (line.kind !== "mate") return line.score;
+  return line.score > 0 ? 1e9 - line.score : -1e9 - line.score;
+}
+
+// The table for a position: wanted is how many lines a whole set has (the
+// lines asked for, or fewer when the position has fewer moves).
+export function createLineTable(wanted) {
+  return { wanted, shown: [], incoming: [] };
+}
+
+// A new search of the same position: its lines replace the shown ones once
+// they make a whole set.
+export function tableNewSearch(table) {
+  table.incoming = [];
+}
+
+// One line of the engine into the table; true when the shown set changed.
+export function tableAdd(table, info) {
+  if (!info.pv?.length || !info.scoreKind || !(info.depth >= 1)) return false;
+  const index = (info.multipv ?? 1) - 1;
+  if (index < 0 || index >= table.wanted) return false;
+  table.incoming[index] = {
+    depth: info.depth,
+    kind: info.scoreKind,
+    score: info.score,
+    bound: info.bound ?? null,
+    pv: info.pv,
+  };
+  const set = wholeSet(table);
+  if (!set) return false;
+  table.shown = set;
+  return true;
+}
+
+// The incoming lines when they are all there, of one depth, each with its
+// own first move, ordered best first (a stable sort: equal scores keep the
+// engine's order).
+function wholeSet(table) {
+  const lines = table.incoming;
+  if (lines.length < table.wanted) return null;
+  const depth = lines[0]?.depth;
+  const firsts = new Set();
+  for (let i = 0; i < table.wanted; i++) {
+    if (!lines[i] || lines[i].depth !== depth) return null;
+    firsts.add(lines[i].pv[0]);
+  }
+  if (firsts.size !== table.wanted) return null;
+  return lines.slice(0, table.wanted).sort((a, b) => rank(b) - rank(a));
+}
+
+// The depth of the shown set, 0 while none is.
+export const tableDepth = (table) => table.shown[0]?.depth ?? 0;

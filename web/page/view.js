@@ -1,0 +1,223 @@
+// What the page shows: the board with its arrow and evaluation bar, the
+// moves, the status, the lines, the graph, the clocks, the PGN and the FEN.
+import uPlot from "uplot";
+import { clockText } from "./clocks.js";
+import { fenOf, lastPly, positionAt, positionCommand, variationMoves } from "./game.js";
+import { tableDepth } from "./lines.js";
+import { pgnText } from "./pgn.js";
+import { GraphLimitPawns, barShare, graphPawns, scoreText, whiteScore } from "./scores.js";
+
+const $ = (id) => document.getElementById(id);
+const GraphHeight = 160;
+const GraphMinWidth = 260;
+const GraphMinPlies = 20; // the graph's x axis spans at least this
+
+// run: the page's state and actions; board: the board.
+export function createView(run, board) {
+  const { page } = run;
+  let plot = null;
+  let queued = false;
+  let shownRows = null; // the set of lines the table's rows show
+
+  // The lines of the board's position, when the analysis has them.
+  function shownAnalysis() {
+    const a = page.analysis;
+    if (page.settings.mode !== "analyse" || !a) return null;
+    return a.key === positionCommand(page.game, page.game.ply) ? a : null;
+  }
+
+  function render() {
+    renderBoard();
+    renderMoves();
+    renderStatus();
+    renderLines();
+    renderGraph();
+    renderClocks();
+    renderOut();
+    const play = page.settings.mode === "play";
+    for (const tab of document.querySelectorAll(".tab"))
+      tab.classList.toggle("active", tab.dataset.mode === page.settings.mode);
+    $("play-panel").hidden = !play;
+    $("analyse-panel").hidden = play;
+    $("take-back").disabled = !play || lastPly(page.game) === 0;
+    $("next-note").textContent = page.note;
+  }
+
+  // Between full renders: what a search's lines change.
+  function scheduleRender() {
+    if (queued) return;
+    queued = true;
+    requestAnimationFrame(() => {
+      queued = false;
+      renderBoard();
+      renderLines();
+      renderGraph();
+      renderStatus();
+    });
+  }
+
+  function renderBoard() {
+    const g = page.game;
+    const pos = positionAt(g);
+    const analyse = page.settings.mode === "analyse";
+    const movable = analyse ? !pos.isEnd() : !g.over && g.ply === lastPly(g) && run.userToMove();
+    const best = shownAnalysis()?.table.shown[0];
+    board.show({
+      pos,
+      orientation: page.settings.orientation,
+      movable,
+      lastMove: g.ply > 0 ? g.moves[g.ply - 1].uci : null,
+      arrow: best ? best.pv[0] : null,
+    });
+    const bar = $("eval-bar");
+    bar.classList.toggle("off", !analyse);
+    const score = best ? whiteScore(pos.turn, best.kind, best.score) : g.evals[g.ply];
+    const share = score === null || score === undefined ? 50 : barShare(score);
+    $("eval-white").style.height = `${share.toFixed(1)}%`;
+    bar.dataset.share = share.toFixed(1);
+    bar.title = best ? scoreText(pos.turn, best.kind, best.score) : "";
+    bar.classList.toggle("flipped", page.settings.orientation === "black");
+  }
+
+  function renderMoves() {
+    const g = page.game;
+    const list = $("moves");
+    list.replaceChildren();
+    let item = null;
+    g.moves.forEach((move, index) => {
+      const pos = g.positions[index];
+      const white = pos.turn === "white";
+      if (white || !item) {
+        item = document.createElement("li");
+        const number = document.createElement("b");
+        number.textContent = `${pos.fullmoves}.${white ? "" : " …"}`;
+        item.append(number);
+        list.append(item);
+      }
+      const span = document.createElement("span");
+      span.textContent = move.san;
+      span.dataset.ply = String(index + 1);
+      if (index + 1 === g.ply) span.classList.add("current");
+      span.onclick = () => run.goToPly(index + 1);
+      item.append(span, " ");
+    });
+    list.querySelector(".current")?.scrollIntoView({ block: "nearest" });
+  }
+
+  function renderStatus() {
+    const g = page.game;
+    let text;
+    if (g.over && (page.settings.mode === "play" || g.ply === lastPly(g))) text = g.over;
+    else if (page.settings.mode === "analyse") text = page.analysing ? "Analysing" : "Analysis stopped";
+    else if (!page.engineName) text = "Waiting for the engine…";
+    else if (run.userToMove()) text = "Your move";
+    else text = "Kavo is thinking…";
+    $("status").textContent = text;
+  }
+
+  // The rows are made again only when the set changes, so that a click on
+  // a line's move lands on the move that was under the pointer.
+  function renderLines() {
+    const body = $("lines").tBodies[0];
+    const a = shownAnalysis();
+    const running = run.engine.running();
+    const knps = running?.nps ? `${(running.nps / 1000).toFixed(0)} kN/s` : "";
+    const depth = a ? Math.max(tableDepth(a.table), running?.analysis === a ? running.depth : 0) : 0;
+    $("search-summary").textContent = [depth ? `depth ${depth}` : "", knps].filter(Boolean).join(" · ");
+    const shown = a ? a.table.shown : null;
+    if (shown === shownRows) return;
+    shownRows = shown;
+    body.replaceChildren();
+    if (!a) return;
+    const pos = positionAt(page.game, a.ply);
+    body.dataset.depth = String(tableDepth(a.table));
+    for (const [index, line] of a.table.shown.entries()) {
+      const row = body.insertRow();
+      row.insertCell().textContent = String(index + 1);
+      row.insertCell().textContent = String(line.depth);
+      const score = row.insertCell();
+      score.className = "score";
+      score.textContent = scoreText(pos.turn, line.kind, line.score);
+      const pv = row.insertCell();
+      pv.className = "pv";
+      const moves = variationMoves(pos, line.pv);
+      moves.forEach((m, i) => {
+        if (m.number) pv.append(m.number + " ");
+        const span = document.createElement("span");
+        span.textContent = m.san;
+        span.title = "Play into the analysis";
+        span.onclick = () => run.playLine(moves.slice(0, i + 1).map((x) => x.move));
+        pv.append(span, " ");
+      });
+    }
+  }
+
+  function renderGraph() {
+    const box = $("graph");
+    const evals = page.game.evals;
+    const data = [evals.map((_, i) => i), evals.map(graphPawns)];
+    box.dataset.points = String(data[1].filter((v) => v !== null).length);
+    const width = Math.max(GraphMinWidth, box.clientWidth || 480);
+    if (!plot) {
+      plot = new uPlot(
+        {
+          width,
+          height: GraphHeight,
+          legend: { show: false },
+          cursor: { show: true, drag: { x: false, y: false } },
+          scales: {
+            x: { time: false, range: (_, min, max) => [0, Math.max(GraphMinPlies, max)] },
+            y: { range: [-GraphLimitPawns, GraphLimitPawns] },
+          },
+          axes: [
+            { label: "ply", size: 32 },
+            { label: "pawns (White)", size: 48 },
+          ],
+          series: [{}, { stroke: "#7a4b1f", fill: "rgba(122,75,31,0.15)", width: 2, spanGaps: true }],
+        },
+        data,
+        box,
+      );
+    } else {
+      if (Math.abs(plot.width - width) > 4) plot.setSize({ width, height: GraphHeight });
+      plot.setData(data);
+    }
+  }
+
+  function renderClocks() {
+    const top = page.settings.orientation === "white" ? "black" : "white";
+    for (const [id, color] of [
+      ["clock-top", top],
+      ["clock-bottom", top === "white" ? "black" : "white"],
+    ]) {
+      const element = $(id);
+      element.textContent = run.clockOn() ? clockText(page.clock[color]) : "";
+      element.classList.toggle("running", page.clock.running === color);
+    }
+  }
+
+  function pgnTags() {
+    const g = page.game;
+    const engineTitle = `Kavo Ember (${run.engine.state.name})`;
+    const date = new Date().toISOString().slice(0, 10).replaceAll("-", ".");
+    if (g.played === null) return { Event: "Analysis", Site: "Kavo Ember page", Date: date };
+    return {
+      Event: "Game against Kavo Ember",
+      Site: "Kavo Ember page",
+      Date: date,
+      White: g.played === "white" ? "You" : engineTitle,
+      Black: g.played === "black" ? "You" : engineTitle,
+    };
+  }
+
+  const pgn = () => pgnText(page.game, pgnTags());
+
+  function renderOut() {
+    $("pgn").value = pgn();
+    const fen = fenOf(positionAt(page.game));
+    $("fen-out").value = fen;
+    if (document.activeElement !== $("fen")) $("fen").value = fen;
+  }
+
+  return { render, scheduleRender, renderClocks, renderGraph, pgn };
+}
