@@ -505,15 +505,20 @@ test("after a first visit the page plays and analyses with the network cut, kavo
 });
 
 // The worker script of the first engine only, made to end on its first
-// "go": by an uncaught error, or by the engine's own exit.
+// "go": by an uncaught error, or by the engine's own exit. Its listener,
+// added before the engine's, keeps that "go" from the engine.
 function endingWorker(how) {
-  const end = how === "error" ? 'setTimeout(() => { throw new Error("forced end"); });' : 'pass({ data: "quit" });';
-  return `importScripts(self.location.pathname + self.location.search + "&real=1");
-const pass = self.onmessage;
-self.onmessage = (event) => {
-  if (typeof event.data === "string" && event.data.startsWith("go ")) { ${end} }
-  else pass(event);
-};`;
+  const end =
+    how === "error"
+      ? 'setTimeout(() => { throw new Error("forced end"); });'
+      : 'self.dispatchEvent(new MessageEvent("message", { data: "quit" }));';
+  return `self.addEventListener("message", (event) => {
+  if (typeof event.data === "string" && event.data.startsWith("go ")) {
+    event.stopImmediatePropagation();
+    ${end}
+  }
+});
+importScripts(self.location.pathname + self.location.search + "&real=1");`;
 }
 
 for (const [how, mode] of [
@@ -527,7 +532,7 @@ for (const [how, mode] of [
       const faults = [];
       page.on("pageerror", (error) => faults.push(error.message));
       let served = 0; // the first engine's worker script is the ending one
-      await page.route(/kavo-worker\.js\?engine=kavo[12]$/, (route) => {
+      await page.route(/kavo[12]\.js\?messages=objects$/, (route) => {
         if (served++ > 0) return route.continue();
         return route.fulfill({
           contentType: "text/javascript",
