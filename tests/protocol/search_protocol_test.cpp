@@ -275,6 +275,33 @@ TEST(SearchProtocol, QuitAndEndOfInputDuringASearch) {
     }
 }
 
+// A search driven to height 169 by a line of checks (web/test/deep-line.mjs
+// tells how; the web tests search the same line in the wasm engines): both
+// programs end with a legal move, so the main stack and the search thread's
+// hold the line. kavo1 searches the same tree on every run and reaches the
+// height; kavo2's trees differ from run to run, so only its move is checked.
+TEST(SearchProtocol, LineOfChecksClimbsHighAndEndsWithAMove) {
+    const std::string position = "fen 4K1k1/5b1p/p2R3P/4B2N/1nN1NPN1/3PB3/RN1Q4/8 w - - 0 1";
+    const long long height = 169;
+    for (const char* path : program_paths) {
+        Engine engine(path);
+        engine.send("position " + position);
+        engine.send("go depth 11");
+        std::vector<std::string> lines;
+        std::optional<std::string> best =
+            engine.process.read_until("bestmove", EngineTimeoutMs, &lines);
+        ASSERT_TRUE(best) << path;
+        EXPECT_TRUE(bestmove_is_legal(*best, position)) << *best;
+        long long seldepth = 0;
+        for (const std::string& line : lines)
+            seldepth = std::max(seldepth, info_field(line, "seldepth"));
+        if (path == program_paths[0]) {
+            EXPECT_GE(seldepth, height);
+        }
+        EXPECT_EQ(engine.quit(), 0) << path;
+    }
+}
+
 // The engine plays both sides of a short game on a fast clock; every answer
 // must be a legal move of the position it was given.
 TEST(SearchProtocol, ShortSelfPlayGameHasOnlyLegalMoves) {

@@ -8,6 +8,7 @@ import {readFileSync} from "node:fs";
 import {join} from "node:path";
 import {after, before, test} from "node:test";
 import {launch, serve, webBuild} from "../browser.mjs";
+import {deepLine} from "../deep-line.mjs";
 import {engineName} from "../uci.mjs";
 
 const client = readFileSync(new URL("../node/known-client.mjs", import.meta.url), "utf8");
@@ -123,4 +124,31 @@ test("kavo.mjs in Chromium reports an abort and a script that cannot load as the
     assert.equal(end.same, true);
     await page.close();
   }
+});
+
+test(`kavo.mjs in Chromium: the line of checks climbs to height ${deepLine.seldepth} and both engines end with a move`, async () => {
+  const {page, faults} = await bare();
+  const results = await page.evaluate(async ({position, go}) => {
+    const {startEngine} = await import("./kavo.mjs");
+    const search = async (name) => {
+      const engine = await startEngine(name);
+      const lines = [];
+      const best = await new Promise((resolve, reject) => {
+        engine.addEndListener(reject);
+        engine.addMessageListener((line) => {
+          lines.push(line);
+          if (line.startsWith("bestmove")) resolve(line);
+        });
+        engine.postMessage(`position ${position}`);
+        engine.postMessage(go);
+      }).catch((error) => `ended: ${error.message}`);
+      engine.terminate();
+      return {best, seldepth: Math.max(0, ...lines.map((line) => Number(line.match(/ seldepth (\d+)/)?.[1] ?? 0)))};
+    };
+    return Promise.all([search("kavo1"), search("kavo2")]);
+  }, deepLine);
+  assert.deepEqual(faults, []);
+  for (const {best} of results) assert.match(best, /^bestmove [a-h][1-8][a-h][1-8]/);
+  assert.ok(results[0].seldepth >= deepLine.seldepth, `kavo1 seldepth ${results[0].seldepth}`);
+  await page.close();
 });

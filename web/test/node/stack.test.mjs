@@ -1,10 +1,11 @@
 // Deep searches in both wasm engines, each of which must end with a move:
 // the middlegame whose search once overran kavo1's suspension buffer after
 // depth 11, a handful of middlegames searched for a few seconds, and a
-// search driven to the greatest height the search allows. kavo1 and kavo2
+// search driven far up the tree by a long line of checks. kavo1 and kavo2
 // search side by side.
 import assert from "node:assert/strict";
 import {test} from "node:test";
+import {deepLine} from "../deep-line.mjs";
 import {WasmSession} from "../uci.mjs";
 
 // Resolves to the best move line and the greatest seldepth of the search.
@@ -47,4 +48,10 @@ test("middlegames searched for two seconds each end with a move in both engines"
   for (const position of middlegames)
     for (const {best} of await bothEngines(position, "go movetime 2000", 20000))
       assert.match(best, /^bestmove [a-h][1-8][a-h][1-8]/);
+});
+
+test(`the line of checks climbs to height ${deepLine.seldepth} and both engines end with a move`, async () => {
+  const [one, two] = await bothEngines(deepLine.position, deepLine.go, 60000);
+  for (const {best} of [one, two]) assert.match(best, /^bestmove [a-h][1-8][a-h][1-8]/);
+  assert.ok(one.seldepth >= deepLine.seldepth, `kavo1 seldepth ${one.seldepth}`);
 });
