@@ -298,9 +298,9 @@ web-serve: web ## serve the page on 127.0.0.1 with the cross-origin isolation he
 web-package: web ## the engine's npm package, kavo-ember-VERSION.tgz, in WEB_DIST
 	node web/package.mjs $(WEB_BUILD) $(WEB_CMAKE) $(WEB_DIST)
 
-web-archive: web ## the page and the engines, kavo-ember-web-VERSION.tar.gz, in WEB_DIST
+web-archive: web ## the page and the engines, kavo-ember-VERSION-web.tar.gz, in WEB_DIST
 	@mkdir -p $(WEB_DIST)
-	@name=kavo-ember-web-$$(node web/package.mjs --version $(WEB_CMAKE)) && \
+	@name=kavo-ember-$$(node web/package.mjs --version $(WEB_CMAKE))-web && \
 	tar -czf $(WEB_DIST)/$$name.tar.gz --sort=name --owner=0 --group=0 --numeric-owner \
 		--transform "s|^\.|$$name|" -C $(WEB_BUILD) . && echo $(WEB_DIST)/$$name.tar.gz
 
