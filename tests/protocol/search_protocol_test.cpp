@@ -275,18 +275,19 @@ TEST(SearchProtocol, QuitAndEndOfInputDuringASearch) {
     }
 }
 
-// A search driven to height 169 by a line of checks (web/test/deep-line.mjs
-// tells how; the web tests search the same line in the wasm engines): both
-// programs end with a legal move, so the main stack and the search thread's
-// hold the line. kavo1 searches the same tree on every run and reaches the
-// height; kavo2's trees differ from run to run, so only its move is checked.
+// A search driven to the greatest height, 255, by a line of checks
+// (web/test/deep-line.mjs tells how; the web tests search the same line in
+// the wasm engines): both programs end with a legal move, so the main stack
+// and the search thread's hold the line. kavo1 searches the same tree on
+// every run and reaches the height; kavo2's trees differ from run to run, so
+// only its move is checked.
 TEST(SearchProtocol, LineOfChecksClimbsHighAndEndsWithAMove) {
-    const std::string position = "fen 4K1k1/5b1p/p2R3P/4B2N/1nN1NPN1/3PB3/RN1Q4/8 w - - 0 1";
-    const long long height = 169;
+    const std::string position = "fen 1N4k1/p3pb1p/3R1K1P/3PB2N/3PN1NP/2n5/R1PPP3/8 w - - 0 1";
+    const long long height = 255;
     for (const char* path : program_paths) {
         Engine engine(path);
         engine.send("position " + position);
-        engine.send("go depth 11");
+        engine.send("go depth 5");
         std::vector<std::string> lines;
         std::optional<std::string> best =
             engine.process.read_until("bestmove", EngineTimeoutMs, &lines);
