@@ -11,6 +11,7 @@
 #include "position/make.h"
 #include "position/piece_values.h"
 #include "position/see.h"
+#include "search/delta.h"
 #include "search/thread.h"
 
 namespace {
@@ -217,6 +218,7 @@ void sort_init_qs(SortState& state, Board& board, const Checkers& checkers, bool
     state.ratio = HistoryMax;
     state.board = &board;
     state.checkers = &checkers;
+    state.delta = false;
     state.list.size = 0;
     state.filter = 0;
     state.stage_pos = checkers.count > 0 ? StagesQsInCheck : checks ? StagesQsWithChecks : StagesQs;
@@ -259,6 +261,8 @@ Move sort_next(ThreadContext& tc, SortState& state) {
                 }
                 break;
             case FilterQsCaptures:
+                if (state.delta && delta_drops(m, board, state.delta_base, state.delta_floor))
+                    break;
                 if (capture_is_good(m, board) && pseudo_move_is_legal(m, board)) return m;
                 break;
             case FilterQsChecks:
