@@ -48,7 +48,7 @@ bool delta_prune(Move m, Board& board, int base, int alpha, int& best) {
 // 0 on entry from the full search and falls by one per ply; in check it
 // rises by one. Quiet checks are tried while depth >= check_limit.
 int search_qs(ThreadContext& tc, int alpha, int beta, int depth, int height, int check_limit,
-              int known_eval) {
+              Check check, int known_eval) {
     Board& board = tc.board;
     const int window_alpha = alpha, window_beta = beta; // the window known_eval belongs to
 
@@ -74,7 +74,7 @@ int search_qs(ThreadContext& tc, int alpha, int beta, int depth, int height, int
 
     // 4. Check.
     Checkers checkers;
-    checkers_find(board, checkers);
+    checkers_find(board, checkers, check);
     const bool in_check = checkers.count > 0;
 
     int best;
@@ -121,7 +121,7 @@ int search_qs(ThreadContext& tc, int alpha, int beta, int depth, int height, int
         UndoInfo undo;
         move_make(board, m, undo);
         eval_caches_prefetch(tc.eval, board);
-        int v = -search_qs(tc, -beta, -alpha, depth - 1, height + 1, check_limit);
+        int v = -search_qs(tc, -beta, -alpha, depth - 1, height + 1, check_limit, Check::Unknown);
         move_unmake(board, m, undo);
 
         if (v > best) {
