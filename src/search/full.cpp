@@ -150,15 +150,15 @@ bool null_move_allowed(const Board& board, int node_type, bool in_check, int bet
            board.piece_count[board.side] >= 2;
 }
 
-// Futility may prune a move that is not extended, at a non-PV node not in
-// check of depth FutilityDepth or less whose alpha is no mate bound, when
-// pruning is on and the move is a quiet one that has failed before (history
-// ratio below the maximum; the picker gives every other move the maximum).
-bool futility_applies(bool extended, bool in_check, int depth, int node_type, int alpha, int ratio,
-                      const SearchParams& params) {
-    return !extended && !in_check && params.futility_enabled && depth <= FutilityDepth &&
-           node_type != NodePV && ratio < HistoryMax && alpha >= -ValueMateBound &&
-           alpha <= ValueMateBound;
+// Futility may prune a move at a non-PV node not in check of depth
+// FutilityDepth or less whose alpha is no mate bound, when pruning is on and
+// the move is a quiet one that has failed before (history ratio below the
+// maximum; the picker gives every other move the maximum), unless the move
+// is extended.
+bool futility_may_apply(bool in_check, int depth, int node_type, int alpha, int ratio,
+                        const SearchParams& params) {
+    return !in_check && params.futility_enabled && depth <= FutilityDepth && node_type != NodePV &&
+           ratio < HistoryMax && alpha >= -ValueMateBound && alpha <= ValueMateBound;
 }
 
 } // namespace
@@ -319,8 +319,10 @@ int search_full(ThreadContext& tc, int alpha, int beta, int depth, int height, u
         const int ratio = sort.ratio;
         // Every child of a node at depth 2 or more that is not pruned
         // probes the table: load its cluster while the move is weighed and
-        // made.
-        if (depth >= 2) trans_prefetch(key_after(board, m));
+        // made, or once futility has spared a move it may prune.
+        const bool may_prune =
+            futility_may_apply(in_check, depth, node_type, running_alpha, ratio, params);
+        if (depth >= 2 && !may_prune) trans_prefetch(key_after(board, m));
 
         // 11.1 Extension.
         int child_flag;
@@ -330,7 +332,7 @@ int search_full(ThreadContext& tc, int alpha, int beta, int depth, int height, u
         const bool extended = new_depth >= depth;
 
         // 11.2 Futility pruning of quiet moves that have failed before.
-        if (futility_applies(extended, in_check, depth, node_type, running_alpha, ratio, params)) {
+        if (may_prune && !extended) {
             if (futility_base == FutilityUnset) {
                 const int e = static_eval != ValueNone && running_alpha == alpha
                                   ? static_eval
@@ -343,6 +345,7 @@ int search_full(ThreadContext& tc, int alpha, int beta, int depth, int height, u
                 continue;
             }
         }
+        if (depth >= 2 && may_prune) trans_prefetch(key_after(board, m));
 
         // 11.3 Late-move reduction by one ply.
         const bool reduced =
