@@ -81,6 +81,18 @@ inline int ray_end(const Board& board, int sq, int step) {
     return ray_end_at(board, sq, ray_tables.index[step + 33], step > 0);
 }
 
+// The empty squares along step from sq (sq excluded), up to the first man or
+// the edge. The guard bit stands for no man: no square lies past it.
+template <int Step> inline uint64_t ray_empty_squares(const Board& board, int sq) {
+    constexpr int d = ray_index(Step);
+    static_assert(d != RayNone);
+    const uint64_t ray = ray_tables.beyond[d][square_to64(sq)];
+    const uint64_t men = ray & board.occupied;
+    const int first = Step > 0 ? std::countr_zero(men | uint64_t(1) << 63)
+                               : 63 - std::countl_zero(men | uint64_t(1));
+    return ray & ~(ray_tables.beyond[d][first] | (men & uint64_t(1) << first));
+}
+
 // Whether every square strictly between from and to is empty, to lying
 // along ray d from from. The row RayNone is empty: none lie between.
 inline bool ray_gap_empty(const Board& board, int d, int from, int to) {
