@@ -156,10 +156,10 @@ bool capture_is_good(Move m, const Board& board) {
     if (move_takes_en_passant(m)) return true;
     if (move_promotes(m)) {
         if (move_underpromotes(m)) return false;
-        return board.squares[move_to(m)] != Empty || see_move(m, board) >= 0;
+        return board.squares[move_to(m)] != Empty || see_at_least(m, board, 0);
     }
     return piece_value[board.squares[move_to(m)]] >= piece_value[board.squares[move_from(m)]] ||
-           see_move(m, board) >= 0;
+           see_at_least(m, board, 0);
 }
 
 // One ordering value for every kind of move (evasions, root moves): TT move,
@@ -266,7 +266,7 @@ Move sort_next(ThreadContext& tc, SortState& state) {
                 if (capture_is_good(m, board) && pseudo_move_is_legal(m, board)) return m;
                 break;
             case FilterQsChecks:
-                if (see_move(m, board) >= 0 && pseudo_move_is_legal(m, board)) return m;
+                if (see_at_least(m, board, 0) && pseudo_move_is_legal(m, board)) return m;
                 break;
             }
         }
