@@ -72,8 +72,14 @@ int phase_mix(int op, int eg, int phase) {
     return (op * (256 - phase) + eg * phase) / 256;
 }
 
+// The side to move's sign: +1 for White, -1 for Black (arithmetic, as the
+// side alternates from one evaluation to the next).
+int side_sign(const Board& board) {
+    return 1 - 2 * board.side;
+}
+
 int side_value(const Board& board, int v) {
-    return board.side == White ? v : -v;
+    return side_sign(board) * v;
 }
 
 // A bishop that has taken the rook pawn and is shut in by the pawn in
@@ -192,7 +198,7 @@ int evaluate_steps(EvalCaches& caches, const Board& board, int alpha, int beta, 
         return returned<Traced>(trace, EvalExit::DrawScales, scale, 0);
 
     // 6. Tempo.
-    const int tempo = board.side == White ? 1 : -1;
+    const int tempo = side_sign(board);
     op += tempo * TempoOpening;
     eg += tempo * TempoEndgame;
 

@@ -77,9 +77,11 @@ constexpr int WhiteKing = 129, BlackKing = 130;
 constexpr int colour_flag(int colour) {
     return colour + 1;
 }
-// A pawn's step forward: up the board for White, down for Black.
+// A pawn's step forward: up the board for White, down for Black. Arithmetic,
+// not a choice: where the colour is known only at run time it follows no
+// pattern a branch predictor could learn.
 constexpr int forward_step(int colour) {
-    return colour == White ? 16 : -16;
+    return 16 - 32 * colour;
 }
 // Rows seen from a colour's side: its first rank reads Row1, its eighth
 // Row8. For Black the rows are turned over by XOR 15 (Row1 and Row8 swap,
