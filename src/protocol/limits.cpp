@@ -2,6 +2,7 @@
 // turned into a soft and a hard time limit.
 #include "protocol/limits.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -131,13 +132,6 @@ constexpr double ClockSoftShare = 0.2;
 // this many seconds, or half the time when it is shorter.
 constexpr double MoveTimeMargin = 0.050;
 
-double min_of(double a, double b) {
-    return a < b ? a : b;
-}
-double max_of(double a, double b) {
-    return a > b ? a : b;
-}
-
 // The clock formula: soft and hard limits from the own remaining time and
 // increment, both in seconds.
 void clock_limits(SearchLimits& limits, double own_time, double increment, int movestogo) {
@@ -146,15 +140,15 @@ void clock_limits(SearchLimits& limits, double own_time, double increment, int m
     if (t < ClockTimeMin) t = ClockTimeMin;
     double factor = option_get_bool("Ponder") ? PonderFactor : 1.0;
     double d = increment * (mtg - 1) / mtg;
-    double l1 = min_of(factor * t / mtg + d, t);
+    double l1 = std::min(factor * t / mtg + d, t);
     double s = t + mtg * d;
     double b = mtg > ClockBaseFewMoves ? ClockBaseShare * s : s / (mtg + 1);
-    double g = min_of(max_of(b, l1), t);
-    double h =
-        mtg > ClockHardFewMoves ? min_of(d + ClockHardShare * t, g) : min_of(d + t / (mtg + 1), g);
+    double g = std::min(std::max(b, l1), t);
+    double h = mtg > ClockHardFewMoves ? std::min(d + ClockHardShare * t, g)
+                                       : std::min(d + t / (mtg + 1), g);
     limits.time_limited = true;
     limits.hard_time = h;
-    limits.soft_time = min_of(l1, ClockSoftShare * h);
+    limits.soft_time = std::min(l1, ClockSoftShare * h);
 }
 
 // Every argument absent.
@@ -172,8 +166,8 @@ GoArguments go_arguments_none() {
 
 // The limit of both the soft and the hard time for "movetime" seconds.
 double movetime_limit(double movetime) {
-    double margin = min_of(MoveTimeMargin, 0.5 * movetime);
-    return max_of(movetime - margin, 0.0);
+    double margin = std::min(MoveTimeMargin, 0.5 * movetime);
+    return std::max(movetime - margin, 0.0);
 }
 
 // The limits from the arguments for the given side to move.
@@ -184,7 +178,7 @@ SearchLimits parse_go_limits(const GoArguments& args, int side) {
         limits.depth_limit = args.depth;
     } else if (args.mate >= 0) {
         limits.depth_limited = true;
-        limits.depth_limit = int(min_of(2.0 * args.mate - 1.0, double(INT_MAX)));
+        limits.depth_limit = int(std::min(2.0 * args.mate - 1.0, double(INT_MAX)));
     }
 
     double own_time = side == White ? args.wtime : args.btime;
