@@ -285,6 +285,31 @@ void movelist_sort(MoveList& list) {
     }
 }
 
+void movelist_sort_above(MoveList& list, int floor) {
+    uint16_t at_floor[MoveListCapacity];
+    const int size = list.size;
+    int kept = 0, low = 0;
+    // Both places are written and one count moves on: which moves are at the
+    // floor follows no pattern.
+    for (int i = 0; i < size; i++) {
+        const uint16_t move = list.move[i];
+        const int16_t value = list.value[i];
+        const bool floored = value == floor;
+        list.move[kept] = move;
+        list.value[kept] = value;
+        at_floor[low] = move;
+        kept += !floored;
+        low += floored;
+    }
+    list.size = kept;
+    movelist_sort(list);
+    for (int i = 0; i < low; i++) {
+        list.move[kept + i] = at_floor[i];
+        list.value[kept + i] = int16_t(floor);
+    }
+    list.size = size;
+}
+
 int move_sort_key(Move m) {
     return (move_squares(m) << 2) | move_promotion_index(m);
 }

@@ -22,6 +22,9 @@ inline void movelist_add(MoveList& list, Move m) {
 }
 bool movelist_contains(const MoveList& list, Move m);
 void movelist_sort(MoveList& list);
+// The same order for a list whose values are none below floor: the moves
+// valued floor are only set aside and put back last.
+void movelist_sort_above(MoveList& list, int floor);
 int move_sort_key(Move m);
 void movelist_set_order_values(MoveList& list);
 

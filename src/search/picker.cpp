@@ -121,7 +121,8 @@ bool stage_prepare(ThreadContext& tc, SortState& s) {
             for (int i = 0; i < list.size; i++)
                 list.value[i] = int16_t(history[history_index(list.move[i], board)] + QuietBase);
         }
-        movelist_sort(list);
+        // Many quiet moves have no history yet: they keep their order last.
+        movelist_sort_above(list, QuietBase);
         s.filter = FilterQuiets;
         return true;
     }
