@@ -264,15 +264,21 @@ help: ## this list
 # kavo2 and kavo-tool compiled in $(WEB_CMAKE), the page and the engine files
 # laid out in $(WEB_BUILD), which any static host serves.
 ## Settings of the browser build: WEB_BUILD=build-web, WEB_PORT=8370 (web-serve),
-##   WEB_DIST=build-web-dist (where web-package and web-archive write)
+##   WEB_DIST=build-web-dist (where web-package and web-archive write),
+##   WEB_SIMD=0 for browsers without WebAssembly SIMD (then make clean-web web)
 WEB_BUILD ?= build-web
 WEB_CMAKE ?= build-web-cmake
 WEB_PORT ?= 8370
 WEB_DIST ?= $(WEB_BUILD)-dist
 WEB_ENV = NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
-# -O3: measured a few per cent faster than -O2; link-time optimisation
-# (KAVO_WEB_LTO) no faster than without.
-WEB_SPEED_FLAGS = -DKAVO_OPT=-O3 -DKAVO_WEB_LTO=OFF
+# -O3: measured a few per cent faster than -O2. 128-bit SIMD (-msimd128,
+# which the compiler uses where it vectorises) and link-time optimisation
+# (KAVO_WEB_LTO) together cut the instructions of a search by 2.5 to 3.5 %.
+# Every current browser runs SIMD (Chrome and Firefox since 2021, Safari
+# since 16.4); WEB_SIMD=0 builds without it. A build folder keeps the flags
+# it was configured with: make clean-web after a change.
+WEB_SIMD ?= 1
+WEB_SPEED_FLAGS = -DKAVO_OPT="-O3$(if $(filter 1,$(WEB_SIMD)), -msimd128)" -DKAVO_WEB_LTO=ON
 
 .PHONY: web web-serve web-test web-bench web-package web-archive clean-web
 

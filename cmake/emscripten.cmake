@@ -15,8 +15,8 @@
 
 # KAVO_WEB_LTO: link-time optimisation of the engine's own code. Only the
 # objects are compiled for it: the link takes the toolchain's plain system
-# libraries (Debian's emscripten has no link-time-optimised ones). Measured
-# no faster than without, so off.
+# libraries (Debian's emscripten has no link-time-optimised ones). Off here;
+# the Makefile's WEB_SPEED_FLAGS turn it on beside SIMD.
 option(KAVO_WEB_LTO "Link-time optimisation of the WebAssembly build" OFF)
 if(KAVO_WEB_LTO)
   foreach(target kavo_core1 kavo_core2 kavo1 kavo2 kavo-tool)

@@ -34,17 +34,11 @@ int abs_int(int x) {
     return x < 0 ? -x : x;
 }
 
-// Reachable squares along one step: the empty ones (counted by the length
-// of the walk) and the first man met when it is an enemy.
-template <int Step> inline int ray_mobility(const Board& board, int sq, const int* value) {
-    const int to = ray_end<Step>(board, sq);
-    return (to - sq) / Step - 1 + value[board.squares[to]];
-}
-
-// The same over every step of a slider's list.
-template <int... Steps>
-inline int slider_mobility(StepPack<Steps...>, const Board& board, int sq, const int* value) {
-    return (... + ray_mobility<Steps>(board, sq, value));
+// A slider's reachable squares: the empty ones along its rays and the first
+// man met on each when it is an enemy (mobility_square_value's ones, counted
+// as bits).
+template <int Me, class Steps> inline int slider_mobility(Steps steps, const Board& board, int sq) {
+    return bit_count(slider_attacks(steps, board, sq) & ~board.men_of[Me]);
 }
 
 // A knight's target counts unless an enemy pawn guards it.
@@ -100,8 +94,7 @@ template <int Me>
 void rook_eval(const Board& board, const MaterialInfo& mat, int sq, bool seventh, int& opening,
                int& endgame) {
     constexpr int opp = Me ^ 1;
-    const int* value = mobility_square_value[Me];
-    const int mob = -7 + slider_mobility(unrolled<RookSteps>, board, sq, value);
+    const int mob = -7 + slider_mobility<Me>(unrolled<RookSteps>, board, sq);
     opening += 2 * mob - 10;
     endgame += 4 * mob - 10;
 
@@ -150,36 +143,30 @@ void side_activity(const Board& board, const MaterialInfo& mat, const PawnInfo& 
     const bool seventh_target =
         (pawn.side_flags[opp] & SecondRankPawnFlag) != 0 || relative_row(opp_king, Me) == Row8;
 
-    for (const int* p = board.piece_list[Me] + 1; *p != SquareNone; p++) {
+    // The piece list holds the king, then the pieces by kind from the queens
+    // down: a loop for each kind, in place of a choice for each piece (the
+    // list's end, square 0, holds no piece of any kind).
+    const int* p = board.piece_list[Me] + 1;
+    auto kind_at = [squares](const int* entry) { return piece_kind[squares[*entry]]; };
+    for (; kind_at(p) == KindQueen; p++) {
         const int sq = *p;
-        switch (piece_kind[squares[sq]]) {
-        case KindKnight:
-            knight_eval<Me>(squares, sq, value, op, eg, wing);
-            break;
-        case KindBishop: {
-            const int mob = -6 + slider_mobility(unrolled<BishopSteps>, board, sq, value);
-            op += 5 * mob;
-            eg += 5 * mob;
-            break;
-        }
-        case KindRook:
-            rook_eval<Me>(board, mat, sq, seventh_target && relative_row(sq, Me) == Row7, op, eg);
-            break;
-        case KindQueen: {
-            const int t = 10 - abs_int(square_column(sq) - square_column(opp_king)) -
-                          abs_int(square_row(sq) - square_row(opp_king));
-            op += t;
-            eg += t;
-            if (seventh_target && relative_row(sq, Me) == Row7) {
-                op += 10;
-                eg += 20;
-            }
-            break;
-        }
-        default:
-            break;
+        const int t = 10 - abs_int(square_column(sq) - square_column(opp_king)) -
+                      abs_int(square_row(sq) - square_row(opp_king));
+        op += t;
+        eg += t;
+        if (seventh_target && relative_row(sq, Me) == Row7) {
+            op += 10;
+            eg += 20;
         }
     }
+    for (; kind_at(p) == KindRook; p++)
+        rook_eval<Me>(board, mat, *p, seventh_target && relative_row(*p, Me) == Row7, op, eg);
+    for (; kind_at(p) == KindBishop; p++) {
+        const int mob = -6 + slider_mobility<Me>(unrolled<BishopSteps>, board, *p);
+        op += 5 * mob;
+        eg += 5 * mob;
+    }
+    for (; kind_at(p) == KindKnight; p++) knight_eval<Me>(squares, *p, value, op, eg, wing);
     opening = op;
     endgame = eg;
 }

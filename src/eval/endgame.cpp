@@ -226,19 +226,24 @@ bool material_recogniser_draw(const Board& board, int code) {
 }
 
 bool kpk_draw_test(int pawn, int king, int lone_king, bool white_to_move) {
-    int rank = rank_of(pawn);
-    if (lone_king == pawn + 16) {
+    // Steps on the board as the pawn's side sees it: a rank up, a file right.
+    constexpr int Up = forward_step(White);
+    constexpr int Right = 1;
+    const int rank = rank_of(pawn);
+    const bool king_beside = king == pawn - Right || king == pawn + Right;
+    // The lone king opposite the own king, two ranks before it.
+    const bool lone_opposite = lone_king == king + 2 * Up;
+    if (lone_king == pawn + Up) {
         if (rank <= 6) return true;
-        bool behind = king == pawn - 15 || king == pawn - 17;
+        bool behind = king == pawn - Up + Right || king == pawn - Up - Right;
         if (rank == 7 && (white_to_move ? behind : !behind)) return true;
-    } else if (lone_king == pawn + 32) {
+    } else if (lone_king == pawn + 2 * Up) {
         if (rank <= 5) return true;
-        bool beside = king == pawn - 1 || king == pawn + 1;
-        if (rank == 6 && (!white_to_move || !beside)) return true;
-    } else if (king == pawn - 1 || king == pawn + 1) {
-        if (lone_king == king + 32 && white_to_move) return true;
-    } else if (king == pawn + 15 || king == pawn + 16 || king == pawn + 17) {
-        if (rank <= 4 && lone_king == king + 32 && white_to_move) return true;
+        if (rank == 6 && (!white_to_move || !king_beside)) return true;
+    } else if (king_beside) {
+        if (lone_opposite && white_to_move) return true;
+    } else if (king == pawn + Up - Right || king == pawn + Up || king == pawn + Up + Right) {
+        if (rank <= 4 && lone_opposite && white_to_move) return true;
     }
     if (file_of(pawn) == 0) {
         if (distance(lone_king, A8) <= 1) return true;

@@ -14,8 +14,21 @@ namespace {
 
 constexpr int TempoOpening = 20;
 constexpr int TempoEndgame = 10;
-constexpr int LazyMargin1 = 359;
-constexpr int LazyMargin2 = 124;
+// The early exits: how far outside the window a score must lie to be
+// returned before the term groups still to come, as much as they may move
+// it. Before king safety, passed pawns and piece activity:
+constexpr int LazyMarginBeforeKingSafety = 359;
+// Before piece activity alone:
+constexpr int LazyMarginBeforeActivity = 124;
+
+// The fixed patterns (centipawns). A bishop on a7 or b8 (h7, g8) shut in
+// by the enemy pawn before it, and on a6 (h6), where it may still get out:
+constexpr int TrappedBishopPenalty = 100;
+constexpr int HalfTrappedBishopPenalty = 50;
+// A d- or e-pawn at home with a man in front of it and its bishop not out:
+constexpr int BlockedCentrePawnPenalty = 50;
+// A rook shut in its corner by its own king, stepped aside without castling:
+constexpr int CorneredRookPenalty = 50;
 
 constexpr int sq(int file, int rank) {
     return square_make(file, rank);
@@ -72,8 +85,14 @@ int phase_mix(int op, int eg, int phase) {
     return (op * (256 - phase) + eg * phase) / 256;
 }
 
+// The side to move's sign: +1 for White, -1 for Black (arithmetic, as the
+// side alternates from one evaluation to the next).
+int side_sign(const Board& board) {
+    return 1 - 2 * board.side;
+}
+
 int side_value(const Board& board, int v) {
-    return board.side == White ? v : -v;
+    return side_sign(board) * v;
 }
 
 // A bishop that has taken the rook pawn and is shut in by the pawn in
@@ -82,48 +101,49 @@ int side_value(const Board& board, int v) {
 void eval_patterns(const Board& board, int& op, int& eg) {
     const int* b = board.squares;
     auto at = [b](int file, int rank, int code) { return b[sq(file, rank)] == code; };
+    auto held = [b](int file, int rank) { return b[sq(file, rank)] != Empty; };
     int trapped = 0;
     // The trap squares are seldom held: one test of the occupancy skips them.
     if (board.men_of[White] & white_trap_squares) {
         if ((at(0, 6, WhiteBishop) && at(1, 5, BlackPawn)) ||
             (at(1, 7, WhiteBishop) && at(2, 6, BlackPawn)))
-            trapped -= 100;
+            trapped -= TrappedBishopPenalty;
         if ((at(7, 6, WhiteBishop) && at(6, 5, BlackPawn)) ||
             (at(6, 7, WhiteBishop) && at(5, 6, BlackPawn)))
-            trapped -= 100;
-        if (at(0, 5, WhiteBishop) && at(1, 4, BlackPawn)) trapped -= 50;
-        if (at(7, 5, WhiteBishop) && at(6, 4, BlackPawn)) trapped -= 50;
+            trapped -= TrappedBishopPenalty;
+        if (at(0, 5, WhiteBishop) && at(1, 4, BlackPawn)) trapped -= HalfTrappedBishopPenalty;
+        if (at(7, 5, WhiteBishop) && at(6, 4, BlackPawn)) trapped -= HalfTrappedBishopPenalty;
     }
     if (board.men_of[Black] & black_trap_squares) {
         if ((at(0, 1, BlackBishop) && at(1, 2, WhitePawn)) ||
             (at(1, 0, BlackBishop) && at(2, 1, WhitePawn)))
-            trapped += 100;
+            trapped += TrappedBishopPenalty;
         if ((at(7, 1, BlackBishop) && at(6, 2, WhitePawn)) ||
             (at(6, 0, BlackBishop) && at(5, 1, WhitePawn)))
-            trapped += 100;
-        if (at(0, 2, BlackBishop) && at(1, 3, WhitePawn)) trapped += 50;
-        if (at(7, 2, BlackBishop) && at(6, 3, WhitePawn)) trapped += 50;
+            trapped += TrappedBishopPenalty;
+        if (at(0, 2, BlackBishop) && at(1, 3, WhitePawn)) trapped += HalfTrappedBishopPenalty;
+        if (at(7, 2, BlackBishop) && at(6, 3, WhitePawn)) trapped += HalfTrappedBishopPenalty;
     }
     op += trapped;
     eg += trapped;
 
-    if (at(3, 1, WhitePawn) && b[D1 + 32] != Empty && at(2, 0, WhiteBishop)) op -= 50;
-    if (at(4, 1, WhitePawn) && b[E1 + 32] != Empty && at(5, 0, WhiteBishop)) op -= 50;
-    if (at(3, 6, BlackPawn) && b[D8 - 32] != Empty && at(2, 7, BlackBishop)) op += 50;
-    if (at(4, 6, BlackPawn) && b[E8 - 32] != Empty && at(5, 7, BlackBishop)) op += 50;
+    if (at(3, 1, WhitePawn) && held(3, 2) && at(2, 0, WhiteBishop)) op -= BlockedCentrePawnPenalty;
+    if (at(4, 1, WhitePawn) && held(4, 2) && at(5, 0, WhiteBishop)) op -= BlockedCentrePawnPenalty;
+    if (at(3, 6, BlackPawn) && held(3, 5) && at(2, 7, BlackBishop)) op += BlockedCentrePawnPenalty;
+    if (at(4, 6, BlackPawn) && held(4, 5) && at(5, 7, BlackBishop)) op += BlockedCentrePawnPenalty;
 
     if ((at(2, 0, WhiteKing) || at(1, 0, WhiteKing)) &&
         (at(0, 0, WhiteRook) || at(0, 1, WhiteRook) || at(1, 0, WhiteRook)))
-        op -= 50;
+        op -= CorneredRookPenalty;
     if ((at(5, 0, WhiteKing) || at(6, 0, WhiteKing)) &&
         (at(7, 0, WhiteRook) || at(7, 1, WhiteRook) || at(6, 0, WhiteRook)))
-        op -= 50;
+        op -= CorneredRookPenalty;
     if ((at(2, 7, BlackKing) || at(1, 7, BlackKing)) &&
         (at(0, 7, BlackRook) || at(0, 6, BlackRook) || at(1, 7, BlackRook)))
-        op += 50;
+        op += CorneredRookPenalty;
     if ((at(5, 7, BlackKing) || at(6, 7, BlackKing)) &&
         (at(7, 7, BlackRook) || at(7, 6, BlackRook) || at(6, 7, BlackRook)))
-        op += 50;
+        op += CorneredRookPenalty;
 }
 
 // Working draw scales of both colours (sixteenths) before the drawish
@@ -192,7 +212,7 @@ int evaluate_steps(EvalCaches& caches, const Board& board, int alpha, int beta, 
         return returned<Traced>(trace, EvalExit::DrawScales, scale, 0);
 
     // 6. Tempo.
-    const int tempo = board.side == White ? 1 : -1;
+    const int tempo = side_sign(board);
     op += tempo * TempoOpening;
     eg += tempo * TempoEndgame;
 
@@ -211,7 +231,7 @@ int evaluate_steps(EvalCaches& caches, const Board& board, int alpha, int beta, 
     bool lazy = board.piece_count[White] >= 4 && board.piece_count[Black] >= 4;
     if (lazy) {
         int v = side_value(board, phase_mix(op, eg, mat.phase));
-        if (v - LazyMargin1 > beta || v + LazyMargin1 < alpha)
+        if (v - LazyMarginBeforeKingSafety > beta || v + LazyMarginBeforeKingSafety < alpha)
             return returned<Traced>(trace, EvalExit::FirstLazyExit, scale, v);
     }
 
@@ -247,7 +267,7 @@ int evaluate_steps(EvalCaches& caches, const Board& board, int alpha, int beta, 
     // 12. Second early exit, with a narrower margin.
     if (lazy) {
         int v = side_value(board, phase_mix(op, eg, mat.phase));
-        if (v - LazyMargin2 > beta || v + LazyMargin2 < alpha)
+        if (v - LazyMarginBeforeActivity > beta || v + LazyMarginBeforeActivity < alpha)
             return returned<Traced>(trace, EvalExit::SecondLazyExit, scale, v);
     }
 

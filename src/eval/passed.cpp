@@ -57,7 +57,7 @@ void passed_eval(const Board& board, const PawnInfo& pawn, int opening[2], int e
                               pawn_escorted(board, att, sq, prom))) {
                 base = 920;
             } else if (board.squares[front] == Empty &&
-                       see_move(move_make_squares(sq, front, MoveNormal), board) >= 0) {
+                       see_at_least(move_make_squares(sq, front, MoveNormal), board, 0)) {
                 base = 180;
             }
             const int delta = base - 5 * square_distance[front - att_king] +

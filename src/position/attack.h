@@ -77,6 +77,21 @@ inline bool square_is_pinned(const Board& board, int square, int colour) {
 
 void checkers_find(const Board& board, Checkers& out);
 
+// What a searcher knows of the check at a node before looking: nothing, or
+// that there is none (the move that led there was found to give no check).
+enum class Check : bool { Unknown, None };
+
+// The checkers, scanned for only when a check is possible.
+inline void checkers_find(const Board& board, Checkers& out, Check known) {
+    if (known == Check::Unknown) {
+        checkers_find(board, out);
+        return;
+    }
+    out.count = 0;
+    out.square[0] = SquareNone;
+    out.step[0] = 0;
+}
+
 // Whether a knight, bishop, rook or queen reaches a square next to the
 // enemy king: the king-zone lists give at most two such squares per (kind,
 // difference); a slider needs the way there empty. Off-board squares hold

@@ -77,9 +77,11 @@ constexpr int WhiteKing = 129, BlackKing = 130;
 constexpr int colour_flag(int colour) {
     return colour + 1;
 }
-// A pawn's step forward: up the board for White, down for Black.
+// A pawn's step forward: up the board for White, down for Black. Arithmetic,
+// not a choice: where the colour is known only at run time it follows no
+// pattern a branch predictor could learn.
 constexpr int forward_step(int colour) {
-    return colour == White ? 16 : -16;
+    return 16 - 32 * colour;
 }
 // Rows seen from a colour's side: its first rank reads Row1, its eighth
 // Row8. For Black the rows are turned over by XOR 15 (Row1 and Row8 swap,
@@ -133,7 +135,22 @@ constexpr int HistorySize = 4096;
 
 constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-struct Board {
+// The fields that making a move or a null move saves and unmaking restores
+// whole, as one record (UndoInfo::state); the rest of the board is changed
+// and changed back square by square.
+struct BoardState {
+    int side;
+    int castle_flags;
+    int en_passant_square;
+    int halfmove_clock;
+    int opening_psq;
+    int endgame_psq;
+    HashKey key;
+    HashKey pawn_key;
+    HashKey material_key;
+};
+
+struct Board : BoardState {
     uint64_t men_of[2];    // [colour]: a bit per man, by 64-square index (a1 = bit 0)
     uint64_t occupied;     // both colours' bits, kept since every line read takes them
     int squares[256];      // Empty, Edge or a piece code
@@ -145,16 +162,7 @@ struct Board {
     int total_count;
     int piece12_count[Piece12Count];
     int pawn_file_bits[2][16]; // [colour][column]: bit r-1 for a pawn on relative rank r
-    int side;
-    int castle_flags;
-    int en_passant_square;
-    int halfmove_clock;
     int history_count;
-    int opening_psq;
-    int endgame_psq;
-    HashKey key;
-    HashKey pawn_key;
-    HashKey material_key;
     HashKey key_history[HistorySize];
 };
 

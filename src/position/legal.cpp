@@ -93,6 +93,36 @@ bool move_gives_check(Move m, Board& board) {
            line_step[king - to] != t;
 }
 
+namespace {
+
+// The moves from from64 to the squares of targets, which lie along step:
+// nearest first, as a walk along the ray meets them.
+template <int Step> inline void add_moves_along(MoveList& list, int from64, uint64_t targets) {
+    while (targets != 0) {
+        const int to64 = Step > 0 ? std::countr_zero(targets) : 63 - std::countl_zero(targets);
+        targets ^= uint64_t(1) << to64;
+        movelist_add(list, move_make64(from64, to64));
+    }
+}
+
+// A slider's quiet moves onto the squares of checking, ray by ray in the
+// order of its steps.
+template <int... Steps>
+inline void slider_moves_onto(StepPack<Steps...>, MoveList& list, const Board& board, int from,
+                              uint64_t checking) {
+    const int from64 = square_to64(from);
+    (add_moves_along<Steps>(list, from64, ray_empty_squares<Steps>(board, from) & checking), ...);
+}
+
+// The empty squares from which a bishop (diagonal) or a rook (straight)
+// would attack the king on square: along each line up to the first man.
+template <int... Steps>
+inline uint64_t lines_to(StepPack<Steps...>, const Board& board, int square) {
+    return (... | ray_empty_squares<Steps>(board, square));
+}
+
+} // namespace
+
 void push_if_check(MoveList& list, Move m, Board& board) {
     if (made_move_checks(m, board)) movelist_add(list, m);
 }
@@ -142,24 +172,34 @@ void generate_quiet_checks(MoveList& list, Board& board) {
         }
     }
 
-    // 3. Direct checks by pieces that are not candidates.
+    // 3. Direct checks by pieces that are not candidates: the moves onto the
+    // empty squares that see the king, ray by ray, nearest first (a knight's
+    // jumps in the order of its steps, which is the order of the squares).
+    const int king64 = square_to64(king);
+    const uint64_t diagonal = lines_to(unrolled<BishopSteps>, board, king);
+    const uint64_t straight = lines_to(unrolled<RookSteps>, board, king);
+    const uint64_t knight_checks = ray_tables.reach[KindKnight][king64] & ~board.occupied;
     for (const int* p = board.piece_list[me] + 1; *p != SquareNone; p++) {
         int from = *p;
         bool candidate = false;
         for (int i = 0; i < candidate_count; i++) candidate |= candidates[i] == from;
         if (candidate) continue;
-        int code = sq[from];
-        if (piece_is_slider(code)) {
-            for (const int* s = piece_directions[code]; *s != 0; s++)
-                for (int to = from + *s; sq[to] == Empty; to += *s)
-                    if ((code & attack_kinds[king - to]) != 0 && ray_is_clear(board, to, king))
-                        movelist_add(list, move_make_squares(from, to, MoveNormal));
-        } else if (code & KnightFlag) {
-            for (const int* s = piece_directions[code]; *s != 0; s++) {
-                int to = from + *s;
-                if (sq[to] == Empty && (code & attack_kinds[king - to]) != 0)
-                    movelist_add(list, move_make_squares(from, to, MoveNormal));
-            }
+        switch (piece_kind[sq[from]]) {
+        case KindQueen:
+            slider_moves_onto(unrolled<QueenSteps>, list, board, from, diagonal | straight);
+            break;
+        case KindRook:
+            slider_moves_onto(unrolled<RookSteps>, list, board, from, straight);
+            break;
+        case KindBishop:
+            slider_moves_onto(unrolled<BishopSteps>, list, board, from, diagonal);
+            break;
+        case KindKnight:
+            add_moves_along<1>(list, square_to64(from),
+                               ray_tables.reach[KindKnight][square_to64(from)] & knight_checks);
+            break;
+        default:
+            break;
         }
     }
 

@@ -130,15 +130,7 @@ void move_make(Board& board, Move m, UndoInfo& undo) {
     int piece = board.squares[from];
 
     undo.taken = false;
-    undo.side = me;
-    undo.castle_flags = board.castle_flags;
-    undo.en_passant_square = board.en_passant_square;
-    undo.halfmove_clock = board.halfmove_clock;
-    undo.opening_psq = board.opening_psq;
-    undo.endgame_psq = board.endgame_psq;
-    undo.key = board.key;
-    undo.pawn_key = board.pawn_key;
-    undo.material_key = board.material_key;
+    undo.state = board;
 
     assert(board.history_count < HistorySize);
     board.key_history[board.history_count++] = board.key;
@@ -196,7 +188,7 @@ void move_make(Board& board, Move m, UndoInfo& undo) {
 }
 
 void move_unmake(Board& board, Move m, const UndoInfo& undo) {
-    int me = undo.side;
+    int me = undo.state.side;
     int from = move_from(m);
     int to = move_to(m);
     int piece = board.squares[to];
@@ -214,24 +206,13 @@ void move_unmake(Board& board, Move m, const UndoInfo& undo) {
     }
     if (undo.taken) put_man<false>(board, undo.taken_square, undo.taken_piece, undo.taken_pos);
 
-    board.side = undo.side;
-    board.castle_flags = undo.castle_flags;
-    board.en_passant_square = undo.en_passant_square;
-    board.halfmove_clock = undo.halfmove_clock;
-    board.opening_psq = undo.opening_psq;
-    board.endgame_psq = undo.endgame_psq;
-    board.key = undo.key;
-    board.pawn_key = undo.pawn_key;
-    board.material_key = undo.material_key;
+    static_cast<BoardState&>(board) = undo.state;
     board.history_count--;
     assert(board_is_ok(board));
 }
 
 void null_move_make(Board& board, UndoInfo& undo) {
-    undo.side = board.side;
-    undo.en_passant_square = board.en_passant_square;
-    undo.halfmove_clock = board.halfmove_clock;
-    undo.key = board.key;
+    undo.state = board;
 
     assert(board.history_count < HistorySize);
     board.key_history[board.history_count++] = board.key;
@@ -247,10 +228,7 @@ void null_move_make(Board& board, UndoInfo& undo) {
 }
 
 void null_move_unmake(Board& board, const UndoInfo& undo) {
-    board.side = undo.side;
-    board.en_passant_square = undo.en_passant_square;
-    board.halfmove_clock = undo.halfmove_clock;
-    board.key = undo.key;
+    static_cast<BoardState&>(board) = undo.state;
     board.history_count--;
     assert(board_is_ok(board));
 }

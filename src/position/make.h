@@ -11,15 +11,7 @@ struct UndoInfo {
     int taken_piece;
     int taken_pos;
     int pawn_pos;
-    int side;
-    int castle_flags;
-    int en_passant_square;
-    int halfmove_clock;
-    int opening_psq;
-    int endgame_psq;
-    HashKey key;
-    HashKey pawn_key;
-    HashKey material_key;
+    BoardState state; // the board's before the move
 };
 
 void move_make(Board& board, Move m, UndoInfo& undo);

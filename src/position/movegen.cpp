@@ -167,36 +167,39 @@ inline void jumps_valued(StepPack<Steps...>, ValuedCursor& out, const int* squar
     (jump_capture_valued<Steps>(out, squares, from, base, bias, enemy_flag), ...);
 }
 
-void piece_captures_valued(ValuedCursor& out, const Board& board, int enemy_flag) {
+// The captures of one piece of the given kind.
+template <int Kind>
+inline void piece_kind_captures(ValuedCursor& out, const Board& board, int from, int enemy_flag) {
+    // No enemy where the piece could go on an empty board: no capture.
+    if ((ray_tables.reach[Kind][square_to64(from)] & board.men_of[board.side ^ 1]) == 0) return;
+    const int base = (mailbox_to64[from] << 6) | MoveNormal;
+    constexpr int bias = capture_order_value(0, Kind);
     const int* squares = board.squares;
-    const uint64_t enemies = board.men_of[board.side ^ 1];
-    for (const int* p = board.piece_list[board.side]; *p != SquareNone; p++) {
-        const int from = *p;
-        const int kind = piece_kind[squares[from]];
-        // No enemy where the piece could go on an empty board: no capture.
-        if ((ray_tables.reach[kind][square_to64(from)] & enemies) == 0) continue;
-        const int base = (mailbox_to64[from] << 6) | MoveNormal;
-        const int bias = capture_order_value(0, kind);
-        switch (kind) {
-        case KindKnight:
-            jumps_valued(unrolled<KnightSteps>, out, squares, from, base, bias, enemy_flag);
-            break;
-        case KindBishop:
-            rays_valued(unrolled<BishopSteps>, out, board, from, base, bias, enemy_flag);
-            break;
-        case KindRook:
-            rays_valued(unrolled<RookSteps>, out, board, from, base, bias, enemy_flag);
-            break;
-        case KindQueen:
-            rays_valued(unrolled<QueenSteps>, out, board, from, base, bias, enemy_flag);
-            break;
-        case KindKing:
-            jumps_valued(unrolled<KingSteps>, out, squares, from, base, bias, enemy_flag);
-            break;
-        default:
-            break;
-        }
-    }
+    if constexpr (Kind == KindKing)
+        jumps_valued(unrolled<KingSteps>, out, squares, from, base, bias, enemy_flag);
+    else if constexpr (Kind == KindQueen)
+        rays_valued(unrolled<QueenSteps>, out, board, from, base, bias, enemy_flag);
+    else if constexpr (Kind == KindRook)
+        rays_valued(unrolled<RookSteps>, out, board, from, base, bias, enemy_flag);
+    else if constexpr (Kind == KindBishop)
+        rays_valued(unrolled<BishopSteps>, out, board, from, base, bias, enemy_flag);
+    else
+        jumps_valued(unrolled<KnightSteps>, out, squares, from, base, bias, enemy_flag);
+}
+
+// The piece list holds the king, then the pieces by kind from the queens
+// down: a loop for each kind, each with its own tests (square 0, the list's
+// end, holds no piece of any kind).
+void piece_captures_valued(ValuedCursor& out, const Board& board, int enemy_flag) {
+    const int* p = board.piece_list[board.side];
+    auto kind_at = [&board](const int* entry) { return piece_kind[board.squares[*entry]]; };
+    piece_kind_captures<KindKing>(out, board, *p++, enemy_flag);
+    for (; kind_at(p) == KindQueen; p++) piece_kind_captures<KindQueen>(out, board, *p, enemy_flag);
+    for (; kind_at(p) == KindRook; p++) piece_kind_captures<KindRook>(out, board, *p, enemy_flag);
+    for (; kind_at(p) == KindBishop; p++)
+        piece_kind_captures<KindBishop>(out, board, *p, enemy_flag);
+    for (; kind_at(p) == KindKnight; p++)
+        piece_kind_captures<KindKnight>(out, board, *p, enemy_flag);
 }
 
 inline void put_promotions_valued(ValuedCursor& out, int base, int value_of_capture) {
@@ -283,6 +286,31 @@ void movelist_sort(MoveList& list) {
         list.move[j] = move;
         list.value[j] = value;
     }
+}
+
+void movelist_sort_above(MoveList& list, int floor) {
+    uint16_t at_floor[MoveListCapacity];
+    const int size = list.size;
+    int kept = 0, low = 0;
+    // Both places are written and one count moves on: which moves are at the
+    // floor follows no pattern.
+    for (int i = 0; i < size; i++) {
+        const uint16_t move = list.move[i];
+        const int16_t value = list.value[i];
+        const bool floored = value == floor;
+        list.move[kept] = move;
+        list.value[kept] = value;
+        at_floor[low] = move;
+        kept += !floored;
+        low += floored;
+    }
+    list.size = kept;
+    movelist_sort(list);
+    for (int i = 0; i < low; i++) {
+        list.move[kept + i] = at_floor[i];
+        list.value[kept + i] = int16_t(floor);
+    }
+    list.size = size;
 }
 
 int move_sort_key(Move m) {

@@ -22,6 +22,9 @@ inline void movelist_add(MoveList& list, Move m) {
 }
 bool movelist_contains(const MoveList& list, Move m);
 void movelist_sort(MoveList& list);
+// The same order for a list whose values are none below floor: the moves
+// valued floor are only set aside and put back last.
+void movelist_sort_above(MoveList& list, int floor);
 int move_sort_key(Move m);
 void movelist_set_order_values(MoveList& list);
 
@@ -29,7 +32,7 @@ void movelist_set_order_values(MoveList& list);
 // least valuable attacker; a promotion without capture by its piece
 // (knight -4 .. queen -1); en passant as a pawn taking a pawn.
 constexpr int EnPassantCaptureValue = 5;
-inline int capture_order_value(int captured_kind, int mover_kind) {
+constexpr int capture_order_value(int captured_kind, int mover_kind) {
     return 6 * captured_kind - mover_kind + 5;
 }
 inline int promotion_order_value(Move m) {

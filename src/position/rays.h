@@ -9,6 +9,20 @@
 
 #include "position/board.h"
 
+// The number of bits set. The portable x86 targets have no instruction for
+// it, and std::popcount there calls a library routine: the bit-parallel sum
+// inline is quicker.
+inline int bit_count(uint64_t bits) {
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(__POPCNT__)
+    bits -= (bits >> 1) & 0x5555555555555555u;
+    bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return int((bits * 0x0101010101010101u) >> 56);
+#else
+    return std::popcount(bits);
+#endif
+}
+
 // A square's bit in the occupancy words.
 constexpr uint64_t square_bit(int sq) {
     return uint64_t(1) << square_to64(sq);
@@ -79,6 +93,30 @@ template <int Step> inline int ray_end(const Board& board, int sq) {
 
 inline int ray_end(const Board& board, int sq, int step) {
     return ray_end_at(board, sq, ray_tables.index[step + 33], step > 0);
+}
+
+// The squares a slider on sq reaches along step (sq excluded): the empty
+// ones and the first man, if there is one before the edge. The guard bit
+// stands for no man: no square lies past it.
+template <int Step> inline uint64_t ray_attacks(const Board& board, int sq) {
+    constexpr int d = ray_index(Step);
+    static_assert(d != RayNone);
+    const uint64_t ray = ray_tables.beyond[d][square_to64(sq)];
+    const uint64_t men = ray & board.occupied;
+    const int first = Step > 0 ? std::countr_zero(men | uint64_t(1) << 63)
+                               : 63 - std::countl_zero(men | uint64_t(1));
+    return ray & ~ray_tables.beyond[d][first];
+}
+
+// The empty squares along step from sq, up to the first man or the edge.
+template <int Step> inline uint64_t ray_empty_squares(const Board& board, int sq) {
+    return ray_attacks<Step>(board, sq) & ~board.occupied;
+}
+
+// The squares a slider on sq reaches along all of its steps.
+template <int... Steps>
+inline uint64_t slider_attacks(StepPack<Steps...>, const Board& board, int sq) {
+    return (... | ray_attacks<Steps>(board, sq));
 }
 
 // Whether every square strictly between from and to is empty, to lying

@@ -111,3 +111,25 @@ int see_move(Move m, const Board& board) {
     }
     return gain - see_exchange(lists, board, opp, to, on);
 }
+
+// Off the last ranks, where no promotion adds to a capture, the exchange lies
+// between bounds known from the first capture alone: the opponent's reply
+// costs the mover at most its own worth, and when a pawn makes that reply
+// the mover's side gains back at most the pawn.
+bool see_at_least(Move m, const Board& board, int threshold) {
+    const int from = move_from(m), to = move_to(m);
+    if (!back_rank[to]) {
+        const int piece = board.squares[from];
+        const int opp = piece_colour(piece) ^ 1;
+        int gain = piece_value[board.squares[to]];
+        if (move_takes_en_passant(m)) gain += PawnValue;
+        const int lost = gain - piece_value[piece]; // the mover taken for nothing back
+        if (lost >= threshold) return true;
+        const int behind = to - forward_step(opp);
+        const int pawn = pawn_of_colour[opp];
+        if ((board.squares[behind + 1] == pawn || board.squares[behind - 1] == pawn) &&
+            lost + PawnValue < threshold)
+            return false;
+    }
+    return see_move(m, board) >= threshold;
+}

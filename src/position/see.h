@@ -12,6 +12,9 @@ struct SeeLists {
 };
 
 int see_move(Move m, const Board& board);
+// Whether see_move(m, board) >= threshold, mostly answered without the
+// exchange.
+bool see_at_least(Move m, const Board& board, int threshold);
 void see_add(SeeLists& lists, const Board& board, int square);
 void see_attackers(SeeLists& lists, const Board& board, int target, int colour);
 int see_exchange(SeeLists& lists, const Board& board, int colour, int target, int value);

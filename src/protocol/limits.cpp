@@ -2,6 +2,7 @@
 // turned into a soft and a hard time limit.
 #include "protocol/limits.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -131,13 +132,6 @@ constexpr double ClockSoftShare = 0.2;
 // this many seconds, or half the time when it is shorter.
 constexpr double MoveTimeMargin = 0.050;
 
-double min_of(double a, double b) {
-    return a < b ? a : b;
-}
-double max_of(double a, double b) {
-    return a > b ? a : b;
-}
-
 // The clock formula: soft and hard limits from the own remaining time and
 // increment, both in seconds.
 void clock_limits(SearchLimits& limits, double own_time, double increment, int movestogo) {
@@ -150,20 +144,20 @@ void clock_limits(SearchLimits& limits, double own_time, double increment, int m
     double increment_share = increment * (moves - 1) / moves;
     // One move's share: of the spendable time (more when pondering) and of
     // the increments, at most the whole spendable time.
-    double even_share = min_of(factor * spendable / moves + increment_share, spendable);
+    double even_share = std::min(factor * spendable / moves + increment_share, spendable);
     // The time and the increments to come, and the base taken from them.
     double to_control = spendable + moves * increment_share;
     double base =
         moves > ClockBaseFewMoves ? ClockBaseShare * to_control : to_control / (moves + 1);
     // The most the hard limit may be: the base, or the move's share when
     // that is more, but never above the spendable time.
-    double ceiling = min_of(max_of(base, even_share), spendable);
+    double ceiling = std::min(std::max(base, even_share), spendable);
     double hard = moves > ClockHardFewMoves
-                      ? min_of(increment_share + ClockHardShare * spendable, ceiling)
-                      : min_of(increment_share + spendable / (moves + 1), ceiling);
+                      ? std::min(increment_share + ClockHardShare * spendable, ceiling)
+                      : std::min(increment_share + spendable / (moves + 1), ceiling);
     limits.time_limited = true;
     limits.hard_time = hard;
-    limits.soft_time = min_of(even_share, ClockSoftShare * hard);
+    limits.soft_time = std::min(even_share, ClockSoftShare * hard);
 }
 
 // Every argument absent.
@@ -181,8 +175,8 @@ GoArguments go_arguments_none() {
 
 // The limit of both the soft and the hard time for "movetime" seconds.
 double movetime_limit(double movetime) {
-    double margin = min_of(MoveTimeMargin, 0.5 * movetime);
-    return max_of(movetime - margin, 0.0);
+    double margin = std::min(MoveTimeMargin, 0.5 * movetime);
+    return std::max(movetime - margin, 0.0);
 }
 
 // The limits from the arguments for the given side to move.
@@ -193,7 +187,7 @@ SearchLimits parse_go_limits(const GoArguments& args, int side) {
         limits.depth_limit = args.depth;
     } else if (args.mate >= 0) {
         limits.depth_limited = true;
-        limits.depth_limit = int(min_of(2.0 * args.mate - 1.0, double(INT_MAX)));
+        limits.depth_limit = int(std::min(2.0 * args.mate - 1.0, double(INT_MAX)));
     }
 
     double own_time = side == White ? args.wtime : args.btime;

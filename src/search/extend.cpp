@@ -38,8 +38,9 @@ bool simplifies(const Board& board) {
 // depth - 1. The first matching rule decides; child_capture_flag is set only
 // by the capture rule, so two capture extensions never follow each other.
 int search_new_depth(int depth, Move m, Board& board, bool single_reply, bool pv_node,
-                     int capture_flag, int& child_capture_flag) {
+                     int capture_flag, int& child_capture_flag, Check& child_check) {
     child_capture_flag = 0;
+    child_check = Check::Unknown;
     int from = move_from(m);
     int to = move_to(m);
     int taken = board.squares[to]; // empty for en passant and castling
@@ -47,12 +48,13 @@ int search_new_depth(int depth, Move m, Board& board, bool single_reply, bool pv
     if (pv_node && taken != Empty && !piece_is_pawn(taken) && simplifies(board)) return depth;
     if (single_reply) return depth;
     if (move_gives_check(m, board)) {
-        if (depth > 1 && !pv_node && see_move(m, board) < ExtensionSeeLimit) return depth - 1;
+        if (depth > 1 && !pv_node && !see_at_least(m, board, ExtensionSeeLimit)) return depth - 1;
         return depth;
     }
+    child_check = Check::None;
     if (!pv_node) return depth - 1;
     if (piece_is_pawn(board.squares[from]) && pawn_passed_on(board, to, board.side)) return depth;
-    if (taken != Empty && capture_flag == 0 && see_move(m, board) >= ExtensionSeeLimit) {
+    if (taken != Empty && capture_flag == 0 && see_at_least(m, board, ExtensionSeeLimit)) {
         child_capture_flag = 1;
         return depth;
     }

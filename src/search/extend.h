@@ -1,10 +1,13 @@
 // One-ply extensions of the moves about to be searched.
 #pragma once
 
+#include "position/attack.h"
 #include "position/move.h"
 
+// The child's remaining depth after m. child_check is Check::None when the
+// rules found that m gives no check, which spares the child its own test.
 int search_new_depth(int depth, Move m, Board& board, bool single_reply, bool pv_node,
-                     int capture_flag, int& child_capture_flag);
+                     int capture_flag, int& child_capture_flag, Check& child_check);
 
 // True when a pawn of the given colour standing on the square would be
 // passed: no pawn of either colour ahead of it on its column and no enemy

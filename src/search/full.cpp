@@ -86,12 +86,15 @@ int null_verify(ThreadContext& tc, const Checkers& checkers, int alpha, int beta
     int a = alpha;
     while (Move m = sort_next(tc, sort)) {
         int child_flag;
-        int new_depth = search_new_depth(depth, m, board, false, false, capture_flag, child_flag);
+        Check child_check;
+        int new_depth =
+            search_new_depth(depth, m, board, false, false, capture_flag, child_flag, child_check);
         UndoInfo undo;
         move_make(board, m, undo);
         if (new_depth > 0) trans_prefetch(board.key);
         eval_caches_prefetch(tc.eval, board);
-        int v = -search_full(tc, -beta, -a, new_depth, height + 1, child_pv, NodeNonPV, child_flag);
+        int v = -search_full(tc, -beta, -a, new_depth, height + 1, child_pv, NodeNonPV, child_flag,
+                             child_check);
         move_unmake(board, m, undo);
         if (v > best) {
             best = v;
@@ -147,15 +150,15 @@ bool null_move_allowed(const Board& board, int node_type, bool in_check, int bet
            board.piece_count[board.side] >= 2;
 }
 
-// Futility may prune a move that is not extended, at a non-PV node not in
-// check of depth FutilityDepth or less whose alpha is no mate bound, when
-// pruning is on and the move is a quiet one that has failed before (history
-// ratio below the maximum; the picker gives every other move the maximum).
-bool futility_applies(bool extended, bool in_check, int depth, int node_type, int alpha, int ratio,
-                      const SearchParams& params) {
-    return !extended && !in_check && params.futility_enabled && depth <= FutilityDepth &&
-           node_type != NodePV && ratio < HistoryMax && alpha >= -ValueMateBound &&
-           alpha <= ValueMateBound;
+// Futility may prune a move at a non-PV node not in check of depth
+// FutilityDepth or less whose alpha is no mate bound, when pruning is on and
+// the move is a quiet one that has failed before (history ratio below the
+// maximum; the picker gives every other move the maximum), unless the move
+// is extended.
+bool futility_may_apply(bool in_check, int depth, int node_type, int alpha, int ratio,
+                        const SearchParams& params) {
+    return !in_check && params.futility_enabled && depth <= FutilityDepth && node_type != NodePV &&
+           ratio < HistoryMax && alpha >= -ValueMateBound && alpha <= ValueMateBound;
 }
 
 } // namespace
@@ -177,7 +180,7 @@ bool move_is_reduced(const Board& board, Move m, bool extended, bool in_check, i
 // Fail-soft value of the position for the side to move within (alpha,
 // beta). At a PV node pv receives the principal variation, ended by 0.
 int search_full(ThreadContext& tc, int alpha, int beta, int depth, int height, uint16_t* pv,
-                int node_type, int capture_flag) {
+                int node_type, int capture_flag, Check check) {
     Board& board = tc.board;
     const bool pv_node = node_type == NodePV;
 
@@ -186,7 +189,7 @@ int search_full(ThreadContext& tc, int alpha, int beta, int depth, int height, u
     if (depth <= 0) {
         pv[0] = MoveNone;
         tc.horizon_check_limit = pv_node ? QsChecksBelowPV : QsChecksBelowNonPV;
-        return search_qs(tc, alpha, beta, 0, height, tc.horizon_check_limit);
+        return search_qs(tc, alpha, beta, 0, height, tc.horizon_check_limit, check);
     }
 
     // 2. Node entry.
@@ -237,7 +240,7 @@ int search_full(ThreadContext& tc, int alpha, int beta, int depth, int height, u
 
     // 7. Check.
     Checkers checkers;
-    checkers_find(board, checkers);
+    checkers_find(board, checkers, check);
     const bool in_check = checkers.count > 0;
 
     uint16_t child_pv[MaxHeight];
@@ -250,7 +253,8 @@ int search_full(ThreadContext& tc, int alpha, int beta, int depth, int height, u
         if (!pv_node && !in_check) {
             static_eval = evaluate(tc.eval, board, alpha, beta);
             if (static_eval < beta - RazorMargin) {
-                int v = search_qs(tc, alpha, beta, 0, height, tc.horizon_check_limit, static_eval);
+                int v = search_qs(tc, alpha, beta, 0, height, tc.horizon_check_limit, Check::None,
+                                  static_eval);
                 if (v < beta) return v;
             }
         }
@@ -261,10 +265,10 @@ int search_full(ThreadContext& tc, int alpha, int beta, int depth, int height, u
             null_move_make(board, undo);
             const int null_depth = depth - NullMoveCut;
             if (null_depth >= 1) trans_prefetch(board.key);
-            int v = null_depth >= 1
-                        ? -search_full(tc, -beta, -beta + 1, null_depth, height + 1, child_pv,
-                                       NodeNonPV, 0)
-                        : -search_qs(tc, -beta, -beta + 1, 0, height + 1, tc.horizon_check_limit);
+            int v = null_depth >= 1 ? -search_full(tc, -beta, -beta + 1, null_depth, height + 1,
+                                                   child_pv, NodeNonPV, 0, Check::None)
+                                    : -search_qs(tc, -beta, -beta + 1, 0, height + 1,
+                                                 tc.horizon_check_limit, Check::None);
             null_move_unmake(board, undo);
             if (v >= beta) {
                 if (depth < NullVerifyDepth) {
@@ -288,10 +292,10 @@ int search_full(ThreadContext& tc, int alpha, int beta, int depth, int height, u
         // 9.3 Internal iterative deepening finds a first move for a PV node.
         if (pv_node && depth >= IidDepth && tt_move == MoveNone) {
             int v = search_full(tc, alpha, beta, depth - IidCut, height, child_pv, NodePV,
-                                capture_flag);
+                                capture_flag, check);
             if (v <= alpha)
                 search_full(tc, -ValueMate, beta, depth - IidCut, height, child_pv, NodePV,
-                            capture_flag);
+                            capture_flag, check);
             tt_move = child_pv[0];
         }
     }
@@ -315,17 +319,20 @@ int search_full(ThreadContext& tc, int alpha, int beta, int depth, int height, u
         const int ratio = sort.ratio;
         // Every child of a node at depth 2 or more that is not pruned
         // probes the table: load its cluster while the move is weighed and
-        // made.
-        if (depth >= 2) trans_prefetch(key_after(board, m));
+        // made, or once futility has spared a move it may prune.
+        const bool may_prune =
+            futility_may_apply(in_check, depth, node_type, running_alpha, ratio, params);
+        if (depth >= 2 && !may_prune) trans_prefetch(key_after(board, m));
 
         // 11.1 Extension.
         int child_flag;
-        const int new_depth =
-            search_new_depth(depth, m, board, single_reply, pv_node, capture_flag, child_flag);
+        Check child_check;
+        const int new_depth = search_new_depth(depth, m, board, single_reply, pv_node, capture_flag,
+                                               child_flag, child_check);
         const bool extended = new_depth >= depth;
 
         // 11.2 Futility pruning of quiet moves that have failed before.
-        if (futility_applies(extended, in_check, depth, node_type, running_alpha, ratio, params)) {
+        if (may_prune && !extended) {
             if (futility_base == FutilityUnset) {
                 const int e = static_eval != ValueNone && running_alpha == alpha
                                   ? static_eval
@@ -338,6 +345,7 @@ int search_full(ThreadContext& tc, int alpha, int beta, int depth, int height, u
                 continue;
             }
         }
+        if (depth >= 2 && may_prune) trans_prefetch(key_after(board, m));
 
         // 11.3 Late-move reduction by one ply.
         const bool reduced =
@@ -353,17 +361,17 @@ int search_full(ThreadContext& tc, int alpha, int beta, int depth, int height, u
         int v;
         if (best == ValueNone || !pv_node) {
             v = -search_full(tc, -beta, -running_alpha, d, height + 1, child_pv, node_type,
-                             child_flag);
+                             child_flag, child_check);
         } else {
             v = -search_full(tc, -running_alpha - 1, -running_alpha, d, height + 1, child_pv,
-                             NodeNonPV, child_flag);
+                             NodeNonPV, child_flag, child_check);
             if (v > running_alpha)
                 v = -search_full(tc, -beta, -running_alpha, d, height + 1, child_pv, NodePV,
-                                 child_flag);
+                                 child_flag, child_check);
         }
         if (reduced && v >= beta)
             v = -search_full(tc, -beta, -running_alpha, new_depth, height + 1, child_pv, node_type,
-                             child_flag);
+                             child_flag, child_check);
         move_unmake(board, m, undo);
         movelist_add(played, m);
 

@@ -1,6 +1,7 @@
 // The principal-variation search below the root.
 #pragma once
 
+#include "position/attack.h"
 #include "position/move.h"
 #include "search/params.h"
 #include "search/search.h"
@@ -10,9 +11,10 @@ constexpr int NodeNonPV = 1;
 
 struct ThreadContext;
 
-// Searches the thread's working board.
+// Searches the thread's working board; check tells what the caller knows of
+// its check.
 int search_full(ThreadContext& tc, int alpha, int beta, int depth, int height, uint16_t* pv,
-                int node_type, int capture_flag);
+                int node_type, int capture_flag, Check check);
 int futility_gain(Move m, const Board& board);
 
 // The late-move reduction rule for the move about to be searched, after

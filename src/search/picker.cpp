@@ -11,6 +11,7 @@
 #include "position/make.h"
 #include "position/piece_values.h"
 #include "position/see.h"
+#include "search/delta.h"
 #include "search/thread.h"
 
 namespace {
@@ -120,7 +121,8 @@ bool stage_prepare(ThreadContext& tc, SortState& s) {
             for (int i = 0; i < list.size; i++)
                 list.value[i] = int16_t(history[history_index(list.move[i], board)] + QuietBase);
         }
-        movelist_sort(list);
+        // Many quiet moves have no history yet: they keep their order last.
+        movelist_sort_above(list, QuietBase);
         s.filter = FilterQuiets;
         return true;
     }
@@ -155,10 +157,10 @@ bool capture_is_good(Move m, const Board& board) {
     if (move_takes_en_passant(m)) return true;
     if (move_promotes(m)) {
         if (move_underpromotes(m)) return false;
-        return board.squares[move_to(m)] != Empty || see_move(m, board) >= 0;
+        return board.squares[move_to(m)] != Empty || see_at_least(m, board, 0);
     }
     return piece_value[board.squares[move_to(m)]] >= piece_value[board.squares[move_from(m)]] ||
-           see_move(m, board) >= 0;
+           see_at_least(m, board, 0);
 }
 
 // One ordering value for every kind of move (evasions, root moves): TT move,
@@ -217,6 +219,7 @@ void sort_init_qs(SortState& state, Board& board, const Checkers& checkers, bool
     state.ratio = HistoryMax;
     state.board = &board;
     state.checkers = &checkers;
+    state.delta = false;
     state.list.size = 0;
     state.filter = 0;
     state.stage_pos = checkers.count > 0 ? StagesQsInCheck : checks ? StagesQsWithChecks : StagesQs;
@@ -259,10 +262,12 @@ Move sort_next(ThreadContext& tc, SortState& state) {
                 }
                 break;
             case FilterQsCaptures:
+                if (state.delta && delta_drops(m, board, state.delta_base, state.delta_floor))
+                    break;
                 if (capture_is_good(m, board) && pseudo_move_is_legal(m, board)) return m;
                 break;
             case FilterQsChecks:
-                if (see_move(m, board) >= 0 && pseudo_move_is_legal(m, board)) return m;
+                if (see_at_least(m, board, 0) && pseudo_move_is_legal(m, board)) return m;
                 break;
             }
         }

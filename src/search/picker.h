@@ -16,6 +16,13 @@ struct SortState {
     int ratio;
     Board* board;
     const Checkers* checkers;
+    // Quiescence with delta pruning: a capture that delta pruning would drop
+    // without raising the node's best value (its estimate from delta_base at
+    // or below delta_floor, the best so far) is skipped before its exchange
+    // and legality tests.
+    bool delta;
+    int delta_base;
+    int delta_floor;
     MoveList list;
     MoveList bad;
 };
@@ -31,6 +38,14 @@ void sort_init(ThreadContext& tc, SortState& state, const Checkers& checkers, in
 // captures that do not lose material, followed by the quiet checks that do
 // not lose it when checks is set.
 void sort_init_qs(SortState& state, Board& board, const Checkers& checkers, bool checks);
+// Turns on the early delta test of a quiescence node not in check at a null
+// window, from the estimate's base and the node's best value; the node keeps
+// delta_floor at its best value.
+inline void sort_delta_floor(SortState& state, int base, int best) {
+    state.delta = true;
+    state.delta_base = base;
+    state.delta_floor = best;
+}
 // The next legal move of the node, 0 when there is none; leaves the move's
 // history ratio in state.ratio.
 Move sort_next(ThreadContext& tc, SortState& state);

@@ -7,16 +7,11 @@
 #include "position/legal.h"
 #include "position/make.h"
 #include "position/piece_values.h"
+#include "search/delta.h"
 #include "search/node.h"
 #include "search/picker.h"
 
 namespace {
-
-// Delta pruning: a capture is skipped when the evaluation, DeltaMargin
-// and the captured man's value stay at or below alpha (a pawn taken en
-// passant counts EnPassantGain).
-constexpr int DeltaMargin = 50;
-constexpr int EnPassantGain = 100;
 
 bool is_corner(int square) {
     return square == A1 || square == H1 || square == A8 || square == H8;
@@ -41,21 +36,8 @@ bool cornered_king_can_move(const Board& board) {
 // the captured man leaves the move below alpha. The estimate is folded into
 // best.
 bool delta_prune(Move m, Board& board, int base, int alpha, int& best) {
-    int me = board.side;
-    int to = move_to(m);
-    int from_code = board.squares[move_from(m)];
-    int to_row = relative_row(to, me);
-    if (piece_is_pawn(from_code) && to_row >= Row7) return false;
-    int taken = move_captured_code(m, board);
-    if (piece_kind[taken] == KindQueen && taken != Empty) return false;
-    if (piece_is_pawn(taken) && to_row <= Row2) return false;
-    int estimate = base;
-    if (move_takes_en_passant(m))
-        estimate += EnPassantGain;
-    else if (taken != Empty)
-        estimate += piece_value[taken];
-    if (estimate > alpha) return false;
-    if (move_gives_check(m, board)) return false;
+    const int estimate = delta_estimate(m, board, base);
+    if (estimate > alpha || move_gives_check(m, board)) return false;
     if (estimate > best) best = estimate;
     return true;
 }
@@ -66,7 +48,7 @@ bool delta_prune(Move m, Board& board, int base, int alpha, int& best) {
 // 0 on entry from the full search and falls by one per ply; in check it
 // rises by one. Quiet checks are tried while depth >= check_limit.
 int search_qs(ThreadContext& tc, int alpha, int beta, int depth, int height, int check_limit,
-              int known_eval) {
+              Check check, int known_eval) {
     Board& board = tc.board;
     const int window_alpha = alpha, window_beta = beta; // the window known_eval belongs to
 
@@ -92,7 +74,7 @@ int search_qs(ThreadContext& tc, int alpha, int beta, int depth, int height, int
 
     // 4. Check.
     Checkers checkers;
-    checkers_find(board, checkers);
+    checkers_find(board, checkers, check);
     const bool in_check = checkers.count > 0;
 
     int best;
@@ -123,16 +105,23 @@ int search_qs(ThreadContext& tc, int alpha, int beta, int depth, int height, int
 
     // 7. Move loop: the evasions, or the captures then the quiet checks that
     // pass their filters.
-    const bool null_window = beta == entry_alpha + 1;
+    // Delta pruning at a null window: there best stays at or below alpha, and
+    // a capture it would drop without raising best is skipped by the picker
+    // before its exchange and legality tests.
+    const bool delta = beta == entry_alpha + 1 && !in_check;
     SortState sort;
     sort_init_qs(sort, board, checkers, quiet_checks);
+    if (delta) sort_delta_floor(sort, base, best);
     while (Move m = sort_next(tc, sort)) {
-        if (null_window && !in_check && delta_prune(m, board, base, alpha, best)) continue;
+        if (delta && delta_prune(m, board, base, alpha, best)) {
+            sort.delta_floor = best;
+            continue;
+        }
 
         UndoInfo undo;
         move_make(board, m, undo);
         eval_caches_prefetch(tc.eval, board);
-        int v = -search_qs(tc, -beta, -alpha, depth - 1, height + 1, check_limit);
+        int v = -search_qs(tc, -beta, -alpha, depth - 1, height + 1, check_limit, Check::Unknown);
         move_unmake(board, m, undo);
 
         if (v > best) {
@@ -141,6 +130,7 @@ int search_qs(ThreadContext& tc, int alpha, int beta, int depth, int height, int
                 if (v >= beta) return v;
                 alpha = v;
             }
+            sort.delta_floor = best;
         }
     }
 

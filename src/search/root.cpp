@@ -154,7 +154,9 @@ int search_root(ThreadContext& tc, int depth, bool first) {
         // (a list cut down to one move by "searchmoves" is no lone reply).
         const bool single_reply = in_check && root.legal_moves == 1;
         int child_flag;
-        const int new_depth = search_new_depth(depth, m, board, single_reply, true, 0, child_flag);
+        Check child_check;
+        const int new_depth =
+            search_new_depth(depth, m, board, single_reply, true, 0, child_flag, child_check);
 
         // 4.4 Search: the full window while no move has a value or when every
         // move needs an exact one, else a null window and a full re-search
@@ -163,21 +165,23 @@ int search_root(ThreadContext& tc, int depth, bool first) {
         move_make(board, m, undo);
         int v;
         if (first || best == ValueNone) {
-            v = -search_full(tc, -ValueMate, -alpha, new_depth, 1, child_pv, NodePV, child_flag);
+            v = -search_full(tc, -ValueMate, -alpha, new_depth, 1, child_pv, NodePV, child_flag,
+                             child_check);
         } else {
             if (tc.is_helper()) {
                 int shared = depth_best[depth].load(std::memory_order_relaxed);
                 if (shared > alpha) alpha = shared;
             }
-            v = -search_full(tc, -alpha - 1, -alpha, new_depth, 1, child_pv, NodeNonPV, child_flag);
+            v = -search_full(tc, -alpha - 1, -alpha, new_depth, 1, child_pv, NodeNonPV, child_flag,
+                             child_check);
             if (v > alpha) {
                 unmark_started(depth, from, to);
                 root.fail_high = true;
                 root.easy_move = false;
                 root.time_up = false;
                 currmove_report(tc);
-                v = -search_full(tc, -ValueMate, -alpha, new_depth, 1, child_pv, NodePV,
-                                 child_flag);
+                v = -search_full(tc, -ValueMate, -alpha, new_depth, 1, child_pv, NodePV, child_flag,
+                                 child_check);
             }
         }
         move_unmake(board, m, undo);

@@ -62,7 +62,7 @@ TEST_F(Make, EnPassantSquareOnlyBesideAnEnemyPawn) {
     UndoInfo undo1, undo2, undo3;
     make(board, "e2e4", undo1);
     EXPECT_EQ(board.en_passant_square, square_make(4, 2));
-    EXPECT_EQ(board.key ^ undo1.key,
+    EXPECT_EQ(board.key ^ undo1.state.key,
               zobrist_random[KeySideIndex] ^ key_piece(WhitePawn, square_make(4, 1)) ^
                   key_piece(WhitePawn, square_make(4, 3)) ^ zobrist_random[776]);
     Board with_ep = board;

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "position/move.h"
 #include "position/see.h"
 #include "test_util.h"
+#include "tree_walk.h"
 
 namespace {
 
@@ -72,4 +75,36 @@ TEST(See, AttackerStacksByKind) {
     for (int i = 0; i < 7; i++) EXPECT_EQ(board.squares[lists.square[White][i]], want[i]) << i;
     EXPECT_EQ(lists.square[White][6], square_make(2, 3)); // c4, added after e4
     EXPECT_EQ(lists.count[Black], 0);
+}
+
+// The threshold test agrees with the exchange value for every generated
+// move of the walked trees, at the thresholds the search asks and beside
+// them.
+TEST(See, AtLeastAgreesWithTheExchange) {
+    const char* extra[] = {
+        "4k3/8/2p5/3p4/8/4N3/8/4K3 w - - 0 1",  // defended by a pawn
+        "4k3/8/8/3pP3/8/8/7K/3r4 w - d6 0 1",   // en passant into a rook
+        "1n5r/P7/8/4b3/8/8/8/1R2K2k w - - 0 1", // the last rank
+        "8/8/8/3pk3/8/2N5/8/3QK3 w - - 0 1",    // the king recaptures
+        "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4",
+    };
+    std::vector<const char*> fens(std::begin(walk_positions), std::end(walk_positions));
+    fens.insert(fens.end(), std::begin(extra), std::end(extra));
+    int moves = 0;
+    for (const char* fen : fens) {
+        Board board = test_board(fen);
+        walk_tree(board, 1, [&](Board& b) {
+            MoveList list;
+            generate_all(list, b);
+            for (int i = 0; i < list.size; i++) {
+                const Move m = list.move[i];
+                const int value = see_move(m, b);
+                for (int threshold : {-101, -100, -99, -1, 0, 1, 100})
+                    ASSERT_EQ(see_at_least(m, b, threshold), value >= threshold)
+                        << fen << " " << move_text(m) << " " << threshold;
+                moves++;
+            }
+        });
+    }
+    EXPECT_GT(moves, 5000);
 }

@@ -34,7 +34,7 @@ int qs_value(const Board& position, int alpha = -ValueMate, int beta = ValueMate
     Board& board = thread_context[0].board;
     board = position;
     node_setup();
-    return search_qs(thread_context[0], alpha, beta, 0, height, 0);
+    return search_qs(thread_context[0], alpha, beta, 0, height, 0, Check::Unknown);
 }
 
 int full_value(const Board& position, int depth, int height = 1) {
@@ -42,7 +42,8 @@ int full_value(const Board& position, int depth, int height = 1) {
     board = position;
     node_setup();
     uint16_t pv[MaxHeight];
-    return search_full(thread_context[0], -ValueMate, ValueMate, depth, height, pv, NodePV, 0);
+    return search_full(thread_context[0], -ValueMate, ValueMate, depth, height, pv, NodePV, 0,
+                       Check::Unknown);
 }
 
 void play(Board& board, const char* moves) {
@@ -141,7 +142,7 @@ TEST(Quiescence, QuietPositionStandsPat) {
     node_setup();
     int e = evaluate(test_eval_caches(), board, -ValueMate, ValueMate);
     int64_t before = thread_context[0].info.nodes.load();
-    EXPECT_EQ(search_qs(thread_context[0], -ValueMate, ValueMate, 0, 1, 0), e);
+    EXPECT_EQ(search_qs(thread_context[0], -ValueMate, ValueMate, 0, 1, 0, Check::Unknown), e);
     EXPECT_EQ(thread_context[0].info.nodes.load(), before + 1);
 }
 
@@ -218,8 +219,10 @@ TEST(Extensions, Rules) {
             Move m = move_from_text(text.c_str(), board);
             ASSERT_NE(m, MoveNone) << c.fen << " " << text;
             int child = -1;
-            EXPECT_EQ(search_new_depth(c.depth, m, board, false, c.pv, c.capture_flag, child),
-                      c.expected)
+            Check check;
+            EXPECT_EQ(
+                search_new_depth(c.depth, m, board, false, c.pv, c.capture_flag, child, check),
+                c.expected)
                 << c.fen << " " << text;
             EXPECT_EQ(child, c.child_flag) << c.fen << " " << text;
         }
@@ -231,6 +234,42 @@ TEST(Extensions, SingleReply) {
     Board board = test_board("k7/8/8/8/8/8/1q6/K7 w - - 0 1");
     Move m = move_from_text("a1b2", board);
     int child;
-    EXPECT_EQ(search_new_depth(4, m, board, true, false, 1, child), 4);
-    EXPECT_EQ(search_new_depth(4, m, board, false, false, 1, child), 3);
+    Check check;
+    EXPECT_EQ(search_new_depth(4, m, board, true, false, 1, child, check), 4);
+    EXPECT_EQ(search_new_depth(4, m, board, false, false, 1, child, check), 3);
+}
+
+// The child is told it is not in check only after a move that truly gives
+// none: every legal move of positions with direct, discovered, castling,
+// en passant and promotion checks, on and off the PV.
+TEST(Extensions, NoCheckOnlyAfterAMoveThatGivesNone) {
+    const char* fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "5k2/8/8/8/8/8/8/4K2R w K - 0 1",    // castling checks along the f-file
+        "8/8/8/k1pP3R/8/8/8/4K3 w - c6 0 1", // en passant uncovers the rook
+        "3r4/2P1k3/8/8/8/8/8/4K3 w - - 0 1", // promotions checking by capture and as a knight
+        "4k3/8/8/8/4N3/8/4R3/4K3 w - - 0 1", // the knight uncovers the rook
+        "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4",
+    };
+    for (const char* fen : fens) {
+        for (bool mirror : {false, true}) {
+            Board board = test_board(fen);
+            if (mirror) board = test_mirror(board);
+            MoveList list;
+            generate_legal(list, board);
+            for (int i = 0; i < list.size; i++) {
+                Move m = list.move[i];
+                for (bool pv : {false, true}) {
+                    int child;
+                    Check check;
+                    search_new_depth(3, m, board, false, pv, 0, child, check);
+                    if (check != Check::None) continue;
+                    Board after = board;
+                    UndoInfo undo;
+                    move_make(after, m, undo);
+                    EXPECT_FALSE(side_in_check(after)) << fen << " " << m << " mirror " << mirror;
+                }
+            }
+        }
+    }
 }

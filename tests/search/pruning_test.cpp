@@ -37,7 +37,7 @@ int node_value(const Board& position, int beta, int depth) {
     tc.board = position;
     search_params_read(tc);
     uint16_t pv[MaxHeight];
-    return search_full(tc, beta - 1, beta, depth, 3, pv, NodeNonPV, 0);
+    return search_full(tc, beta - 1, beta, depth, 3, pv, NodeNonPV, 0, Check::Unknown);
 }
 
 } // namespace
