@@ -32,8 +32,10 @@ function spawnEngine(script) {
 }
 
 for (const script of ["kavo1.js", "kavo2.js"]) {
-  test(`node ${script}: a client of the known style plays a game and streams an analysis`, async () => {
+  test(`node ${script}: a client of the known style plays a game and streams an analysis`, async (t) => {
     const engine = spawnEngine(script);
+    // a failed step leaves no engine behind to keep the test file running
+    t.after(() => engine.child.kill());
     const client = knownClient(engine.post, engine.listen);
     assert.equal(await client.start(), engineName);
     const moves = await client.playGame(6);

@@ -28,9 +28,13 @@ export function knownClient(post, listen) {
   return {
     lines,
     async start() {
+      // Both waits are set before "uci": the name and "uciok" may come in
+      // one burst, read before the first wait's answer is taken.
+      const named = next(/^id name (.+)$/);
+      const ready = next(/^uciok/);
       post("uci");
-      const name = (await next(/^id name (.+)$/))[1];
-      await next(/^uciok/);
+      const name = (await named)[1];
+      await ready;
       post("isready");
       await next(/^readyok/);
       return name;
