@@ -5,8 +5,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "position/make.h"
-
 namespace {
 
 const int pawn_file[8] = {-3, -1, 0, 1, 1, 0, -1, -3};
