@@ -48,12 +48,14 @@ endforeach()
 # at the greatest height (256 plies) with its same-height frames; the buffer
 # has about ten times that. (Its frames' arrays live on the main stack,
 # about 3.4 KB a ply: 8 MB is six times a line at that height.) The list
-# names the functions the periodic check is compiled into: with link-time
-# optimisation it may be inlined further, into the driver or the null-move
-# check.
-set(KAVO_WEB_ASYNCIFY_ADD search_check* search_full* search_qs* search_root*)
-if(KAVO_WEB_LTO)
-  list(APPEND KAVO_WEB_ASYNCIFY_ADD search_run* *null_verify*)
+# names the functions the periodic check is compiled into, as they stand
+# after inlining (a name that matches no function is warned of): the root
+# search is one of them only without link-time optimisation, which inlines
+# it into the driver. The tests that stop and ask "isready" during a search
+# fail if a frame on the way to a yield is left out.
+set(KAVO_WEB_ASYNCIFY_ADD search_check* search_full* search_qs*)
+if(NOT KAVO_WEB_LTO)
+  list(APPEND KAVO_WEB_ASYNCIFY_ADD search_root*)
 endif()
 string(JOIN "," KAVO_WEB_ASYNCIFY_ADD ${KAVO_WEB_ASYNCIFY_ADD})
 target_link_options(kavo1 PRIVATE ${KAVO_WEB_LINK} -sEXPORT_NAME=KavoEngine1 -sASYNCIFY=1
