@@ -265,7 +265,7 @@ help: ## this list
 # laid out in $(WEB_BUILD), which any static host serves.
 ## Settings of the browser build: WEB_BUILD=build-web, WEB_PORT=8370 (web-serve),
 ##   WEB_DIST=build-web-dist (where web-package and web-archive write),
-##   WEB_SIMD=0 for browsers without WebAssembly SIMD (then make clean-web web)
+##   WEB_SIMD=0 for browsers without WebAssembly SIMD
 WEB_BUILD ?= build-web
 WEB_CMAKE ?= build-web-cmake
 WEB_PORT ?= 8370
@@ -275,15 +275,22 @@ WEB_ENV = NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 # which the compiler uses where it vectorises) and link-time optimisation
 # (KAVO_WEB_LTO) together cut the instructions of a search by 2.5 to 3.5 %.
 # Every current browser runs SIMD (Chrome and Firefox since 2021, Safari
-# since 16.4); WEB_SIMD=0 builds without it. A build folder keeps the flags
-# it was configured with: make clean-web after a change.
+# since 16.4); WEB_SIMD=0 builds without it.
 WEB_SIMD ?= 1
 WEB_SPEED_FLAGS = -DKAVO_OPT="-O3$(if $(filter 1,$(WEB_SIMD)), -msimd128)" -DKAVO_WEB_LTO=ON
 
 .PHONY: web web-serve web-test web-bench web-package web-archive clean-web
 
+# Configured again when the settings change (WEB_SIMD among them).
+$(WEB_CMAKE)/CMakeCache.txt: $(WEB_CMAKE)/speed-flags
+$(WEB_CMAKE)/speed-flags: FORCE
+	@mkdir -p $(WEB_CMAKE)
+	@echo '$(WEB_SPEED_FLAGS)' | cmp -s - $@ || echo '$(WEB_SPEED_FLAGS)' > $@
+
 $(WEB_CMAKE)/CMakeCache.txt:
-	$(WEB_ENV) emcmake cmake -S . -B $(WEB_CMAKE) -DCMAKE_BUILD_TYPE=Release $(WEB_SPEED_FLAGS) >/dev/null
+	@mkdir -p $(WEB_CMAKE)
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_CMAKE) -DCMAKE_BUILD_TYPE=Release $(WEB_SPEED_FLAGS) \
+		>$(WEB_CMAKE)/configure.log 2>&1 || { cat $(WEB_CMAKE)/configure.log; false; }
 
 # npm's warnings are left out: the page's libraries declare the node of their
 # own development (chessground 24, chessops' @badrap/result 22), not one
