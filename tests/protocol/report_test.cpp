@@ -240,34 +240,31 @@ TEST(Report, HeldLinesGoOutBeforeTheAnswer) {
     EXPECT_EQ(report(0).substr(0, 27), "info multipv 1 depth 5 seld");
     EXPECT_EQ(held_lines(), "info multipv 2 depth 4 d2d4\n");
 
+    // Depth 4 completed with three lines, then depth 5 cut short after its
+    // first line, d2d4, at the given time.
+    auto cut_after_first_deeper_line = [](double seconds) {
+        reports_setup(seconds, 3);
+        const char* const moves[] = {"e2e4", "d2d4", "c2c4"};
+        for (int pass = 0; pass < 3; pass++) {
+            root_best_set(50 - 10 * pass, BoundExact, 4, moves[pass]);
+            report(pass);
+        }
+        search_hooks.lines_done(3);
+        search_hooks.lines_clear(3);
+        root_best_set(45, BoundExact, 5, "d2d4");
+        report(0);
+        return held_lines();
+    };
+
     // Cut short while its lines were still held: line 1 of the deeper
     // iteration, then the completed one's lines of the other moves.
-    reports_setup(0.5, 3);
-    const char* const moves[] = {"e2e4", "d2d4", "c2c4"};
-    for (int pass = 0; pass < 3; pass++) {
-        root_best_set(50 - 10 * pass, BoundExact, 4, moves[pass]);
-        report(pass);
-    }
-    search_hooks.lines_done(3);
-    search_hooks.lines_clear(3);
-    root_best_set(45, BoundExact, 5, "d2d4");
-    report(0);
-    EXPECT_EQ(held_lines(), "info multipv 1 depth 5 d2d4\n"
-                            "info multipv 2 depth 4 e2e4\n"
-                            "info multipv 3 depth 4 c2c4\n");
+    EXPECT_EQ(cut_after_first_deeper_line(0.5), "info multipv 1 depth 5 d2d4\n"
+                                                "info multipv 2 depth 4 e2e4\n"
+                                                "info multipv 3 depth 4 c2c4\n");
 
     // The same once the lines go out as found: the client holds d2d4 twice
     // (lines 1 and 2) and c2c4 as line 3; only line 2 goes out again.
-    reports_setup(2.5, 3);
-    for (int pass = 0; pass < 3; pass++) {
-        root_best_set(50 - 10 * pass, BoundExact, 4, moves[pass]);
-        report(pass);
-    }
-    search_hooks.lines_done(3);
-    search_hooks.lines_clear(3);
-    root_best_set(45, BoundExact, 5, "d2d4");
-    report(0);
-    EXPECT_EQ(held_lines(), "info multipv 2 depth 4 e2e4\n");
+    EXPECT_EQ(cut_after_first_deeper_line(2.5), "info multipv 2 depth 4 e2e4\n");
 
     // Past the hold-back time the lines went out as found.
     reports_setup(2.5, 3);
