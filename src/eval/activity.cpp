@@ -143,12 +143,10 @@ void side_activity(const Board& board, const MaterialInfo& mat, const PawnInfo& 
     const bool seventh_target =
         (pawn.side_flags[opp] & SecondRankPawnFlag) != 0 || relative_row(opp_king, Me) == Row8;
 
-    // The piece list holds the king, then the pieces by kind from the queens
-    // down: a loop for each kind, in place of a choice for each piece (the
-    // list's end, square 0, holds no piece of any kind).
+    // A loop for each kind over the piece list, past its king, in place of
+    // a choice for each piece.
     const int* p = board.piece_list[Me] + 1;
-    auto kind_at = [squares](const int* entry) { return piece_kind[squares[*entry]]; };
-    for (; kind_at(p) == KindQueen; p++) {
+    for (; piece_list_kind(board, p) == KindQueen; p++) {
         const int sq = *p;
         const int t = 10 - abs_int(square_column(sq) - square_column(opp_king)) -
                       abs_int(square_row(sq) - square_row(opp_king));
@@ -159,14 +157,15 @@ void side_activity(const Board& board, const MaterialInfo& mat, const PawnInfo& 
             eg += 20;
         }
     }
-    for (; kind_at(p) == KindRook; p++)
+    for (; piece_list_kind(board, p) == KindRook; p++)
         rook_eval<Me>(board, mat, *p, seventh_target && relative_row(*p, Me) == Row7, op, eg);
-    for (; kind_at(p) == KindBishop; p++) {
+    for (; piece_list_kind(board, p) == KindBishop; p++) {
         const int mob = -6 + slider_mobility<Me>(unrolled<BishopSteps>, board, *p);
         op += 5 * mob;
         eg += 5 * mob;
     }
-    for (; kind_at(p) == KindKnight; p++) knight_eval<Me>(squares, *p, value, op, eg, wing);
+    for (; piece_list_kind(board, p) == KindKnight; p++)
+        knight_eval<Me>(squares, *p, value, op, eg, wing);
     opening = op;
     endgame = eg;
 }

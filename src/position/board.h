@@ -177,6 +177,13 @@ extern const int pawn_of_colour[2];
 extern const int* piece_directions[256]; // the step lists below, null for pawns and non-pieces
 extern int castle_keep[256];
 
+// The kind of the piece a piece-list entry stands on. The list holds the
+// king, then the pieces by kind from the queens down, so a loop for each
+// kind walks it; its end, square 0, holds no piece of any kind.
+inline int piece_list_kind(const Board& board, const int* entry) {
+    return piece_kind[board.squares[*entry]];
+}
+
 // The step lists of the pieces, each ended by 0. Their order is the order
 // in which moves are generated, which decides the searched tree.
 inline constexpr int KnightSteps[] = {-33, -31, -18, -14, 14, 18, 31, 33, 0};

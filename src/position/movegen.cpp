@@ -187,18 +187,17 @@ inline void piece_kind_captures(ValuedCursor& out, const Board& board, int from,
         jumps_valued(unrolled<KnightSteps>, out, squares, from, base, bias, enemy_flag);
 }
 
-// The piece list holds the king, then the pieces by kind from the queens
-// down: a loop for each kind, each with its own tests (square 0, the list's
-// end, holds no piece of any kind).
+// A loop for each kind over the piece list, each with its own tests.
 void piece_captures_valued(ValuedCursor& out, const Board& board, int enemy_flag) {
     const int* p = board.piece_list[board.side];
-    auto kind_at = [&board](const int* entry) { return piece_kind[board.squares[*entry]]; };
     piece_kind_captures<KindKing>(out, board, *p++, enemy_flag);
-    for (; kind_at(p) == KindQueen; p++) piece_kind_captures<KindQueen>(out, board, *p, enemy_flag);
-    for (; kind_at(p) == KindRook; p++) piece_kind_captures<KindRook>(out, board, *p, enemy_flag);
-    for (; kind_at(p) == KindBishop; p++)
+    for (; piece_list_kind(board, p) == KindQueen; p++)
+        piece_kind_captures<KindQueen>(out, board, *p, enemy_flag);
+    for (; piece_list_kind(board, p) == KindRook; p++)
+        piece_kind_captures<KindRook>(out, board, *p, enemy_flag);
+    for (; piece_list_kind(board, p) == KindBishop; p++)
         piece_kind_captures<KindBishop>(out, board, *p, enemy_flag);
-    for (; kind_at(p) == KindKnight; p++)
+    for (; piece_list_kind(board, p) == KindKnight; p++)
         piece_kind_captures<KindKnight>(out, board, *p, enemy_flag);
 }
 
