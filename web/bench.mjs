@@ -6,8 +6,8 @@
 // ratios to the native figure are printed.
 //
 //   node web/bench.mjs [web build] [native build] [--rounds R] [--depth D]
-import {execFileSync} from "node:child_process";
-import {join, resolve} from "node:path";
+import { execFileSync } from "node:child_process";
+import { join, resolve } from "node:path";
 
 const args = process.argv.slice(2);
 const option = (name, fallback) => {
@@ -18,8 +18,8 @@ const rounds = option("--rounds", 3);
 const depth = option("--depth", 10);
 process.env.KAVO_WEB = resolve(args[0] ?? "build-web");
 process.env.KAVO_NATIVE = resolve(args[1] ?? "build");
-const {launch, serve, webBuild} = await import("./test/browser.mjs");
-const {NativeSession, nativeBuild} = await import("./test/uci.mjs");
+const { launch, serve, webBuild } = await import("./test/browser.mjs");
+const { NativeSession, nativeBuild } = await import("./test/uci.mjs");
 
 const positions = [
   "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
@@ -33,7 +33,7 @@ const positions = [
 ];
 
 function toolNps(command, ...rest) {
-  const output = execFileSync(command, [...rest, "bench"], {encoding: "utf8"});
+  const output = execFileSync(command, [...rest, "bench"], { encoding: "utf8" });
   return Number(output.match(/^nps (\d+)$/m)[1]);
 }
 
@@ -47,7 +47,10 @@ async function nativeUci() {
     engine.send(`position fen ${fen}`);
     const from = engine.lines.length;
     await engine.ask(`go depth ${depth}`, "bestmove", 120000);
-    const last = engine.lines.slice(from).filter((l) => / nodes \d+/.test(l) && / time \d+/.test(l)).at(-1);
+    const last = engine.lines
+      .slice(from)
+      .filter((l) => / nodes \d+/.test(l) && / time \d+/.test(l))
+      .at(-1);
     nodes += Number(last.match(/ nodes (\d+)/)[1]);
     time += Number(last.match(/ time (\d+)/)[1]);
   }
@@ -60,10 +63,10 @@ async function chromium() {
   const browser = await launch();
   try {
     const page = await browser.context.newPage();
-    const query = new URLSearchParams({depth: String(depth), positions: JSON.stringify(positions)});
+    const query = new URLSearchParams({ depth: String(depth), positions: JSON.stringify(positions) });
     await page.goto(`${server.url}bench.html?${query}`);
-    await page.waitForFunction(() => window.kavoBench, null, {timeout: 600000, polling: 500});
-    return await page.evaluate(() => window.kavoBench);
+    await page.waitForFunction(() => globalThis.kavoBench, null, { timeout: 600000, polling: 500 });
+    return await page.evaluate(() => globalThis.kavoBench);
   } finally {
     await browser.close();
     server.close();

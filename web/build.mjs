@@ -4,10 +4,10 @@
 // elsewhere). web/package.mjs makes the npm package from it.
 //
 //   node web/build.mjs <wasm build folder> <output folder>
-import {build} from "esbuild";
-import {copyFileSync, existsSync, mkdirSync, rmSync} from "node:fs";
-import {dirname, join} from "node:path";
-import {fileURLToPath} from "node:url";
+import { build } from "esbuild";
+import { copyFileSync, existsSync, mkdirSync, rmSync } from "node:fs";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const [wasmDir, outDir] = process.argv.slice(2);
@@ -15,10 +15,17 @@ if (!wasmDir || !outDir) {
   console.error("usage: node web/build.mjs <wasm build folder> <output folder>");
   process.exit(2);
 }
-mkdirSync(outDir, {recursive: true});
+mkdirSync(outDir, { recursive: true });
 
-const engineFiles = ["kavo1.js", "kavo1.wasm", "kavo2.js", "kavo2.wasm", "kavo2.worker.js",
-                     "kavo-tool.js", "kavo-tool.wasm"];
+const engineFiles = [
+  "kavo1.js",
+  "kavo1.wasm",
+  "kavo2.js",
+  "kavo2.wasm",
+  "kavo2.worker.js",
+  "kavo-tool.js",
+  "kavo-tool.wasm",
+];
 for (const file of engineFiles) {
   const from = join(wasmDir, file);
   if (!existsSync(from)) {
@@ -29,12 +36,21 @@ for (const file of engineFiles) {
 }
 for (const file of ["kavo-worker.js", "kavo.mjs"]) copyFileSync(join(here, "engine", file), join(outDir, file));
 copyFileSync(join(here, "..", "LICENSE"), join(outDir, "LICENSE"));
-rmSync(join(outDir, "package.json"), {force: true}); // an older build's, not served
-for (const file of ["index.html", "bench.html", "tool-worker.js", "sw.js", "manifest.json", "icon.svg", "icon-192.png", "icon-512.png"])
+rmSync(join(outDir, "package.json"), { force: true }); // an older build's, not served
+for (const file of [
+  "index.html",
+  "bench.html",
+  "tool-worker.js",
+  "sw.js",
+  "manifest.json",
+  "icon.svg",
+  "icon-192.png",
+  "icon-512.png",
+])
   copyFileSync(join(here, "page", file), join(outDir, file));
 
 await build({
-  entryPoints: {app: join(here, "page", "app.js"), bench: join(here, "page", "bench.js")},
+  entryPoints: { app: join(here, "page", "app.js"), bench: join(here, "page", "bench.js") },
   bundle: true,
   format: "esm",
   minify: true,
@@ -42,7 +58,7 @@ await build({
   target: "es2022",
   outdir: outDir,
   external: ["./kavo.mjs", "node:*"],
-  loader: {".css": "css"},
+  loader: { ".css": "css" },
   logLevel: "warning",
 });
 await build({

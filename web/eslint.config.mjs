@@ -1,22 +1,52 @@
-// The page's JavaScript: eslint's recommended rules, for the page's modules
-// (browser), its service worker and tool worker (scripts), and its tests
-// (node).
+// The whole of web/ under eslint's recommended rules and one style: const
+// and let, === and !==. The page's modules run in the browser, its service
+// worker and tool worker as scripts; the build, serve and bench scripts and
+// every test run under node. The engine glue is built into kavo1.js and
+// kavo2.js by emscripten, whose tools read it as ES5, so it keeps var.
 import js from "@eslint/js";
 import globals from "globals";
 
-const pageFiles = ["page/**/*.js", "test/page/**/*.mjs", "test/browser/page.test.mjs"];
+const glue = ["engine/worker-glue.js", "engine/node-load.js", "engine/threads.js"];
 
 export default [
-  { files: pageFiles, ...js.configs.recommended },
+  { ignores: ["node_modules/"] },
+  js.configs.recommended,
   {
-    files: pageFiles,
-    languageOptions: { ecmaVersion: 2022, sourceType: "module", globals: globals.browser },
-    rules: { "no-unused-vars": ["error", { argsIgnorePattern: "^_", caughtErrors: "none" }] },
+    languageOptions: { ecmaVersion: 2022, sourceType: "module", globals: globals.node },
+    rules: {
+      "no-unused-vars": ["error", { argsIgnorePattern: "^_", caughtErrors: "none" }],
+      eqeqeq: "error",
+      "no-var": "error",
+      "prefer-const": "error",
+    },
   },
+  { files: ["page/**/*.js"], languageOptions: { globals: globals.browser } },
   { files: ["page/sw.js"], languageOptions: { sourceType: "script", globals: globals.serviceworker } },
   { files: ["page/tool-worker.js"], languageOptions: { sourceType: "script", globals: globals.worker } },
   {
-    files: ["test/page/**/*.mjs", "test/browser/page.test.mjs"],
+    files: ["engine/kavo.mjs", "test/**/*.mjs"],
     languageOptions: { globals: { ...globals.node, ...globals.browser } },
+  },
+  {
+    files: ["engine/kavo-worker.js"],
+    languageOptions: { sourceType: "script", globals: { ...globals.node, ...globals.worker } },
+  },
+  {
+    files: glue,
+    languageOptions: {
+      ecmaVersion: 5,
+      sourceType: "script",
+      globals: {
+        ...globals.builtin,
+        ...globals.node,
+        ...globals.worker,
+        Module: "writable",
+        PThread: "readonly",
+        KavoEngine1: "writable",
+        KavoEngine2: "writable",
+        kavoEngineName: "readonly",
+      },
+    },
+    rules: { "no-var": "off", "prefer-const": "off" },
   },
 ];

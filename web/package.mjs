@@ -6,11 +6,11 @@
 //
 //   node web/package.mjs <served folder> <wasm build folder> <destination>
 //   node web/package.mjs --version <wasm build folder>
-import {execFileSync} from "node:child_process";
-import {chmodSync, copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from "node:fs";
-import {tmpdir} from "node:os";
-import {dirname, join, resolve} from "node:path";
-import {fileURLToPath} from "node:url";
+import { execFileSync } from "node:child_process";
+import { chmodSync, copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
 
 const here = dirname(fileURLToPath(import.meta.url));
 
@@ -24,8 +24,9 @@ export function projectVersion(cmakeBuild) {
       return undefined;
     }
   };
-  const version = (cmakeBuild && read(join(cmakeBuild, "CMakeCache.txt"), /^CMAKE_PROJECT_VERSION:STATIC=(.+)$/m)) ??
-      read(join(here, "..", "CMakeLists.txt"), /^project\(\s*\S+\s+VERSION\s+([0-9][^\s)]*)/m);
+  const version =
+    (cmakeBuild && read(join(cmakeBuild, "CMakeCache.txt"), /^CMAKE_PROJECT_VERSION:STATIC=(.+)$/m)) ??
+    read(join(here, "..", "CMakeLists.txt"), /^project\(\s*\S+\s+VERSION\s+([0-9][^\s)]*)/m);
   if (!version) throw new Error("no project version in the CMake build or CMakeLists.txt");
   return version;
 }
@@ -46,22 +47,25 @@ export function packEngine(served, cmakeBuild, destination) {
     const manifest = {
       name: "kavo-ember",
       version,
-      description: "Kavo Ember, a UCI chess engine, as WebAssembly: a Web Worker, a node module and a command-line engine",
+      description:
+        "Kavo Ember, a UCI chess engine, as WebAssembly: a Web Worker, a node module and a command-line engine",
       keywords: ["chess", "uci", "engine", "webassembly", "worker"],
       license: "GPL-3.0-or-later",
-      exports: {".": {types: "./kavo.d.ts", default: "./kavo.mjs"}, "./*": "./*"},
+      exports: { ".": { types: "./kavo.d.ts", default: "./kavo.mjs" }, "./*": "./*" },
       types: "./kavo.d.ts",
-      bin: {kavo1: "kavo1.js", kavo2: "kavo2.js"},
+      bin: { kavo1: "kavo1.js", kavo2: "kavo2.js" },
       files: ["kavo.mjs", "kavo.d.ts", ...engineFiles],
-      engines: {node: ">=18"},
+      engines: { node: ">=18" },
     };
     writeFileSync(join(stage, "package.json"), JSON.stringify(manifest, null, 2) + "\n");
-    mkdirSync(destination, {recursive: true});
-    const output = execFileSync("npm", ["pack", "--silent", "--pack-destination", resolve(destination)],
-                                {cwd: stage, encoding: "utf8"});
+    mkdirSync(destination, { recursive: true });
+    const output = execFileSync("npm", ["pack", "--silent", "--pack-destination", resolve(destination)], {
+      cwd: stage,
+      encoding: "utf8",
+    });
     return join(destination, output.trim().split("\n").pop());
   } finally {
-    rmSync(stage, {recursive: true, force: true});
+    rmSync(stage, { recursive: true, force: true });
   }
 }
 
@@ -72,8 +76,10 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
   } else if (args.length === 3) {
     console.log(packEngine(...args));
   } else {
-    console.error("usage: node web/package.mjs <served folder> <wasm build folder> <destination>\n" +
-                  "       node web/package.mjs --version <wasm build folder>");
+    console.error(
+      "usage: node web/package.mjs <served folder> <wasm build folder> <destination>\n" +
+        "       node web/package.mjs --version <wasm build folder>",
+    );
     process.exit(2);
   }
 }

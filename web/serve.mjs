@@ -6,9 +6,9 @@
 // resolves here); others get a 403.
 //
 //   node web/serve.mjs [folder] [--port N] [--no-isolation]
-import {createServer} from "node:http";
-import {createReadStream, realpathSync, statSync} from "node:fs";
-import {extname, resolve, sep} from "node:path";
+import { createServer } from "node:http";
+import { createReadStream, realpathSync, statSync } from "node:fs";
+import { extname, resolve, sep } from "node:path";
 
 const args = process.argv.slice(2);
 const option = (name) => {
@@ -25,10 +25,15 @@ const isolated = !flag("--no-isolation");
 const root = realpathSync(resolve(args[0] ?? "build-web"));
 
 const types = {
-  ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8",
-  ".mjs": "text/javascript; charset=utf-8", ".css": "text/css; charset=utf-8",
-  ".wasm": "application/wasm", ".json": "application/json", ".png": "image/png",
-  ".svg": "image/svg+xml", ".bin": "application/octet-stream",
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript; charset=utf-8",
+  ".mjs": "text/javascript; charset=utf-8",
+  ".css": "text/css; charset=utf-8",
+  ".wasm": "application/wasm",
+  ".json": "application/json",
+  ".png": "image/png",
+  ".svg": "image/svg+xml",
+  ".bin": "application/octet-stream",
 };
 
 // The file a request names, or null when it names none inside the root: the
@@ -67,7 +72,7 @@ function loopbackHost(host) {
 
 // A plain-text answer.
 function answer(response, status, text, headers = {}) {
-  response.writeHead(status, {...headers, "Content-Type": "text/plain; charset=utf-8"});
+  response.writeHead(status, { ...headers, "Content-Type": "text/plain; charset=utf-8" });
   response.end(text + "\n");
 }
 
@@ -90,7 +95,7 @@ function send(response, file, headers, head) {
 }
 
 const server = createServer((request, response) => {
-  const headers = {"Cache-Control": "no-cache", "X-Content-Type-Options": "nosniff"};
+  const headers = { "Cache-Control": "no-cache", "X-Content-Type-Options": "nosniff" };
   if (!loopbackHost(request.headers.host)) {
     answer(response, 403, "Forbidden: this server answers only the loopback address's names", headers);
     return;

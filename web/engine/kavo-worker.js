@@ -6,24 +6,26 @@
 // standard input and output.
 "use strict";
 (function () {
-  var node = typeof process == "object" && typeof process.versions == "object" &&
-      typeof process.versions.node == "string";
+  const node =
+    typeof process === "object" && typeof process.versions === "object" && typeof process.versions.node === "string";
   if (node) {
-    var threads = require("worker_threads");
+    const threads = require("worker_threads");
     if (threads.isMainThread) {
-      console.error("kavo-worker.js is a worker script, not a program: run `node kavo1.js` or " +
-                    "`node kavo2.js` for the engine on standard input and output, or startEngine() " +
-                    "of kavo.mjs in a program");
+      console.error(
+        "kavo-worker.js is a worker script, not a program: run `node kavo1.js` or " +
+          "`node kavo2.js` for the engine on standard input and output, or startEngine() " +
+          "of kavo.mjs in a program",
+      );
       process.exitCode = 2;
       return;
     }
-    var name = threads.workerData && threads.workerData.engine === "kavo2" ? "kavo2" : "kavo1";
-    global.kavoWorkerAlias = {engine: name};
+    const name = threads.workerData && threads.workerData.engine === "kavo2" ? "kavo2" : "kavo1";
+    global.kavoWorkerAlias = { engine: name };
     require(require("path").join(__dirname, name + ".js"));
     return;
   }
-  var engine = new URL(self.location.href).searchParams.get("engine") === "kavo2" ? "kavo2" : "kavo1";
-  var script = new URL(engine + ".js", self.location.href).href;
-  self.kavoWorkerAlias = {engine: engine, script: script};
+  const engine = new URL(self.location.href).searchParams.get("engine") === "kavo2" ? "kavo2" : "kavo1";
+  const script = new URL(engine + ".js", self.location.href).href;
+  self.kavoWorkerAlias = { engine: engine, script: script };
   importScripts(script);
 })();

@@ -49,7 +49,7 @@ export interface Engine {
   addMessageListener(listener: (line: string) => void): void;
   removeMessageListener(listener: (line: string) => void): void;
   /** As on a Worker: called with {data: line} for each output line. */
-  onmessage?: ((event: {data: string}) => void) | null;
+  onmessage?: ((event: { data: string }) => void) | null;
 
   /** Each line of its error messages (standard error), such as `position(): illegal move "e2e5"`. */
   addErrorListener(listener: (line: string) => void): void;

@@ -11,12 +11,11 @@
 // "kavo2" searches with two threads and needs SharedArrayBuffer, which a page
 // has only when it is cross-origin isolated (see engineNames).
 
-const node = typeof process == "object" && typeof process.versions?.node == "string";
+const node = typeof process === "object" && typeof process.versions?.node === "string";
 
 // The engines this page (or node) can run: kavo2 needs SharedArrayBuffer.
 export function engineNames() {
-  const shared = typeof SharedArrayBuffer == "function" &&
-      (node || globalThis.crossOriginIsolated === true);
+  const shared = typeof SharedArrayBuffer === "function" && (node || globalThis.crossOriginIsolated === true);
   return shared ? ["kavo1", "kavo2"] : ["kavo1"];
 }
 
@@ -39,7 +38,7 @@ class Engine {
   #errorListeners = new Set();
   #endListeners = new Set();
   #replies = [];
-  #end = null;        // how it ended: the Error, or {terminated: true}
+  #end = null; // how it ended: the Error, or {terminated: true}
   #exitWaiters = [];
 
   constructor(worker, name) {
@@ -50,18 +49,18 @@ class Engine {
   // One message of the worker: an output line, or an object.
   _receive(data) {
     if (this.#end) return;
-    if (typeof data == "string") {
+    if (typeof data === "string") {
       for (const listener of this.#listeners) listener(data);
-      this.onmessage?.({data});
-    } else if (data?.type == "stderr") {
+      this.onmessage?.({ data });
+    } else if (data?.type === "stderr") {
       for (const listener of this.#errorListeners) listener(data.line);
-    } else if (data?.type == "exit") {
+    } else if (data?.type === "exit") {
       this._ended("exit", data.code, `${this.name} exited with code ${data.code}`);
-    } else if (data?.type == "abort") {
+    } else if (data?.type === "abort") {
       this._ended("abort", null, data.message);
-    } else if (data?.type == "error") {
+    } else if (data?.type === "error") {
       this._ended("error", null, `${this.name} failed: ${data.message}`);
-    } else if (data?.type == "threads" || data?.type == "file") {
+    } else if (data?.type === "threads" || data?.type === "file") {
       this.#replies.shift()?.(data);
     }
   }
@@ -74,13 +73,15 @@ class Engine {
     const error = endError(reason, code, message);
     this.#end = error;
     this.#worker.terminate();
-    this.#settle((waiter) => (reason == "exit" ? waiter.resolve(code) : waiter.reject(error)));
+    this.#settle((waiter) => (reason === "exit" ? waiter.resolve(code) : waiter.reject(error)));
     for (const listener of this.#endListeners) {
       try {
         listener(error);
       } catch (thrown) {
         // one listener's fault is not the others' nor the engine's
-        setTimeout(() => { throw thrown; });
+        setTimeout(() => {
+          throw thrown;
+        });
       }
     }
   }
@@ -108,35 +109,47 @@ class Engine {
 
   // Each line the engine prints on its standard output, as one string (an
   // onmessage property, as on a Worker, gets {data: line} too).
-  addMessageListener(listener) { this.#listeners.add(listener); }
-  removeMessageListener(listener) { this.#listeners.delete(listener); }
+  addMessageListener(listener) {
+    this.#listeners.add(listener);
+  }
+  removeMessageListener(listener) {
+    this.#listeners.delete(listener);
+  }
 
   // Each line of its error messages (standard error).
-  addErrorListener(listener) { this.#errorListeners.add(listener); }
-  removeErrorListener(listener) { this.#errorListeners.delete(listener); }
+  addErrorListener(listener) {
+    this.#errorListeners.add(listener);
+  }
+  removeErrorListener(listener) {
+    this.#errorListeners.delete(listener);
+  }
 
   // Called once, with the Error above, when the engine ends for any reason
   // but terminate().
-  addEndListener(listener) { this.#endListeners.add(listener); }
-  removeEndListener(listener) { this.#endListeners.delete(listener); }
+  addEndListener(listener) {
+    this.#endListeners.add(listener);
+  }
+  removeEndListener(listener) {
+    this.#endListeners.delete(listener);
+  }
 
   // Puts a file (an opening book, say) into the engine's in-memory file
   // system under name, for "setoption name BookFile value <name>". Resolves
   // to true when the file was written (false once the engine has ended).
   async writeFile(name, bytes) {
     const data = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
-    return (await this.#ask({type: "file", name, data}))?.ok ?? false;
+    return (await this.#ask({ type: "file", name, data }))?.ok ?? false;
   }
 
   // The count of threads the engine runs (kavo2: two once it is ready; 0
   // once it has ended).
   async threadCount() {
-    return (await this.#ask({type: "threads"}))?.count ?? 0;
+    return (await this.#ask({ type: "threads" }))?.count ?? 0;
   }
 
   // Ends the engine's input: it ends as at the end of standard input.
   closeInput() {
-    if (!this.#end) this.#worker.postMessage({type: "close"});
+    if (!this.#end) this.#worker.postMessage({ type: "close" });
   }
 
   // Resolves to the exit code once the engine has exited; rejects with the
@@ -144,15 +157,15 @@ class Engine {
   exited() {
     const end = this.#end;
     if (end?.terminated) return Promise.resolve(0);
-    if (end) return end.reason == "exit" ? Promise.resolve(end.code) : Promise.reject(end);
-    return new Promise((resolve, reject) => this.#exitWaiters.push({resolve, reject}));
+    if (end) return end.reason === "exit" ? Promise.resolve(end.code) : Promise.reject(end);
+    return new Promise((resolve, reject) => this.#exitWaiters.push({ resolve, reject }));
   }
 
   // Stops the worker at once (exited() resolves to 0; no end listener is
   // called).
   terminate() {
     if (this.#end) return;
-    this.#end = {terminated: true};
+    this.#end = { terminated: true };
     this.#worker.terminate();
     this.#settle((waiter) => waiter.resolve(0));
   }
@@ -161,17 +174,17 @@ class Engine {
 // Starts "kavo1" or "kavo2". The engine files (kavo1.js, kavo1.wasm, ...)
 // are looked for beside this module, or under base. The worker sends
 // objects for what is not an output line (see the end of kavo1.js).
-export async function startEngine(name = "kavo1", {base} = {}) {
+export async function startEngine(name = "kavo1", { base } = {}) {
   if (name !== "kavo1" && name !== "kavo2") throw new Error(`no engine named ${name}`);
   if (!engineNames().includes(name))
     throw new Error(`${name} needs SharedArrayBuffer: the page is not cross-origin isolated`);
   const url = new URL(`${name}.js?messages=objects`, base ?? import.meta.url);
   let engine;
   if (node) {
-    const {Worker} = await import("node:worker_threads");
-    const {fileURLToPath} = await import("node:url");
+    const { Worker } = await import("node:worker_threads");
+    const { fileURLToPath } = await import("node:url");
     const path = fileURLToPath(new URL(url.pathname, url));
-    const worker = new Worker(path, {workerData: {messages: "objects"}});
+    const worker = new Worker(path, { workerData: { messages: "objects" } });
     engine = new Engine(worker, name);
     worker.on("message", (data) => engine._receive(data));
     worker.on("error", (error) => {

@@ -25,15 +25,17 @@
 // cross-origin isolated: without it the worker fails at once, saying so.
 (function (global, name) {
   "use strict";
-  var node = typeof process == "object" && typeof process.versions == "object" &&
-      typeof process.versions.node == "string";
-  var scope = typeof WorkerGlobalScope != "undefined" && global instanceof WorkerGlobalScope;
-  var isolationNeeded = name + " needs SharedArrayBuffer, which a page has only when it is " +
-      "cross-origin isolated (served with Cross-Origin-Opener-Policy: same-origin and " +
-      "Cross-Origin-Embedder-Policy: require-corp); kavo1.js runs without it";
+  var node =
+    typeof process === "object" && typeof process.versions === "object" && typeof process.versions.node === "string";
+  var scope = typeof WorkerGlobalScope !== "undefined" && global instanceof WorkerGlobalScope;
+  var isolationNeeded =
+    name +
+    " needs SharedArrayBuffer, which a page has only when it is " +
+    "cross-origin isolated (served with Cross-Origin-Opener-Policy: same-origin and " +
+    "Cross-Origin-Embedder-Policy: require-corp); kavo1.js runs without it";
 
   // A pthread of kavo2 loads this script too: its worker starts the factory.
-  if (typeof Module == "object" && Module && Module["ENVIRONMENT_IS_PTHREAD"]) return;
+  if (typeof Module === "object" && Module && Module["ENVIRONMENT_IS_PTHREAD"]) return;
 
   function describe(error) {
     var text = error && error.message ? error.message : String(error);
@@ -42,12 +44,12 @@
 
   // The engine's ends in both forms. info is {reason, code, message}.
   function endString(info) {
-    if (info.reason == "exit") return "info string " + name + " exited with code " + info.code;
-    if (info.reason == "abort") return "info string " + name + " aborted: " + info.message;
+    if (info.reason === "exit") return "info string " + name + " exited with code " + info.code;
+    if (info.reason === "abort") return "info string " + name + " aborted: " + info.message;
     return "info string " + name + " failed: " + info.message;
   }
   function endObject(info) {
-    return info.reason == "exit" ? {type: "exit", code: info.code} : {type: info.reason, message: info.message};
+    return info.reason === "exit" ? { type: "exit", code: info.code } : { type: info.reason, message: info.message };
   }
 
   // Starts the engine. io: post(message) sends to the caller, out(line) and
@@ -56,7 +58,7 @@
   // for what the caller sends.
   function start(factory, io) {
     var engine = null; // the module, once its runtime is up
-    var waiting = [];  // messages that came before
+    var waiting = []; // messages that came before
     var ended = false;
     var encoder = new TextEncoder();
 
@@ -80,28 +82,30 @@
         waiting.push(message);
         return;
       }
-      if (typeof message == "string") {
+      if (typeof message === "string") {
         push(encoder.encode(message.endsWith("\n") ? message : message + "\n"));
       } else if (message instanceof Uint8Array) {
         push(message);
-      } else if (message && message.type == "file") {
+      } else if (message && message.type === "file") {
         var ok = true;
         try {
           engine.FS.writeFile(String(message.name), new Uint8Array(message.data));
         } catch (e) {
           ok = false;
         }
-        io.post({type: "file", name: message.name, ok: ok});
-      } else if (message && message.type == "close") {
+        io.post({ type: "file", name: message.name, ok: ok });
+      } else if (message && message.type === "close") {
         engine._kavo_input_close();
-      } else if (message && message.type == "threads") {
-        io.post({type: "threads", count: engine.kavoThreads ? engine.kavoThreads() : 1});
+      } else if (message && message.type === "threads") {
+        io.post({ type: "threads", count: engine.kavoThreads ? engine.kavoThreads() : 1 });
       }
     }
 
-    receive.fail = function (error) { end({reason: "error", code: null, message: describe(error)}); };
-    if (name == "kavo2" && typeof SharedArrayBuffer != "function") {
-      end({reason: "error", code: null, message: isolationNeeded});
+    receive.fail = function (error) {
+      end({ reason: "error", code: null, message: describe(error) });
+    };
+    if (name === "kavo2" && typeof SharedArrayBuffer !== "function") {
+      end({ reason: "error", code: null, message: isolationNeeded });
       receive.isolationMissing = true;
       return receive;
     }
@@ -109,34 +113,47 @@
     try {
       started = factory({
         mainScriptUrlOrBlob: io.script,
-        print: function (line) { if (!ended) io.out(line); },
-        printErr: function (line) { if (!ended) io.err(line); },
-        onExit: function (code) { end({reason: "exit", code: code}); },
-        onAbort: function (what) { end({reason: "abort", code: null, message: "Aborted(" + what + ")"}); },
+        print: function (line) {
+          if (!ended) io.out(line);
+        },
+        printErr: function (line) {
+          if (!ended) io.err(line);
+        },
+        onExit: function (code) {
+          end({ reason: "exit", code: code });
+        },
+        onAbort: function (what) {
+          end({ reason: "abort", code: null, message: "Aborted(" + what + ")" });
+        },
         quit: io.quit,
         onRuntimeInitialized: function () {
           engine = this;
           var early = waiting;
           waiting = [];
           early.forEach(receive);
-        },
+        }
       });
     } catch (error) {
-      end({reason: "error", code: null, message: describe(error)});
+      end({ reason: "error", code: null, message: describe(error) });
       return receive;
     }
     // A start that fails rejects: an abort, reported already, or an error.
-    if (started && started.catch) started.catch(function (error) {
-      end({reason: "error", code: null, message: describe(error)});
-    });
+    if (started && started.catch)
+      started.catch(function (error) {
+        end({ reason: "error", code: null, message: describe(error) });
+      });
     return receive;
   }
 
   // node kavo1.js: UCI on standard input and output.
   function startCommandLine(factory) {
     var receive = start(factory, {
-      out: function (line) { process.stdout.write(line + "\n"); },
-      err: function (line) { process.stderr.write(line + "\n"); },
+      out: function (line) {
+        process.stdout.write(line + "\n");
+      },
+      err: function (line) {
+        process.stderr.write(line + "\n");
+      },
       post: function () {},
       // The runtime's exit, called also when it lives on: the exit comes
       // with the end, once the output is written.
@@ -145,17 +162,23 @@
         throw thrown;
       },
       end: function (info) {
-        if (info.reason != "exit")
-          process.stderr.write((info.reason == "abort" ? info.message : name + " failed: " + info.message) + "\n");
-        process.stdout.write("", function () { process.exit(info.reason == "exit" ? info.code : 1); });
-      },
+        if (info.reason !== "exit")
+          process.stderr.write((info.reason === "abort" ? info.message : name + " failed: " + info.message) + "\n");
+        process.stdout.write("", function () {
+          process.exit(info.reason === "exit" ? info.code : 1);
+        });
+      }
     });
     process.on("uncaughtException", function (error) {
-      if (error && error.name == "ExitStatus") return;
+      if (error && error.name === "ExitStatus") return;
       receive.fail(error);
     });
-    process.stdin.on("data", function (chunk) { receive(new Uint8Array(chunk)); });
-    process.stdin.on("end", function () { receive({type: "close"}); });
+    process.stdin.on("data", function (chunk) {
+      receive(new Uint8Array(chunk));
+    });
+    process.stdin.on("end", function () {
+      receive({ type: "close" });
+    });
   }
 
   // A worker: a Web Worker, or a node worker thread.
@@ -166,36 +189,48 @@
       script: options.script,
       post: post,
       out: post,
-      err: function (line) { post(objects ? {type: "stderr", line: line} : "info string " + line); },
+      err: function (line) {
+        post(objects ? { type: "stderr", line: line } : "info string " + line);
+      },
       end: function (info) {
         post(objects ? endObject(info) : endString(info));
         // a page that reads no messages sees it in its console
-        if (!objects && info.reason != "exit") console.error(endString(info).slice("info string ".length));
+        if (!objects && info.reason !== "exit") console.error(endString(info).slice("info string ".length));
         options.close();
-      },
+      }
     });
     options.listen(receive);
     return receive;
   }
 
-  var factory = name == "kavo2" ? (typeof KavoEngine2 == "function" ? KavoEngine2 : null)
-                                : (typeof KavoEngine1 == "function" ? KavoEngine1 : null);
+  var factory =
+    name === "kavo2"
+      ? typeof KavoEngine2 === "function"
+        ? KavoEngine2
+        : null
+      : typeof KavoEngine1 === "function"
+        ? KavoEngine1
+        : null;
   if (node) {
     var threads = require("worker_threads");
-    var main = typeof module == "object" && require.main === module;
+    var main = typeof module === "object" && require.main === module;
     var alias = global.kavoWorkerAlias;
     if (threads.isMainThread && main) {
       startCommandLine(factory);
     } else if (!threads.isMainThread && (main || alias)) {
       var data = threads.workerData || {};
       var receive = startWorker(factory, {
-        objects: data.messages == "objects",
-        post: function (message) { threads.parentPort.postMessage(message); },
-        listen: function (receive) { threads.parentPort.on("message", receive); },
-        close: function () {},
+        objects: data.messages === "objects",
+        post: function (message) {
+          threads.parentPort.postMessage(message);
+        },
+        listen: function (receive) {
+          threads.parentPort.on("message", receive);
+        },
+        close: function () {}
       });
       process.on("uncaughtException", function (error) {
-        if (error && error.name == "ExitStatus") return;
+        if (error && error.name === "ExitStatus") return;
         receive.fail(error);
       });
     }
@@ -203,9 +238,16 @@
   }
 
   if (!scope) {
-    if (typeof document == "object")
-      throw new Error(name + ".js runs in a Web Worker: new Worker(\"" + name + ".js\"), or " +
-                      "startEngine(\"" + name + "\") of kavo.mjs");
+    if (typeof document === "object")
+      throw new Error(
+        name +
+          '.js runs in a Web Worker: new Worker("' +
+          name +
+          '.js"), or ' +
+          'startEngine("' +
+          name +
+          '") of kavo.mjs'
+      );
     return;
   }
 
@@ -218,30 +260,38 @@
     called = true;
     return factory.apply(this, arguments);
   };
-  if (name == "kavo2") KavoEngine2 = wrapped;
+  if (name === "kavo2") KavoEngine2 = wrapped;
   else KavoEngine1 = wrapped;
   var early = [];
-  function hold(event) { early.push(event.data); }
+  function hold(event) {
+    early.push(event.data);
+  }
   global.addEventListener("message", hold);
   setTimeout(function () {
     global.removeEventListener("message", hold);
     if (called) return;
     var query = new URL(global.location.href).searchParams;
-    var objects = query.get("messages") == "objects";
+    var objects = query.get("messages") === "objects";
     var closing = false;
     var receive = startWorker(factory, {
       objects: objects,
       script: global.kavoWorkerAlias ? global.kavoWorkerAlias.script : global.location.href,
-      post: function (message) { global.postMessage(message); },
+      post: function (message) {
+        global.postMessage(message);
+      },
       listen: function (receive) {
-        global.addEventListener("message", function (event) { receive(event.data); });
+        global.addEventListener("message", function (event) {
+          receive(event.data);
+        });
       },
       // after the end the worker closes (and kavo2's threads with it)
       close: function () {
         if (closing) return;
         closing = true;
-        setTimeout(function () { global.close(); }, 0);
-      },
+        setTimeout(function () {
+          global.close();
+        }, 0);
+      }
     });
     // without SharedArrayBuffer the worker's error reaches the page too
     if (receive.isolationMissing) throw new Error(isolationNeeded);
@@ -255,4 +305,4 @@
     });
     early.forEach(receive);
   }, 0);
-})(typeof self == "object" ? self : globalThis, kavoEngineName);
+})(typeof self === "object" ? self : globalThis, kavoEngineName);

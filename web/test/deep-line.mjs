@@ -15,4 +15,8 @@
 // holds. kavo2's two threads search another tree each run, so only its move
 // is asserted. tests/protocol/search_protocol_test.cpp searches the same line
 // natively.
-export const deepLine = {position: "fen 1N4k1/p3pb1p/3R1K1P/3PB2N/3PN1NP/2n5/R1PPP3/8 w - - 0 1", go: "go depth 5", seldepth: 255};
+export const deepLine = {
+  position: "fen 1N4k1/p3pb1p/3R1K1P/3PB2N/3PN1NP/2n5/R1PPP3/8 w - - 0 1",
+  go: "go depth 5",
+  seldepth: 255,
+};

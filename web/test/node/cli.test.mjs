@@ -3,19 +3,19 @@
 // style, a raw worker thread of kavo1.js that sends only strings, and the
 // worker alias started as a program.
 import assert from "node:assert/strict";
-import {spawn, spawnSync} from "node:child_process";
-import {join} from "node:path";
-import {Worker} from "node:worker_threads";
-import {test} from "node:test";
-import {webBuild} from "../browser.mjs";
-import {engineName} from "../uci.mjs";
-import {knownClient} from "./known-client.mjs";
+import { spawn, spawnSync } from "node:child_process";
+import { join } from "node:path";
+import { Worker } from "node:worker_threads";
+import { test } from "node:test";
+import { webBuild } from "../browser.mjs";
+import { engineName } from "../uci.mjs";
+import { knownClient } from "./known-client.mjs";
 
 const middlegame = "fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 9";
 
 // The engine script as a child process, its output read line by line.
 function spawnEngine(script) {
-  const child = spawn(process.execPath, [join(webBuild, script)], {stdio: ["pipe", "pipe", "pipe"]});
+  const child = spawn(process.execPath, [join(webBuild, script)], { stdio: ["pipe", "pipe", "pipe"] });
   const handlers = [];
   let held = "";
   child.stdout.on("data", (chunk) => {
@@ -27,8 +27,13 @@ function spawnEngine(script) {
   let errors = "";
   child.stderr.on("data", (chunk) => (errors += chunk));
   const exited = new Promise((resolve) => child.on("exit", (code) => resolve(code)));
-  return {child, exited, errors: () => errors, post: (line) => child.stdin.write(line + "\n"),
-          listen: (handler) => handlers.push(handler)};
+  return {
+    child,
+    exited,
+    errors: () => errors,
+    post: (line) => child.stdin.write(line + "\n"),
+    listen: (handler) => handlers.push(handler),
+  };
 }
 
 for (const script of ["kavo1.js", "kavo2.js"]) {
@@ -41,7 +46,7 @@ for (const script of ["kavo1.js", "kavo2.js"]) {
     const moves = await client.playGame(6);
     assert.equal(moves.length, 6);
     for (const move of moves) assert.match(move, /^[a-h][1-8][a-h][1-8]$/);
-    const {seen, best} = await client.analyse(middlegame, 8);
+    const { seen, best } = await client.analyse(middlegame, 8);
     assert.ok(seen.length >= 8);
     assert.ok(seen.some((line) => line.move === best));
     // an error goes to standard error; the end of input ends the engine
@@ -69,13 +74,16 @@ test("a worker thread of kavo1.js sends strings only, its end the last", async (
   const exited = new Promise((resolve) => worker.on("exit", resolve));
   for (const line of ["uci", "position startpos moves e2e5", "go depth 3", "quit"]) worker.postMessage(line);
   assert.equal(await exited, 0);
-  assert.deepEqual(messages.filter((m) => typeof m !== "string"), []);
+  assert.deepEqual(
+    messages.filter((m) => typeof m !== "string"),
+    [],
+  );
   assert.ok(messages.includes('info string position(): illegal move "e2e5"'));
   assert.equal(messages.at(-1), "info string kavo1 exited with code 0");
 });
 
 test("node kavo-worker.js says how to run the engine instead", () => {
-  const run = spawnSync(process.execPath, [join(webBuild, "kavo-worker.js")], {encoding: "utf8", input: "uci\n"});
+  const run = spawnSync(process.execPath, [join(webBuild, "kavo-worker.js")], { encoding: "utf8", input: "uci\n" });
   assert.equal(run.status, 2);
   assert.equal(run.stdout, "");
   assert.match(run.stderr, /not a program: run `node kavo1\.js`/);

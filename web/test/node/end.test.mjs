@@ -4,24 +4,24 @@
 // The abort is a real one: a copy of kavo1 whose suspension buffer is cut
 // to a few hundred bytes overruns it in its first search.
 import assert from "node:assert/strict";
-import {copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from "node:fs";
-import {tmpdir} from "node:os";
-import {join} from "node:path";
-import {pathToFileURL} from "node:url";
-import {after, test} from "node:test";
-import {webBuild} from "../browser.mjs";
+import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { pathToFileURL } from "node:url";
+import { after, test } from "node:test";
+import { webBuild } from "../browser.mjs";
 
 const scratch = mkdtempSync(join(tmpdir(), "kavo-end-"));
-after(() => rmSync(scratch, {recursive: true, force: true}));
+after(() => rmSync(scratch, { recursive: true, force: true }));
 
 // A copy of kavo1's files in a folder of its own, the named ones left out,
 // kavo1.js changed by edit(text).
-function engineCopy(folder, {leave = [], edit = (text) => text} = {}) {
+function engineCopy(folder, { leave = [], edit = (text) => text } = {}) {
   const to = join(scratch, folder);
   mkdirSync(to);
   for (const file of ["kavo.mjs", "kavo1.js", "kavo1.wasm"]) {
     if (leave.includes(file)) continue;
-    if (file == "kavo1.js") writeFileSync(join(to, file), edit(readFileSync(join(webBuild, file), "utf8")));
+    if (file === "kavo1.js") writeFileSync(join(to, file), edit(readFileSync(join(webBuild, file), "utf8")));
     else copyFileSync(join(webBuild, file), join(to, file));
   }
   return to;
@@ -30,14 +30,19 @@ function engineCopy(folder, {leave = [], edit = (text) => text} = {}) {
 // Starts kavo1 from folder, sends lines, and waits for its end: resolves to
 // the errors its end listeners got and what exited() gave.
 async function endOf(folder, lines) {
-  const {startEngine} = await import(pathToFileURL(join(folder, "kavo.mjs")).href);
+  const { startEngine } = await import(pathToFileURL(join(folder, "kavo.mjs")).href);
   const engine = await startEngine("kavo1");
   const heard = [];
-  const ended = new Promise((resolve) => engine.addEndListener((error) => {
-    heard.push(error);
-    resolve();
-  }));
-  const exited = engine.exited().then((code) => ({code}), (error) => ({error}));
+  const ended = new Promise((resolve) =>
+    engine.addEndListener((error) => {
+      heard.push(error);
+      resolve();
+    }),
+  );
+  const exited = engine.exited().then(
+    (code) => ({ code }),
+    (error) => ({ error }),
+  );
   for (const line of lines) engine.postMessage(line);
   await ended;
   // more input, an end of input and a terminate after the end change nothing
@@ -46,29 +51,61 @@ async function endOf(folder, lines) {
   assert.equal(await engine.threadCount(), 0);
   engine.terminate();
   await new Promise((resolve) => setTimeout(resolve, 200));
-  return {heard, exited: await exited, again: await engine.exited().then((code) => ({code}), (error) => ({error}))};
+  return {
+    heard,
+    exited: await exited,
+    again: await engine.exited().then(
+      (code) => ({ code }),
+      (error) => ({ error }),
+    ),
+  };
 }
 
 const cases = [
-  {what: "quit", folder: () => webBuild, lines: ["uci", "quit"], reason: "exit", code: 0,
-   message: /^kavo1 exited with code 0$/},
-  {what: "an overrun of the suspension buffer",
-   folder: () => engineCopy("small", {edit: (text) => {
-     const cut = text.replace(/StackSize:\d+/, "StackSize:256");
-     assert.notEqual(cut, text, "the buffer's size is found in kavo1.js");
-     return cut;
-   }}),
-   lines: ["position startpos", "go depth 12"], reason: "abort", code: null,
-   message: /^Aborted\(RuntimeError: unreachable\)/},
-  {what: "a missing kavo1.wasm", folder: () => engineCopy("no-wasm", {leave: ["kavo1.wasm"]}), lines: ["uci"],
-   reason: "error", code: null, message: /^kavo1 failed: .*kavo1\.wasm/},
-  {what: "a missing kavo1.js", folder: () => engineCopy("no-js", {leave: ["kavo1.js"]}), lines: ["uci"],
-   reason: "error", code: null, message: /^kavo1 failed: .*kavo1\.js/},
+  {
+    what: "quit",
+    folder: () => webBuild,
+    lines: ["uci", "quit"],
+    reason: "exit",
+    code: 0,
+    message: /^kavo1 exited with code 0$/,
+  },
+  {
+    what: "an overrun of the suspension buffer",
+    folder: () =>
+      engineCopy("small", {
+        edit: (text) => {
+          const cut = text.replace(/StackSize:\d+/, "StackSize:256");
+          assert.notEqual(cut, text, "the buffer's size is found in kavo1.js");
+          return cut;
+        },
+      }),
+    lines: ["position startpos", "go depth 12"],
+    reason: "abort",
+    code: null,
+    message: /^Aborted\(RuntimeError: unreachable\)/,
+  },
+  {
+    what: "a missing kavo1.wasm",
+    folder: () => engineCopy("no-wasm", { leave: ["kavo1.wasm"] }),
+    lines: ["uci"],
+    reason: "error",
+    code: null,
+    message: /^kavo1 failed: .*kavo1\.wasm/,
+  },
+  {
+    what: "a missing kavo1.js",
+    folder: () => engineCopy("no-js", { leave: ["kavo1.js"] }),
+    lines: ["uci"],
+    reason: "error",
+    code: null,
+    message: /^kavo1 failed: .*kavo1\.js/,
+  },
 ];
 
 for (const c of cases) {
   test(`the end after ${c.what}: reason ${c.reason}, heard once`, async () => {
-    const {heard, exited, again} = await endOf(c.folder(), c.lines);
+    const { heard, exited, again } = await endOf(c.folder(), c.lines);
     assert.equal(heard.length, 1);
     const [error] = heard;
     assert.ok(error instanceof Error);
@@ -77,14 +114,14 @@ for (const c of cases) {
     assert.equal(error.code, c.code);
     assert.match(error.message, c.message);
     assert.doesNotMatch(error.message, /\n/);
-    const settled = c.reason == "exit" ? {code: c.code} : {error};
+    const settled = c.reason === "exit" ? { code: c.code } : { error };
     assert.deepEqual(exited, settled);
     assert.deepEqual(again, settled);
   });
 }
 
 test("terminate() is no end: no listener hears it and exited() resolves to 0", async () => {
-  const {startEngine} = await import(pathToFileURL(join(webBuild, "kavo.mjs")).href);
+  const { startEngine } = await import(pathToFileURL(join(webBuild, "kavo.mjs")).href);
   const engine = await startEngine("kavo1");
   let heard = 0;
   engine.addEndListener(() => heard++);

@@ -1,17 +1,17 @@
 // The WebAssembly engines under node, through the JavaScript interface,
 // against the native kavo1 and the README's bench signature.
 import assert from "node:assert/strict";
-import {execFileSync} from "node:child_process";
-import {join} from "node:path";
-import {after, before, describe, test} from "node:test";
-import {webBuild} from "../browser.mjs";
-import {NativeSession, WasmSession, engineName, timeless} from "../uci.mjs";
+import { execFileSync } from "node:child_process";
+import { join } from "node:path";
+import { after, before, describe, test } from "node:test";
+import { webBuild } from "../browser.mjs";
+import { NativeSession, WasmSession, engineName, timeless } from "../uci.mjs";
 
 const root = join(webBuild, "..");
 
 test("the wasm kavo-tool bench gives the README's signature", () => {
-  const signature = execFileSync(join(root, "tools", "bench-signature"), {encoding: "utf8"}).trim();
-  const output = execFileSync(process.execPath, [join(webBuild, "kavo-tool.js"), "bench"], {encoding: "utf8"});
+  const signature = execFileSync(join(root, "tools", "bench-signature"), { encoding: "utf8" }).trim();
+  const output = execFileSync(process.execPath, [join(webBuild, "kavo-tool.js"), "bench"], { encoding: "utf8" });
   assert.match(output, new RegExp(`^nodes ${signature}$`, "m"));
 });
 
@@ -43,7 +43,10 @@ describe("kavo1 through the interface", () => {
 
   test("ponderhit turns a ponder search into a timed one, which ends", async () => {
     engine.send("position startpos moves e2e4");
-    const early = engine.next("bestmove", 1500).then(() => "early", () => "held");
+    const early = engine.next("bestmove", 1500).then(
+      () => "early",
+      () => "held",
+    );
     engine.send("go ponder wtime 2000 btime 2000");
     assert.equal(await early, "held");
     await engine.ask("ponderhit", "bestmove", 10000);
@@ -99,14 +102,14 @@ test("closing the input ends a search with its best move, and the engine with co
 
 describe("the same tree as native kavo1", () => {
   const searches = [
-    {position: "startpos"},
-    {position: "fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"},
-    {position: "fen 8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"},
-    {position: "fen r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4"},
+    { position: "startpos" },
+    { position: "fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1" },
+    { position: "fen 8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1" },
+    { position: "fen r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4" },
     // three lines, held back, then sent before "bestmove" in score order
-    {position: "startpos moves h2h3", multipv: 3},
+    { position: "startpos moves h2h3", multipv: 3 },
   ];
-  for (const {position, multipv} of searches) {
+  for (const { position, multipv } of searches) {
     test(`go depth 8 from ${position}${multipv ? `, MultiPV ${multipv}` : ""}`, async () => {
       const run = async (session) => {
         await session.ask("isready", "readyok");
@@ -115,7 +118,7 @@ describe("the same tree as native kavo1", () => {
         const from = session.lines.length;
         const best = await session.ask("go depth 8", "bestmove", 60000);
         session.close();
-        return {best: best.line, info: timeless(session.lines.slice(from))};
+        return { best: best.line, info: timeless(session.lines.slice(from)) };
       };
       const native = await run(NativeSession.start("kavo1"));
       const wasm = await run(await WasmSession.start("kavo1"));
@@ -140,4 +143,3 @@ test("kavo2 searches with two threads", async () => {
     engine.close();
   }
 });
-

@@ -21,8 +21,11 @@ export function knownClient(post, listen) {
   // The match of the next line that has pattern.
   const next = (pattern, ms = 30000) =>
     new Promise((resolve, reject) => {
-      const timer = setTimeout(() => reject(new Error(`no ${pattern} within ${ms} ms; last: ${lines.slice(-2).join(" | ")}`)), ms);
-      waiters.push({pattern, resolve, timer});
+      const timer = setTimeout(
+        () => reject(new Error(`no ${pattern} within ${ms} ms; last: ${lines.slice(-2).join(" | ")}`)),
+        ms,
+      );
+      waiters.push({ pattern, resolve, timer });
     });
 
   return {
@@ -62,7 +65,7 @@ export function knownClient(post, listen) {
         listen((line) => {
           const found = line.match(pattern);
           if (!found) return;
-          seen.push({depth: Number(found[1]), score: `${found[2]} ${found[3]}`, move: found[4]});
+          seen.push({ depth: Number(found[1]), score: `${found[2]} ${found[3]}`, move: found[4] });
           if (Number(found[1]) >= depth) resolve();
         });
       });
@@ -71,7 +74,7 @@ export function knownClient(post, listen) {
       await reached;
       const best = next(/^bestmove (\S+)/);
       post("stop");
-      return {seen, best: (await best)[1]};
+      return { seen, best: (await best)[1] };
     },
 
     // "quit": the engine's last message, the end.
