@@ -51,6 +51,12 @@ export function engineScore(turn, kind, value) {
   return { mate: Math.abs(value), winner };
 }
 
+// Whether a value is a score as above (a kept record is outside input).
+export function isScore(score) {
+  if (Number.isInteger(score?.cp)) return score.mate === undefined;
+  return Number.isInteger(score?.mate) && score.mate >= 0 && (score.winner === "white" || score.winner === "black");
+}
+
 // The text of the table of cases: "cp:20", "#3", "#-3", "#+0", "#-0"; and
 // the [%eval] form of a PGN: "0.17", "-1.50", "#3". null if unreadable.
 export function parseScore(text) {

@@ -16,13 +16,15 @@
 // is the last one, idle, for the caller to end or use.
 //
 // The record is what was done, plain data for the caller to keep (across a
-// reload, say) and to give back to go on from where it was:
+// reload, say) and to give back to go on from where it was (review.record:
+// the one given, filled in, when it fits the line and the budget, else a
+// new one):
 //   {startFen, moves (coordinates), budget, engine ("id name"), results}
 // results[i], the search of position i or null: {score (White's side, as
 // review-rules.js writes it), best: {uci, san} or null, line: [san] (the
 // best line from the position, up to LinePlies)}.
 import { LinePlies, lineMoves } from "./review-line.js";
-import { engineScore } from "./review-rules.js";
+import { engineScore, isScore, parseScore } from "./review-rules.js";
 
 // The default budget, in nodes (for kavo2 both threads together): see
 // doc/speed.md for the figures it was chosen by.
@@ -42,15 +44,39 @@ export function newRecord(line, budget = DefaultBudget) {
   };
 }
 
-// Whether a kept record is the review of this line at this budget.
+// A record from the evaluations a PGN carries ([%eval] after each move, as
+// lichess exports them): evals[i], the score after move i (a score or its
+// text; null where there is none). Those positions are not searched again;
+// the start and any position without one are, when the record is resumed.
+// Their best moves are unknown.
+export function recordFromEvals(line, evals, budget = DefaultBudget) {
+  const record = newRecord(line, budget);
+  line.moves.forEach((_, i) => {
+    const given = evals[i];
+    const score = typeof given === "string" ? parseScore(given) : given;
+    if (isScore(score)) record.results[i + 1] = { score, best: null, line: [] };
+  });
+  return record;
+}
+
+// A result as the run writes it.
+const isResult = (r) =>
+  isScore(r?.score) &&
+  (r.best === null || (typeof r.best?.uci === "string" && typeof r.best.san === "string")) &&
+  Array.isArray(r.line) &&
+  r.line.every((san) => typeof san === "string");
+
+// Whether a kept record is the review of this line at this budget, and
+// whole (a record read back from storage may be anything).
 export function recordFits(record, line, budget = DefaultBudget) {
   return (
     record?.startFen === line.startFen &&
     record.budget === budget &&
+    Array.isArray(record.moves) &&
+    record.moves.join(" ") === line.moves.map((m) => m.uci).join(" ") &&
     Array.isArray(record.results) &&
     record.results.length === line.positions.length &&
-    Array.isArray(record.moves) &&
-    record.moves.join(" ") === line.moves.map((m) => m.uci).join(" ")
+    record.results.every((r) => r === null || isResult(r))
   );
 }
 

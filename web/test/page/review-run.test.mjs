@@ -12,7 +12,7 @@ import { makeSquare } from "chessops/util";
 import { webBuild } from "../browser.mjs";
 import { reviewLine } from "../../page/review-line.js";
 import { reviewMoves } from "../../page/review-result.js";
-import { RestartLimit, startReview } from "../../page/review-run.js";
+import { RestartLimit, recordFits, recordFromEvals, startReview } from "../../page/review-run.js";
 
 const Start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 // Fool's mate: 2. g4 lets a mate in one in; the last position is mate.
@@ -138,7 +138,13 @@ test("a review cancelled keeps what was done and resumes from it", async () => {
   assert.equal(done.record.results.filter(Boolean).length, 7);
   assert.deepEqual([done.record.results[2].score, done.record.results[3].score], [{ cp: 15 }, { cp: -15 }]);
 
-  // another budget is another review: all is searched again
+  // a record spoiled in storage is none; another budget is another review
+  assert.equal(recordFits(done.record, game, 1000), true);
+  for (const spoil of [(r) => (r.results[3] = { score: { cp: "x" } }), (r) => r.results.pop(), (r) => r.moves.pop()]) {
+    const spoiled = JSON.parse(JSON.stringify(done.record));
+    spoil(spoiled);
+    assert.equal(recordFits(spoiled, game, 1000), false, String(spoil));
+  }
   const other = new FakeEngine();
   await startReview({ line: game, engine: () => other, budget: 2000, record: done.record }).done;
   assert.equal(other.searches, 7);
@@ -178,4 +184,28 @@ test("a position that ends every engine, or no engine at all, fails the review a
   }).done;
   assert.equal(none.status, "failed");
   assert.equal(none.error, "no engine: kavo2 needs SharedArrayBuffer");
+});
+
+test("a game whose PGN carries evaluations is searched only where it has none", async () => {
+  const evals = ["0.30", "#-4", null, "nonsense", { cp: -40 }, { mate: 2, winner: "white" }];
+  const record = recordFromEvals(game, evals, 1000);
+  const engine = new FakeEngine();
+  const done = await startReview({ line: game, engine: () => engine, budget: 1000, record }).done;
+  assert.equal(done.status, "done");
+  assert.deepEqual(
+    engine.positions(),
+    [0, 3, 4].map((i) => game.positions[i].fen),
+  );
+  assert.deepEqual(
+    done.record.results.map((r) => r.score),
+    [
+      { cp: 15 },
+      { cp: 30 },
+      { mate: 4, winner: "black" },
+      { cp: -15 },
+      { cp: 15 },
+      { cp: -40 },
+      { mate: 2, winner: "white" },
+    ],
+  );
 });
