@@ -26,8 +26,13 @@
 import { LinePlies, lineMoves } from "./review-line.js";
 import { engineScore, isScore, parseScore } from "./review-rules.js";
 
-// The default budget, in nodes (for kavo2 both threads together): see
-// doc/speed.md for the figures it was chosen by.
+// The default budget, in nodes (for kavo2 both threads together): the
+// smallest at which kavo1 and kavo2 judge at least 90 % of the moves as a
+// review at four times it does (92 % and 90 to 92 % over the Opera and the
+// Immortal game); more nodes did not raise that share. It reviews 80
+// positions (a 40-move game) in Chromium on two cores in 6 to 11 s with
+// kavo2, about 10 s with kavo1, well inside the goal of 30 s
+// (make web-review-bench; the figures are in doc/speed.md).
 export const DefaultBudget = 400000;
 // Fresh engines taken in a row for one position before the review gives up
 // on it (an engine that ends on that position every time).
