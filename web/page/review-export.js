@@ -16,14 +16,12 @@ import { GradeNags, evalText, isGraded } from "./review-rules.js";
 export function exportAdditions(line, results, moves, summary, annotator) {
   const tags = {};
   if (annotator) tags.Annotator = annotator;
-  for (const [side, name] of [
+  const sides = [
     ["white", "White"],
     ["black", "Black"],
-  ]) {
-    if (!summary?.[side]) continue;
-    tags[`${name}Accuracy`] = summary[side].accuracy.toFixed(1);
-    tags[`${name}ACPL`] = String(summary[side].loss);
-  }
+  ].filter(([side]) => summary?.[side]);
+  for (const [side, name] of sides) tags[`${name}Accuracy`] = summary[side].accuracy.toFixed(1);
+  for (const [side, name] of sides) tags[`${name}ACPL`] = String(summary[side].loss);
   const additions = line.moves.map((_, i) => {
     const verdict = moves[i];
     const score = results[i + 1]?.score;

@@ -91,8 +91,8 @@ test("the Opera game's verdicts, summary and annotated PGN", () => {
   assert.deepEqual(Object.keys(additions.tags), [
     "Annotator",
     "WhiteAccuracy",
-    "WhiteACPL",
     "BlackAccuracy",
+    "WhiteACPL",
     "BlackACPL",
   ]);
   assert.match(additions.tags.WhiteAccuracy, /^\d+\.\d$/);
