@@ -279,7 +279,7 @@ WEB_ENV = NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 WEB_SIMD ?= 1
 WEB_SPEED_FLAGS = -DKAVO_OPT="-O3$(if $(filter 1,$(WEB_SIMD)), -msimd128)" -DKAVO_WEB_LTO=ON
 
-.PHONY: web web-serve web-test web-bench web-package web-archive clean-web
+.PHONY: web web-serve web-test web-bench web-review-bench web-package web-archive clean-web
 
 # Configured again when the settings change (WEB_SIMD among them).
 $(WEB_CMAKE)/CMakeCache.txt: $(WEB_CMAKE)/speed-flags
@@ -329,6 +329,12 @@ web-test: web $(BUILD)/CMakeCache.txt $(PROFILE) ## the wasm engines under node,
 web-bench: web $(BUILD)/CMakeCache.txt $(PROFILE) ## nodes per second: native, wasm under node and in Chromium
 	cmake --build $(BUILD) -j $(JOBS) --target kavo1 kavo-tool
 	node web/bench.mjs $(WEB_BUILD) $(BUILD)
+
+# Game reviews in headless Chromium, pinned to two cores (CI's machine has
+# two) where taskset is there; more budgets and rounds: node
+# web/review-bench.mjs $(WEB_BUILD) --budgets 200000,400000 --rounds 3.
+web-review-bench: web ## game reviews in Chromium: seconds a game, positions a second, agreement with 4x the budget
+	$(if $(shell command -v taskset),taskset -c 0,1) node web/review-bench.mjs $(WEB_BUILD)
 
 clean-web: ## remove the browser build
 	rm -rf $(WEB_BUILD) $(WEB_CMAKE) $(WEB_DIST)

@@ -40,6 +40,7 @@ rmSync(join(outDir, "package.json"), { force: true }); // an older build's, not 
 for (const file of [
   "index.html",
   "bench.html",
+  "review-bench.html",
   "tool-worker.js",
   "sw.js",
   "manifest.json",
@@ -50,7 +51,11 @@ for (const file of [
   copyFileSync(join(here, "page", file), join(outDir, file));
 
 await build({
-  entryPoints: { app: join(here, "page", "app.js"), bench: join(here, "page", "bench.js") },
+  entryPoints: {
+    app: join(here, "page", "app.js"),
+    bench: join(here, "page", "bench.js"),
+    "review-bench": join(here, "page", "review-bench.js"),
+  },
   bundle: true,
   format: "esm",
   minify: true,

@@ -1,0 +1,123 @@
+// A game's main line as the review reads it, plain data made once from the
+// first position and the moves (chessops's rules and notation): each
+// position's FEN, side to move and end, each move's notation and whether it
+// was the only legal move, and an engine's line in standard notation.
+import { Chess, normalizeMove } from "chessops/chess";
+import { makeFen, parseFen } from "chessops/fen";
+import { makeSanAndPlay } from "chessops/san";
+import { makeSquare, parseUci } from "chessops/util";
+
+// The plies of a best line that a review keeps and writes.
+export const LinePlies = 10;
+// Plies without a capture or a pawn move that make the game drawn.
+const FiftyMovePlies = 100;
+const PromotionLetters = { queen: "q", rook: "r", bishop: "b", knight: "n" };
+
+function positionFromFen(fen) {
+  const setup = parseFen(String(fen).trim());
+  if (setup.isErr) return null;
+  const pos = Chess.fromSetup(setup.value);
+  return pos.isErr ? null : pos.value;
+}
+
+// The engine's form of a move: castling as the king's two-square step.
+function engineUci(pos, move) {
+  let to = move.to;
+  if (pos.board.get(move.from)?.role === "king" && pos.board[pos.turn].has(move.to))
+    to = move.to > move.from ? move.from + 2 : move.from - 2;
+  return makeSquare(move.from) + makeSquare(to) + (PromotionLetters[move.promotion] ?? "");
+}
+
+// A coordinate move checked against the position; null if not legal.
+function legalMove(pos, uci) {
+  const parsed = typeof uci === "string" ? parseUci(uci) : null;
+  if (!parsed || parsed.from === undefined) return null;
+  const move = normalizeMove(pos, parsed);
+  return pos.isLegal(move) ? move : null;
+}
+
+// Legal moves, each promotion counted once per piece.
+function legalCount(pos) {
+  let count = 0;
+  for (const [from, dests] of pos.allDests()) {
+    const pawn = pos.board.get(from)?.role === "pawn";
+    for (const to of dests) count += pawn && (to >> 3 === 0 || to >> 3 === 7) ? 4 : 1;
+  }
+  return count;
+}
+
+// How the game stands at a position: "checkmate", "stalemate", "draw"
+// (material, fifty moves, a third repetition in the line: a game may go on
+// after the last two, which either side could have claimed) or null.
+function endOf(pos, repeats) {
+  if (pos.isCheckmate()) return "checkmate";
+  if (pos.isStalemate()) return "stalemate";
+  if (pos.isInsufficientMaterial() || pos.halfmoves >= FiftyMovePlies || repeats >= 3) return "draw";
+  return null;
+}
+
+const numberOf = (pos) => `${pos.fullmoves}${pos.turn === "white" ? "." : "..."}`;
+
+// The main line: {startFen, positions, moves, error}. positions[i] (after
+// i moves): {fen, turn, end}; moves[i]: {uci (the engine's form), san,
+// number ("12." or "12..."), only}. Moves may be in either coordinate form
+// of castling (e1g1, e1h1). A move that cannot be played ends the line
+// before it, and error says so; a FEN that is not a legal position gives
+// null.
+export function reviewLine(startFen, moves) {
+  let pos = positionFromFen(startFen);
+  if (!pos) return null;
+  const seen = new Map();
+  const line = { startFen: makeFen(pos.toSetup()), positions: [], moves: [], error: null };
+  const addPosition = () => {
+    const fen = makeFen(pos.toSetup());
+    const key = fen.split(" ").slice(0, 4).join(" ");
+    seen.set(key, (seen.get(key) ?? 0) + 1);
+    line.positions.push({ fen, turn: pos.turn, end: endOf(pos, seen.get(key)) });
+  };
+  addPosition();
+  for (const uci of Array.isArray(moves) ? moves : []) {
+    const move = legalMove(pos, uci);
+    if (!move) {
+      line.error = `Move ${numberOf(pos)} ${uci} cannot be played: the line ends before it.`;
+      break;
+    }
+    const next = pos.clone();
+    const played = { uci: engineUci(pos, move), number: numberOf(pos), only: legalCount(pos) === 1 };
+    played.san = makeSanAndPlay(next, move);
+    line.moves.push(played);
+    pos = next;
+    addPosition();
+  }
+  return line;
+}
+
+// An engine's line from the position at fen, up to LinePlies moves:
+// [{uci, san}], ending at the first move that is not legal.
+export function lineMoves(fen, ucis, plies = LinePlies) {
+  const pos = positionFromFen(fen);
+  const moves = [];
+  for (const uci of pos ? ucis.slice(0, plies) : []) {
+    const move = legalMove(pos, uci);
+    if (!move) break;
+    moves.push({ uci: engineUci(pos, move), san: makeSanAndPlay(pos, move) });
+  }
+  return moves;
+}
+
+// A line of standard moves from the position at fen as PGN writes a
+// variation: "12. Nf3 Nc6 13. d4", "12... Nc6 13. d4".
+export function variationText(fen, sans) {
+  const [, turn, , , , full] = String(fen).trim().split(/\s+/);
+  let number = Number(full) || 1;
+  let white = turn !== "b";
+  const words = [];
+  for (const [i, san] of sans.entries()) {
+    if (white) words.push(`${number}.`);
+    else if (i === 0) words.push(`${number}...`);
+    words.push(san);
+    if (!white) number++;
+    white = !white;
+  }
+  return words.join(" ");
+}
