@@ -34,15 +34,6 @@ const isMate = (score) => score.mate !== undefined;
 const mateFor = (score, side) => isMate(score) && score.winner === side;
 const held = (value, low, high) => Math.max(low, Math.min(high, value));
 
-// To the nearest integer, a half to the even one (12.5 to 12, 13.5 to 14),
-// as the table of cases and the native review round.
-export function roundHalfEven(value) {
-  const floor = Math.floor(value);
-  const rest = value - floor;
-  if (rest !== 0.5) return Math.round(value);
-  return floor % 2 === 0 ? floor : floor + 1;
-}
-
 // A score from the engine's "score cp N" or "score mate N" (the side to
 // move's view) in a position where turn is to move.
 export function engineScore(turn, kind, value) {
@@ -193,7 +184,7 @@ function sideAccuracy(moves) {
 
 // The summary of a game: for each side {accuracy, inaccuracy, mistake,
 // blunder, loss, moves}, or null for a side without a move; loss is the
-// side's average loss in centipawns, rounded half to even. scores: every
+// side's average loss in centipawns, rounded (a half up). scores: every
 // position's score, the start first; judgements: judgeMoves's, complete.
 // Every move counts in accuracy and loss, book and only moves too.
 export function gameSummary(startSide, scores, judgements) {
@@ -208,7 +199,7 @@ export function gameSummary(startSide, scores, judgements) {
       inaccuracy: count("inaccuracy"),
       mistake: count("mistake"),
       blunder: count("blunder"),
-      loss: roundHalfEven(moves.reduce((total, m) => total + m.loss, 0) / moves.length),
+      loss: Math.round(moves.reduce((total, m) => total + m.loss, 0) / moves.length),
       moves: moves.length,
     };
   }
