@@ -269,10 +269,10 @@ void half_written_line_check(const char* path) {
 
 } // namespace
 
-TEST(InputProtocol, HalfWrittenLineNeverBlocksTheSearchOfKavo1) {
+TEST(InputProtocolSlow, HalfWrittenLineNeverBlocksTheSearchOfKavo1) {
     half_written_line_check(KAVO1_PATH);
 }
-TEST(InputProtocol, HalfWrittenLineNeverBlocksTheSearchOfKavo2) {
+TEST(InputProtocolSlow, HalfWrittenLineNeverBlocksTheSearchOfKavo2) {
     half_written_line_check(KAVO2_PATH);
 }
 

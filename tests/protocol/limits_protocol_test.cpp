@@ -66,7 +66,7 @@ TEST(LimitsProtocol, DepthAndMoveTimeAnswerWithALegalMove) {
 // root_moves, an interface's "analyse this move"): the answer, every
 // variation and every current move are moves of the list; words that name
 // no legal move are skipped.
-TEST(LimitsProtocol, SearchmovesKeepTheSearchToTheirMoves) {
+TEST(LimitsProtocolSlow, SearchmovesKeepTheSearchToTheirMoves) {
     const struct {
         const char* go;
         int multipv;

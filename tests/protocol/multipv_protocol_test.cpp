@@ -247,7 +247,7 @@ void run_case(Engine& engine, const Case& c, const char* position) {
 // limit (the last iteration complete), at a node limit and at an early
 // "stop" (both mostly inside an iteration). Each position in turn takes
 // MultiPV 2, 3 or 5 (with a stride of 4, each still comes in turn).
-TEST(MultiPvProtocol, ShortSearchesLeaveTheDeepestLinesInOrder) {
+TEST(MultiPvProtocolSlow, ShortSearchesLeaveTheDeepestLinesInOrder) {
     const int multipv[] = {2, 3, 5};
     for (const char* program : programs) {
         SCOPED_TRACE(program);
@@ -270,7 +270,7 @@ TEST(MultiPvProtocol, ShortSearchesLeaveTheDeepestLinesInOrder) {
 // (by "stop" once the first line went out, and by the clock), where the
 // lines held back must not go out after deeper ones. MultiPV 1 sends each
 // line as it is found.
-TEST(MultiPvProtocol, TimedSearchesLeaveTheDeepestLinesInOrder) {
+TEST(MultiPvProtocolSlow, TimedSearchesLeaveTheDeepestLinesInOrder) {
     const struct {
         Case c;
         const char* position;

@@ -102,7 +102,7 @@ TEST(ReportProtocol, ShortSearchShowsItsSpeed) {
 // A search longer than two seconds sends its lines as it goes; the answer
 // sends none of them a second time. The search is stopped after an
 // iteration that ended past the two seconds.
-TEST(ReportProtocol, LongSearchSendsNoLineTwice) {
+TEST(ReportProtocolSlow, LongSearchSendsNoLineTwice) {
     for (const char* program : programs) {
         Engine engine(program);
         engine.send("setoption name MultiPV value 3");
