@@ -1,6 +1,5 @@
-// What a changed option sets in motion: the search settings, the
-// evaluation's weights and tables, the book, the table size. Runs only
-// while no search runs.
+// Runs only while no search runs: the threads read the settings, the
+// weights and the tables this writes without a lock.
 #include "protocol/option_change.h"
 
 #include "book/book.h"

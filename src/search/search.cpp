@@ -260,7 +260,8 @@ void search_run(ThreadContext& tc) {
     timer_start(tc.info.timer);
     history_clear(tc);
     search_params_read(tc);
-    // The last thread to start resets the shared root tables.
+    // The shared root tables are reset by one thread alone, the one of the
+    // highest index: the second thread in kavo2, the only one in kavo1.
     if (tc.index == ThreadCount - 1) root_tables_reset();
     root_moves_order(tc);
     if (tc.is_main()) node_budget_countdown(tc.control);
