@@ -63,11 +63,15 @@ SearchAnswer search_answer() {
     return {main.reported_best, main.info.time, main.info.cpu, speed};
 }
 
+// A book move is no search result: it is reported with a token score of one
+// centipawn, as exact.
+constexpr int BookMoveValue = 1;
+
 void search_answer_book(Move m) {
     ThreadContext& main = thread_context[0];
     BestLine& best = main.reported_best;
     best.move = m;
-    best.value = 1;
+    best.value = BookMoveValue;
     best.flags = BoundExact;
     best.pv[0] = uint16_t(m);
     best.pv[1] = MoveNone;
