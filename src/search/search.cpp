@@ -178,7 +178,6 @@ void iterate_main(ThreadContext& tc) {
     }
 }
 
-#if KAVO_THREADS > 1
 // The helper thread's iterations: no MultiPV passes, no stop rule of its
 // own; it ends after the last depth or when its stop flag is seen.
 void iterate_second(ThreadContext& tc) {
@@ -190,7 +189,6 @@ void iterate_second(ThreadContext& tc) {
         search_update(tc);
     }
 }
-#endif
 
 // "searchmoves": the list keeps only the moves named, in its own order;
 // when it would keep none, every move stays.
@@ -238,13 +236,10 @@ void search_start(const Board& board, const SearchLimits& limits) {
 
     // A new table date, the helper woken, the main thread's search.
     trans_new_search();
-#if KAVO_THREADS > 1
-    second_thread_wake();
-#endif
+    if constexpr (ThreadCount > 1) second_thread_wake();
     search_run(thread_context[0]);
-#if KAVO_THREADS > 1
-    thread_context[1].control.stop.store(true, std::memory_order_release);
-#endif
+    if constexpr (ThreadCount > 1)
+        thread_context[1].control.stop.store(true, std::memory_order_release);
     search_update(thread_context[0]);
 }
 
@@ -265,22 +260,18 @@ void search_run(ThreadContext& tc) {
     if (tc.index == ThreadCount - 1) root_tables_reset();
     root_moves_order(tc);
     if (tc.is_main()) node_budget_countdown(tc.control);
-#if KAVO_THREADS > 1
-    if (tc.is_helper()) {
+    if (ThreadCount > 1 && tc.is_helper()) {
         iterate_second(tc);
         return;
     }
-#endif
     iterate_main(tc);
 }
 
 void search_check(ThreadContext& tc) {
-#if KAVO_THREADS > 1
-    if (tc.is_helper()) {
+    if (ThreadCount > 1 && tc.is_helper()) {
         if (tc.control.stop.load(std::memory_order_acquire)) search_abort(tc);
         return;
     }
-#endif
 
     // 1. The progress line, at most once a second.
     search_update(tc);

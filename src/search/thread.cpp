@@ -87,7 +87,7 @@ namespace {
 // Without its second thread the engine searches with the main thread
 // alone: no wake is given, so no wait waits.
 void second_thread_start() {
-    if (ThreadCount < 2 || second_thread_tried) return;
+    if (ThreadCount == 1 || second_thread_tried) return;
     second_thread_tried = true;
     second_thread_started = platform_thread_start(thread_main, 1);
     if (!second_thread_started)
@@ -103,7 +103,7 @@ void threads_init() {
 }
 
 void second_thread_wake() {
-    if (ThreadCount < 2 || !second_thread_started) return;
+    if (ThreadCount == 1 || !second_thread_started) return;
     if (!second_thread_quit.load(std::memory_order_acquire)) second_thread_busy = true;
     second_thread_signal.release();
 }
@@ -111,7 +111,7 @@ void second_thread_wake() {
 // Sets the second thread's stop again and again until its search has
 // finished. Returns at once when no search was started on it.
 void threads_wait() {
-    if (ThreadCount < 2 || !second_thread_busy) return;
+    if (ThreadCount == 1 || !second_thread_busy) return;
     ThreadControl& control = thread_context[ThreadCount - 1].control;
     while (!control.finished.load(std::memory_order_acquire)) {
         control.stop.store(true, std::memory_order_release);
@@ -125,7 +125,7 @@ void threads_wait() {
 // The wait is bounded; a thread that does not answer is left behind.
 void threads_end() {
     second_thread_quit.store(true, std::memory_order_release);
-    if (ThreadCount < 2 || !second_thread_started) return;
+    if (ThreadCount == 1 || !second_thread_started) return;
     thread_context[ThreadCount - 1].control.stop.store(true, std::memory_order_release);
     second_thread_signal.release();
     const double deadline = platform_real_time() + 1.0;
