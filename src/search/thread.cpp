@@ -82,6 +82,10 @@ void threads_eval_caches_clear() {
     for (ThreadContext& tc : thread_context) eval_caches_clear(tc.eval);
 }
 
+EvalCaches& threads_main_eval_caches() {
+    return thread_context[0].eval;
+}
+
 namespace {
 
 // Without its second thread the engine searches with the main thread
