@@ -15,7 +15,3 @@ void options_apply(const char* name);
 // every thread's evaluation caches emptied of entries the old weights
 // gave).
 void options_push();
-// The plain piece-square table, and the game board's sums taken from it.
-void piece_square_rebuild();
-// Closes the book and opens the one "BookFile" names when "OwnBook" is on.
-void book_reopen();
