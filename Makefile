@@ -64,14 +64,12 @@ test: build ## build and run every test (the slow ones too): what CI runs
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 	@tools/skipped-tests $(BUILD)
 
-# The inner loop: every test but those that wait out the clock or search
-# deep, which `make test` and CI run. A test named here that is renamed
-# only joins the quick ones.
-SLOW_TESTS = BenchSignature PerftEpd InputProtocol.HalfWrittenLineNeverBlocksTheSearchOf.* \
-	ReportProtocol.LongSearchSendsNoLineTwice HashProtocol.HashBeyondReachTakesTheLargestTableThatFits
-quick: build ## the inner loop: build and run every test but the slow ones (SLOW_TESTS)
-	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS) \
-	    -E '^($(subst $(eval) ,|,$(strip $(SLOW_TESTS))))$$'
+# The inner loop: every test but the slow ones, those that wait out the
+# clock or search deep, which `make test` and CI run. A slow test says so
+# where it is written (a GoogleTest suite named ...Slow, or CMake's label),
+# and carries the ctest label "slow".
+quick: build ## the inner loop: build and run every test but the slow ones (label "slow")
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS) -LE '^slow$$'
 	@tools/skipped-tests $(BUILD)
 
 bench: build pgo-note ## the bench: its node count (the signature) and speed

@@ -23,7 +23,8 @@ endif()
 # after its last program, is waited out first: a second one cannot start
 # beside it. The server and Wine's own services, which the first program
 # starts, live as long; their output goes elsewhere, or ctest would wait
-# for them to close it. Sets KAVO_TEST_PROPERTIES for every other test.
+# for them to close it. Sets KAVO_TEST_PROPERTIES, the properties of every
+# other test.
 macro(kavo_wine_fixture)
   find_program(KAVO_WINESERVER wineserver PATHS /usr/lib/wine REQUIRED)
   add_test(NAME WineServerStart COMMAND env ${KAVO_WINE_ENV} sh -c
@@ -32,5 +33,5 @@ macro(kavo_wine_fixture)
   add_test(NAME WineServerStop COMMAND env ${KAVO_WINE_ENV} ${KAVO_WINESERVER} -k)
   set_tests_properties(WineServerStart PROPERTIES FIXTURES_SETUP Wine)
   set_tests_properties(WineServerStop PROPERTIES FIXTURES_CLEANUP Wine)
-  set(KAVO_TEST_PROPERTIES PROPERTIES FIXTURES_REQUIRED Wine)
+  set(KAVO_TEST_PROPERTIES FIXTURES_REQUIRED Wine)
 endmacro()

@@ -41,7 +41,7 @@ void colour_line(const char* name, const EvalPair sum[2]) {
 
 void eval_show(Board& board, const char*) {
     EvalTrace trace;
-    evaluate_traced(thread_context[0].eval, board, -ValueMate, ValueMate, trace);
+    evaluate_traced(threads_main_eval_caches(), board, -ValueMate, ValueMate, trace);
     const MaterialInfo& mat = trace.material;
     std::printf("recogniser %d  flags %d  side_flags %d %d\n", mat.recogniser, mat.flags,
                 mat.side_flags[White], mat.side_flags[Black]);

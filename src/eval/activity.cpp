@@ -134,8 +134,12 @@ void side_activity(const Board& board, const MaterialInfo& mat, const PawnInfo& 
     const int* opp_files = board.pawn_file_bits[opp];
     const bool both_wings = (opp_files[FileA] | opp_files[FileB] | opp_files[FileC]) != 0 &&
                             (opp_files[FileF] | opp_files[FileG] | opp_files[FileH]) != 0;
-    const bool passers_both = // files f to h, and a to c
-        (pawn.passed_files[opp] & 0xE0) != 0 && (pawn.passed_files[opp] & 0x07) != 0;
+    constexpr int QueensideFiles =
+        passed_file_bit(FileA) | passed_file_bit(FileB) | passed_file_bit(FileC);
+    constexpr int KingsideFiles =
+        passed_file_bit(FileF) | passed_file_bit(FileG) | passed_file_bit(FileH);
+    const bool passers_both = (pawn.passed_files[opp] & KingsideFiles) != 0 &&
+                              (pawn.passed_files[opp] & QueensideFiles) != 0;
     int wing = both_wings ? -8 : 0;
     if (passers_both) wing = both_wings ? -16 : -8;
 

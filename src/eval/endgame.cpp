@@ -11,40 +11,36 @@
 
 namespace {
 
-// A square mirrored across the board: files a..h reversed, or ranks 1..8.
-constexpr int flip_files(int sq) {
-    return sq ^ 0x0F;
-}
-constexpr int flip_ranks(int sq) {
-    return sq ^ 0xF0;
-}
-// Rank 1..8 and file 0..7 (a..h) of a board square.
-constexpr int rank_of(int sq) {
-    return square_row(sq) - Row1 + 1;
-}
-constexpr int file_of(int sq) {
-    return square_column(sq) - FileA;
-}
+// Steps on the board as the pawn side sees it (below): a rank up, a file
+// right.
+constexpr int Up = forward_step(White);
+constexpr int Right = 1;
 
 int distance(int a, int b) {
     return square_distance[a - b];
 }
 
+// The square a pawn of the pawn side on the column promotes on.
+constexpr int promotion_square(int column) {
+    return relative_square(Row8, column, White);
+}
+
 // How squares are seen from the pawn side playing up the board with its
-// pawn on files a..d.
+// first pawn on files a..d: the rows from its colour's side, and the
+// columns turned over (XOR 15 maps FileA and FileH onto each other, as
+// rank_flip does the rows) when that pawn stands on files e..h.
 struct PawnView {
-    bool files;
-    bool ranks;
+    int colour;
+    int column_flip;
 };
 
-PawnView pawn_view(int pawn, int pawn_colour) {
-    return {square_column(pawn) >= FileE, pawn_colour == Black};
+PawnView pawn_view(const Board& board, int pawn_colour) {
+    const bool right_half = square_column(board.pawn_list[pawn_colour][0]) >= FileE;
+    return {pawn_colour, right_half ? 15 : 0};
 }
 
 int seen(PawnView view, int sq) {
-    if (view.files) sq = flip_files(sq);
-    if (view.ranks) sq = flip_ranks(sq);
-    return sq;
+    return relative_square(square_row(sq), square_column(sq) ^ view.column_flip, view.colour);
 }
 
 // Up to six squares: the pawn side's pieces (king first), its pawns, then
@@ -59,7 +55,7 @@ void draw_square_list(const Board& board, int pawn_colour, int list[8]) {
             list[n++] = *sq;
     }
     list[n] = SquareNone;
-    PawnView view = pawn_view(board.pawn_list[pawn_colour][0], pawn_colour);
+    PawnView view = pawn_view(board, pawn_colour);
     for (int i = 0; i < n; i++) list[i] = seen(view, list[i]);
 }
 
@@ -67,8 +63,8 @@ void draw_square_list(const Board& board, int pawn_colour, int list[8]) {
 // front of the pawn. Only its own king blocks its lines: the pawn side's
 // men can be driven away or captured.
 bool bishop_blockade(int pawn, int bishop, int king) {
-    int promotion = square_make(file_of(pawn), 7);
-    for (int sq = pawn + 16; sq <= promotion; sq += 16) {
+    int promotion = promotion_square(square_column(pawn));
+    for (int sq = pawn + Up; sq <= promotion; sq += Up) {
         if (sq == bishop) return true;
         int step = line_step[sq - bishop];
         if (step != 15 && step != 17 && step != -15 && step != -17) continue;
@@ -89,7 +85,7 @@ bool queen_v_pawn_draw(const int* list, bool pawn_to_move) {
     int K = list[0], P = list[1], k = list[2], q = list[3];
     int m = pawn_to_move ? 1 : 0;
     int pin = line_step[P - q] == K - P ? 1 : 0;
-    int promotion = P + 16;
+    int promotion = P + Up;
     bool queen_to_move = !pawn_to_move;
     int dist;
     auto on = [K](int a, int b) { return K == a || K == b; };
@@ -97,7 +93,7 @@ bool queen_v_pawn_draw(const int* list, bool pawn_to_move) {
         if (on(square_make(1, 6), square_make(1, 7))) {
             dist = 4 - m;
         } else if (K == A8 || (on(square_make(2, 6), C8) && q != A8)) {
-            if (queen_to_move && file_of(q) != 1) return false;
+            if (queen_to_move && square_column(q) != FileB) return false;
             dist = 4;
         } else {
             return false;
@@ -110,10 +106,10 @@ bool queen_v_pawn_draw(const int* list, bool pawn_to_move) {
         } else if (on(square_make(3, 6), D8)) {
             dist = 4 + pin - m;
         } else if (on(square_make(0, 6), A8) && q != C8) {
-            if (queen_to_move && file_of(q) != 1) return false;
+            if (queen_to_move && square_column(q) != FileB) return false;
             dist = 3;
         } else if (on(square_make(4, 6), E8) && q != C8) {
-            if (queen_to_move && file_of(q) != 3) return false;
+            if (queen_to_move && square_column(q) != FileD) return false;
             dist = 4;
         } else {
             return false;
@@ -129,41 +125,60 @@ bool queen_v_pawn_draw(const int* list, bool pawn_to_move) {
 bool rook_v_pawn_draw(const int* list, bool pawn_to_move) {
     int K = list[0], P = list[1], k = list[2], r = list[3];
     int king_pawn = distance(K, P);
-    int rank_gap = rank_of(K) > rank_of(P) ? rank_of(K) - rank_of(P) : rank_of(P) - rank_of(K);
-    if (king_pawn == 2 && rank_gap <= 1) {
-        if (!pawn_to_move && file_of(r) != (file_of(K) + file_of(P)) / 2) return false;
+    int row_gap = square_row(K) > square_row(P) ? square_row(K) - square_row(P)
+                                                : square_row(P) - square_row(K);
+    if (king_pawn == 2 && row_gap <= 1) {
+        if (!pawn_to_move && square_column(r) != (square_column(K) + square_column(P)) / 2)
+            return false;
     } else if (king_pawn != 1) {
         return false;
     }
-    int promotion = square_make(file_of(P), 7);
+    int promotion = promotion_square(square_column(P));
     int dist = distance(K, promotion) + distance(P, promotion);
     if (K == promotion) dist++;
-    if (K == P + 16) {
-        if (file_of(P) == 0) return false;
+    if (K == P + Up) {
+        if (square_column(P) == FileA) return false;
         dist++;
     }
-    if (file_of(r) != file_of(P) && rank_of(r) != 8) dist--;
+    if (square_column(r) != square_column(P) && square_row(r) != Row8) dist--;
     if (pawn_to_move) dist--;
     return distance(k, promotion) > dist;
 }
 
 bool knight_v_pawn_draw(const int* list) {
     int P = list[1], n = list[3];
-    int last = square_make(file_of(P), file_of(P) == 0 ? 6 : 7);
-    for (int sq = P + 16; sq <= last; sq += 16)
+    int last = relative_square(square_column(P) == FileA ? Row7 : Row8, square_column(P), White);
+    for (int sq = P + Up; sq <= last; sq += Up)
         if (sq == n || knight_jump(n, sq)) return true;
     return false;
 }
 
 bool rook_pawn_v_rook_draw(const int* list) {
     int K = list[0], R = list[1], P = list[2], k = list[3], r = list[4];
-    int promotion = square_make(file_of(P), 7);
-    if (k == promotion && file_of(r) > file_of(P)) return true;
-    if (file_of(k) == file_of(P) && rank_of(k) > rank_of(P)) return true;
-    if (R == promotion && rank_of(P) == 7 && (k == square_make(6, 6) || k == square_make(7, 6)) &&
-        file_of(r) == file_of(P))
-        return distance(K, P) > (rank_of(r) <= 3 ? 1 : 2);
+    int promotion = promotion_square(square_column(P));
+    if (k == promotion && square_column(r) > square_column(P)) return true;
+    if (square_column(k) == square_column(P) && square_row(k) > square_row(P)) return true;
+    if (R == promotion && square_row(P) == Row7 &&
+        (k == square_make(6, 6) || k == square_make(7, 6)) && square_column(r) == square_column(P))
+        return distance(K, P) > (square_row(r) <= Row3 ? 1 : 2);
     return false;
+}
+
+// The men of a pawn ending of at most four, as the pawn side sees them: its
+// pawn, its king and its bishop (when it has one), and the lone king.
+struct PawnEnding {
+    int pawn;
+    int king;
+    int bishop;
+    int lone_king;
+};
+
+PawnEnding pawn_ending_seen(const Board& board, int colour) {
+    const PawnView view = pawn_view(board, colour);
+    const int* pieces = board.piece_list[colour];
+    return {seen(view, board.pawn_list[colour][0]), seen(view, pieces[0]),
+            pieces[1] == SquareNone ? SquareNone : seen(view, pieces[1]),
+            seen(view, board.piece_list[colour ^ 1][0])};
 }
 
 // Which side has the pawn (the extra pawn) in each evaluation recogniser.
@@ -226,29 +241,27 @@ bool material_recogniser_draw(const Board& board, int code) {
 }
 
 bool kpk_draw_test(int pawn, int king, int lone_king, bool white_to_move) {
-    // Steps on the board as the pawn's side sees it: a rank up, a file right.
-    constexpr int Up = forward_step(White);
-    constexpr int Right = 1;
-    const int rank = rank_of(pawn);
+    const int row = square_row(pawn);
     const bool king_beside = king == pawn - Right || king == pawn + Right;
     // The lone king opposite the own king, two ranks before it.
     const bool lone_opposite = lone_king == king + 2 * Up;
     if (lone_king == pawn + Up) {
-        if (rank <= 6) return true;
+        if (row <= Row6) return true;
         bool behind = king == pawn - Up + Right || king == pawn - Up - Right;
-        if (rank == 7 && (white_to_move ? behind : !behind)) return true;
+        if (row == Row7 && (white_to_move ? behind : !behind)) return true;
     } else if (lone_king == pawn + 2 * Up) {
-        if (rank <= 5) return true;
-        if (rank == 6 && (!white_to_move || !king_beside)) return true;
+        if (row <= Row5) return true;
+        if (row == Row6 && (!white_to_move || !king_beside)) return true;
     } else if (king_beside) {
         if (lone_opposite && white_to_move) return true;
     } else if (king == pawn + Up - Right || king == pawn + Up || king == pawn + Up + Right) {
-        if (rank <= 4 && lone_opposite && white_to_move) return true;
+        if (row <= Row4 && lone_opposite && white_to_move) return true;
     }
-    if (file_of(pawn) == 0) {
+    if (square_column(pawn) == FileA) {
         if (distance(lone_king, A8) <= 1) return true;
-        int pawn_rank = rank < 3 ? 3 : rank;
-        if (file_of(king) == 0 && file_of(lone_king) == 2 && rank_of(lone_king) > pawn_rank)
+        int pawn_row = row < Row3 ? Row3 : row;
+        if (square_column(king) == FileA && square_column(lone_king) == FileC &&
+            square_row(lone_king) > pawn_row)
             return true;
     }
     return false;
@@ -271,11 +284,8 @@ bool draw_recognised(EvalCaches& caches, const Board& board) {
     case RecKPK:
     case RecKKP: {
         int colour = info.recogniser == RecKPK ? White : Black;
-        PawnView view = pawn_view(board.pawn_list[colour][0], colour);
-        int pawn = seen(view, board.pawn_list[colour][0]);
-        int king = seen(view, board.piece_list[colour][0]);
-        int lone = seen(view, board.piece_list[colour ^ 1][0]);
-        return kpk_draw_test(pawn, king, lone, board.side == colour);
+        PawnEnding seen = pawn_ending_seen(board, colour);
+        return kpk_draw_test(seen.pawn, seen.king, seen.lone_king, board.side == colour);
     }
     case RecKBKB:
         return square_is_dark(board.piece_list[White][1]) ==
@@ -283,11 +293,9 @@ bool draw_recognised(EvalCaches& caches, const Board& board) {
     case RecKBPK:
     case RecKKBP: {
         int colour = info.recogniser == RecKBPK ? White : Black;
-        PawnView view = pawn_view(board.pawn_list[colour][0], colour);
-        int pawn = seen(view, board.pawn_list[colour][0]);
-        int bishop = seen(view, board.piece_list[colour][1]);
-        int lone = seen(view, board.piece_list[colour ^ 1][0]);
-        return file_of(pawn) == 0 && distance(lone, A8) <= 1 && square_is_dark(bishop);
+        PawnEnding seen = pawn_ending_seen(board, colour);
+        return square_column(seen.pawn) == FileA && distance(seen.lone_king, A8) <= 1 &&
+               square_is_dark(seen.bishop);
     }
     default:
         return false;

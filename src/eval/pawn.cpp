@@ -76,7 +76,7 @@ void pawn_side_eval(const Board& board, int me, PawnInfo& info, int& opening, in
         bool candidate = false;
         if (open) {
             if ((enemy_sides & ranks_above[row]) == 0) {
-                info.passed_files[me] |= 1 << (file - FileA);
+                info.passed_files[me] |= passed_file_bit(file);
             } else {
                 // Pawns are counted file by file: two on one rank of the two
                 // adjacent files are two pawns.

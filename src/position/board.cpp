@@ -243,10 +243,8 @@ void piece_list_sort(Board& board, int colour) {
     }
 }
 
-} // namespace
-
-bool board_init_list(Board& board) {
-    bool ok = true;
+// Every square's list position cleared, and the occupancy sets.
+void occupancy_build(Board& board) {
     for (int sq = 0; sq < 256; sq++) board.list_pos[sq] = -1;
     board.occupied = board.men_of[White] = board.men_of[Black] = 0;
     for (int i = 0; i < 64; i++) {
@@ -256,58 +254,66 @@ bool board_init_list(Board& board) {
         if (code & WhiteFlag) board.men_of[White] |= uint64_t(1) << i;
         if (code & BlackFlag) board.men_of[Black] |= uint64_t(1) << i;
     }
-    board.total_count = 0;
-    for (int p12 = 0; p12 < Piece12Count; p12++) board.piece12_count[p12] = 0;
+}
 
-    for (int colour = White; colour <= Black; colour++) {
-        int n = 0;
-        for (int i = 0; i < 64; i++) {
-            int sq = mailbox_from64[i];
-            int code = board.squares[sq];
-            if (code == Empty) continue;
-            if (code > 255 || piece12_from_code[code] < 0) {
-                report_illegal(ok);
-                continue;
-            }
-            if ((code & colour_flag(colour)) == 0 || piece_is_pawn(code)) continue;
-            if (n >= 16) { // no room left in the list: reported and left out
-                report_illegal(ok);
-                continue;
-            }
-            board.list_pos[sq] = n;
-            board.piece_list[colour][n++] = sq;
-            board.total_count++;
-            board.piece12_count[piece12_from_code[code]]++;
+// One colour's pieces, king first once sorted, with their counts. A code
+// that is no man, a missing or second king, and a seventeenth piece are
+// reported; the last is left out of the list.
+void piece_list_build(Board& board, int colour, bool& ok) {
+    int n = 0;
+    for (int i = 0; i < 64; i++) {
+        int sq = mailbox_from64[i];
+        int code = board.squares[sq];
+        if (code == Empty) continue;
+        if (code > 255 || piece12_from_code[code] < 0) {
+            report_illegal(ok);
+            continue;
         }
-        if (board.piece12_count[WhiteKing12 + colour] != 1) report_illegal(ok);
-        // Deliberately in each colour's pass and on White's bishops both
-        // times: such a position prints the line twice, as it always has.
-        if (board.piece12_count[WhiteBishop12] > 9) send("illegal position!");
-        board.piece_list[colour][n] = SquareNone;
-        board.piece_count[colour] = n;
-        piece_list_sort(board, colour);
-
-        for (int file = 0; file < 16; file++) board.pawn_file_bits[colour][file] = 0;
-        n = 0;
-        for (int i = 0; i < 64; i++) {
-            int sq = mailbox_from64[i];
-            int code = board.squares[sq];
-            if (code != pawn_of_colour[colour]) continue;
-            if (n >= 8 || back_rank[sq]) {
-                report_illegal(ok);
-                if (n >= 8) continue; // the list holds eight
-            }
-            board.list_pos[sq] = n;
-            board.pawn_list[colour][n++] = sq;
-            board.total_count++;
-            board.piece12_count[piece12_from_code[code]]++;
-            board.pawn_file_bits[colour][square_column(sq)] ^= rank_bit[relative_row(sq, colour)];
+        if ((code & colour_flag(colour)) == 0 || piece_is_pawn(code)) continue;
+        if (n >= 16) { // no room left in the list: reported and left out
+            report_illegal(ok);
+            continue;
         }
-        board.pawn_list[colour][n] = SquareNone;
-        board.pawn_count[colour] = n;
-        if (board.pawn_count[colour] + board.piece_count[colour] > 16) report_illegal(ok);
+        board.list_pos[sq] = n;
+        board.piece_list[colour][n++] = sq;
+        board.total_count++;
+        board.piece12_count[piece12_from_code[code]]++;
     }
+    if (board.piece12_count[WhiteKing12 + colour] != 1) report_illegal(ok);
+    // Deliberately in each colour's pass and on White's bishops both
+    // times: such a position prints the line twice, as it always has.
+    if (board.piece12_count[WhiteBishop12] > 9) send("illegal position!");
+    board.piece_list[colour][n] = SquareNone;
+    board.piece_count[colour] = n;
+    piece_list_sort(board, colour);
+}
 
+// One colour's pawns, with their counts and file bits. A pawn on a back
+// rank is reported and kept, a ninth one reported and left out.
+void pawn_list_build(Board& board, int colour, bool& ok) {
+    for (int file = 0; file < 16; file++) board.pawn_file_bits[colour][file] = 0;
+    int n = 0;
+    for (int i = 0; i < 64; i++) {
+        int sq = mailbox_from64[i];
+        int code = board.squares[sq];
+        if (code != pawn_of_colour[colour]) continue;
+        if (n >= 8 || back_rank[sq]) {
+            report_illegal(ok);
+            if (n >= 8) continue; // the list holds eight
+        }
+        board.list_pos[sq] = n;
+        board.pawn_list[colour][n++] = sq;
+        board.total_count++;
+        board.piece12_count[piece12_from_code[code]]++;
+        board.pawn_file_bits[colour][square_column(sq)] ^= rank_bit[relative_row(sq, colour)];
+    }
+    board.pawn_list[colour][n] = SquareNone;
+    board.pawn_count[colour] = n;
+}
+
+// What the board keeps of its men: the piece-square sums, an empty key
+// history as long as the halfmove clock, and the keys.
+void sums_and_keys_compute(Board& board) {
     board.opening_psq = opening_psq_compute(board);
     board.endgame_psq = endgame_psq_compute(board);
     for (int i = 0; i < board.halfmove_clock; i++) board.key_history[i] = 0;
@@ -315,6 +321,21 @@ bool board_init_list(Board& board) {
     board.key = key_compute(board);
     board.pawn_key = pawn_key_compute(board);
     board.material_key = material_key_compute(board);
+}
+
+} // namespace
+
+bool board_init_list(Board& board) {
+    bool ok = true;
+    occupancy_build(board);
+    board.total_count = 0;
+    for (int p12 = 0; p12 < Piece12Count; p12++) board.piece12_count[p12] = 0;
+    for (int colour = White; colour <= Black; colour++) {
+        piece_list_build(board, colour, ok);
+        pawn_list_build(board, colour, ok);
+        if (board.pawn_count[colour] + board.piece_count[colour] > 16) report_illegal(ok);
+    }
+    sums_and_keys_compute(board);
 
     // The side that just moved must not have left its king attacked. Only
     // asked when both kings and the side to move are known.

@@ -7,8 +7,15 @@
 
 #include "position/board.h"
 
-// By piece code: pawn 100, knight and bishop 325, rook 500, queen 1000,
-// king 10000; 0 for an empty or edge square.
+// The value of each kind of man.
+constexpr int PawnValue = 100;
+constexpr int KnightValue = 325;
+constexpr int BishopValue = 325;
+constexpr int RookValue = 500;
+constexpr int QueenValue = 1000;
+constexpr int KingValue = 10000;
+
+// By piece code: the values above; 0 for an empty or edge square.
 extern int piece_value[256];
 void piece_value_init();
 

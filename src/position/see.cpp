@@ -12,12 +12,6 @@
 
 namespace {
 
-// The values the exchange weighs, as piece_value gives them.
-constexpr int PawnValue = 100;
-constexpr int QueenValue = 1000;
-// A king to be taken: the capture before it left its own king en prise and
-// was illegal, so the exchange ends there.
-constexpr int KingValue = 10000;
 // A pawn that takes on the last rank promotes to a queen as it takes, and
 // gains the difference on top of the man it takes.
 constexpr int PromotionGain = QueenValue - PawnValue;

@@ -1,13 +1,10 @@
-// What a changed option sets in motion: the search settings, the
-// evaluation's weights and tables, the book, the table size. Runs only
-// while no search runs.
+// Runs only while no search runs: the threads read the settings, the
+// weights and the tables this writes without a lock.
 #include "protocol/option_change.h"
 
-#include "book/book.h"
 #include "core/option.h"
 #include "eval/pst.h"
-#include "position/piece_values.h"
-#include "protocol/uci.h"
+#include "protocol/engine_state.h"
 #include "search/params.h"
 #include "search/thread.h"
 #include "search/trans.h"
@@ -66,17 +63,4 @@ void options_apply(const char* name) {
 void options_push() {
     search_settings_push();
     evaluation_setup();
-}
-
-// A board set up under the old table would otherwise go on adding the new
-// table's differences to its old sums.
-void piece_square_rebuild() {
-    pst_build(KbnkCorners::None);
-    game_board.opening_psq = opening_psq_compute(game_board);
-    game_board.endgame_psq = endgame_psq_compute(game_board);
-}
-
-void book_reopen() {
-    book_close();
-    if (option_get_bool("OwnBook")) book_open(option_get("BookFile"));
 }

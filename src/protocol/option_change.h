@@ -6,9 +6,8 @@
 #pragma once
 
 // After "setoption" of name (the text as given, empty when the line named
-// nothing). "Hash" sizes the table anew once the engine is set up; then,
-// whatever the line named, the book is opened again and every option
-// pushed (options_push).
+// nothing): "Hash" sizes the table anew once the engine is set up.
+// Every line then reopens the book and pushes all options: none is missed.
 void options_apply(const char* name);
 // Every option's value to where it is read: the search settings pushed,
 // and the evaluation set up anew from the options (the weights pushed, the
@@ -16,7 +15,3 @@ void options_apply(const char* name);
 // every thread's evaluation caches emptied of entries the old weights
 // gave).
 void options_push();
-// The plain piece-square table, and the game board's sums taken from it.
-void piece_square_rebuild();
-// Closes the book and opens the one "BookFile" names when "OwnBook" is on.
-void book_reopen();

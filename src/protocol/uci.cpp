@@ -24,9 +24,6 @@
 #include "search/thread.h"
 #include "search/trans.h"
 
-Board game_board;
-bool game_board_ok = false;
-bool engine_ready = false;
 bool searching = false;
 bool hold_bestmove = false;
 bool bestmove_pending = false;

@@ -1,11 +1,8 @@
 // Start-up, the command loop and the engine's state flags.
 #pragma once
 
-#include "position/board.h"
+#include "protocol/engine_state.h"
 
-extern Board game_board;
-extern bool game_board_ok; // false after a reported FEN or position: never searched
-extern bool engine_ready;
 extern bool searching;
 extern bool hold_bestmove;
 extern bool bestmove_pending;

@@ -54,10 +54,9 @@ constexpr int ReductionDepth = 3;
 constexpr int ReducedFromMove = 3;
 constexpr int PvReducedFromMove = 6;
 
-// The quiet-check limits a horizon gives its quiescence search. The razor
-// and a null move searched straight into the quiescence search take the
-// limit the thread's last horizon gave, wherever in the tree that was: the
-// search has always been so, and a limit of their own changes the tree.
+// The quiet-check limit a horizon sets for its quiescence search. The razor
+// and a null move into the quiescence search set none: they take whatever
+// the thread's last horizon left, as the tree has always been searched.
 constexpr int QsChecksBelowPV = -1;
 constexpr int QsChecksBelowNonPV = 0;
 
@@ -212,7 +211,9 @@ int search_full(ThreadContext& tc, int alpha, int beta, int depth, int height, u
     }
     const int node_alpha = alpha;
 
-    // 5. Transposition table. Bounds are compared with the stored value.
+    // 5. Transposition table. The bounds test the stored value, not v: the
+    // two differ only for mate scores, and converting first would cut
+    // another tree.
     int tt_move = MoveNone, tt_depth = 0, tt_bound = 0, tt_value = ValueNone;
     const bool tt_hit = trans_probe(board.key, tt_move, tt_depth, tt_bound, tt_value);
     if (tt_hit) {
@@ -228,7 +229,7 @@ int search_full(ThreadContext& tc, int alpha, int beta, int depth, int height, u
                 return v; // a mate bound holds at any depth
             }
         } else if (tc.is_helper() && tt_depth > depth && tt_bound == BoundExact) {
-            return v; // only the helper thread cuts at PV nodes
+            return v; // the helper reports no line, so it alone may cut a PV node short
         }
     } else {
         tt_move = MoveNone;
@@ -288,8 +289,7 @@ int search_full(ThreadContext& tc, int alpha, int beta, int depth, int height, u
             }
         }
 
-        // 9.2 Reductions start at depth 3 (move_is_reduced).
-        // 9.3 Internal iterative deepening finds a first move for a PV node.
+        // 9.2 Internal iterative deepening finds a first move for a PV node.
         if (pv_node && depth >= IidDepth && tt_move == MoveNone) {
             int v = search_full(tc, alpha, beta, depth - IidCut, height, child_pv, NodePV,
                                 capture_flag, check);
@@ -347,7 +347,7 @@ int search_full(ThreadContext& tc, int alpha, int beta, int depth, int height, u
         }
         if (depth >= 2 && may_prune) trans_prefetch(key_after(board, m));
 
-        // 11.3 Late-move reduction by one ply.
+        // 11.3 Late-move reduction by one ply, from depth 3 on.
         const bool reduced =
             move_is_reduced(board, m, extended, in_check, depth, played.size, node_type, ratio,
                             params.history_threshold, no_quiet_yet);

@@ -1,5 +1,6 @@
-// The search's parameters: the settings pushed in, and each thread's
-// parameters derived from them at its search start.
+// The settings are held as pushed, within limits that keep their meaning;
+// a thread derives its parameters from them on its own board, so that the
+// extended margin's cap follows the position it searches.
 #include "search/params.h"
 
 #include <cassert>

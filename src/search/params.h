@@ -18,7 +18,9 @@ struct SearchSettings {
 // search runs, and first by the front end's set-up, before any search.
 void search_settings_set(const SearchSettings& settings);
 
-// One thread's parameters (both threads hold the same values).
+// One thread's parameters (both threads hold the same values): the
+// settings turned into what the search reads, the threshold on the scale
+// of the history ratio and the extended margin capped on the board.
 struct SearchParams {
     int history_threshold; // on the scale of the history ratio
     bool futility_enabled;

@@ -72,10 +72,11 @@ int search_qs(ThreadContext& tc, int alpha, int beta, int depth, int height, int
     }
     const int entry_alpha = alpha;
 
-    // 4. Check.
+    // 4. Check, and the height limit.
     Checkers checkers;
     checkers_find(board, checkers, check);
     const bool in_check = checkers.count > 0;
+    if (height >= HeightLimit) return evaluate(tc.eval, board, alpha, beta);
 
     int best;
     int base = 0;
@@ -83,11 +84,9 @@ int search_qs(ThreadContext& tc, int alpha, int beta, int depth, int height, int
     if (in_check) {
         // 5. In check: every legal evasion, no stand pat.
         depth++;
-        if (height >= HeightLimit) return evaluate(tc.eval, board, alpha, beta);
         best = ValueNone;
     } else {
         // 6. Not in check.
-        if (height >= HeightLimit) return evaluate(tc.eval, board, alpha, beta);
         int me = board.side;
         if (board.piece_count[me] == 1 && board.pawn_count[me] == 0 &&
             is_corner(board.piece_list[me][0]) && !cornered_king_can_move(board))
@@ -107,16 +106,14 @@ int search_qs(ThreadContext& tc, int alpha, int beta, int depth, int height, int
     // pass their filters.
     // Delta pruning at a null window: there best stays at or below alpha, and
     // a capture it would drop without raising best is skipped by the picker
-    // before its exchange and legality tests.
+    // before its exchange and legality tests; the picker's floor follows best
+    // after every move.
     const bool delta = beta == entry_alpha + 1 && !in_check;
     SortState sort;
     sort_init_qs(sort, board, checkers, quiet_checks);
     if (delta) sort_delta_floor(sort, base, best);
-    while (Move m = sort_next(tc, sort)) {
-        if (delta && delta_prune(m, board, base, alpha, best)) {
-            sort.delta_floor = best;
-            continue;
-        }
+    for (Move m; (m = sort_next(tc, sort)) != MoveNone; sort.delta_floor = best) {
+        if (delta && delta_prune(m, board, base, alpha, best)) continue;
 
         UndoInfo undo;
         move_make(board, m, undo);
@@ -130,7 +127,6 @@ int search_qs(ThreadContext& tc, int alpha, int beta, int depth, int height, int
                 if (v >= beta) return v;
                 alpha = v;
             }
-            sort.delta_floor = best;
         }
     }
 

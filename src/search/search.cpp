@@ -178,7 +178,6 @@ void iterate_main(ThreadContext& tc) {
     }
 }
 
-#if KAVO_THREADS > 1
 // The helper thread's iterations: no MultiPV passes, no stop rule of its
 // own; it ends after the last depth or when its stop flag is seen.
 void iterate_second(ThreadContext& tc) {
@@ -190,7 +189,6 @@ void iterate_second(ThreadContext& tc) {
         search_update(tc);
     }
 }
-#endif
 
 // "searchmoves": the list keeps only the moves named, in its own order;
 // when it would keep none, every move stays.
@@ -238,13 +236,10 @@ void search_start(const Board& board, const SearchLimits& limits) {
 
     // A new table date, the helper woken, the main thread's search.
     trans_new_search();
-#if KAVO_THREADS > 1
-    second_thread_wake();
-#endif
+    if constexpr (ThreadCount > 1) second_thread_wake();
     search_run(thread_context[0]);
-#if KAVO_THREADS > 1
-    thread_context[1].control.stop.store(true, std::memory_order_release);
-#endif
+    if constexpr (ThreadCount > 1)
+        thread_context[1].control.stop.store(true, std::memory_order_release);
     search_update(thread_context[0]);
 }
 
@@ -260,26 +255,23 @@ void search_run(ThreadContext& tc) {
     timer_start(tc.info.timer);
     history_clear(tc);
     search_params_read(tc);
-    // The last thread to start resets the shared root tables.
+    // The shared root tables are reset by one thread alone, the one of the
+    // highest index: the second thread in kavo2, the only one in kavo1.
     if (tc.index == ThreadCount - 1) root_tables_reset();
     root_moves_order(tc);
     if (tc.is_main()) node_budget_countdown(tc.control);
-#if KAVO_THREADS > 1
-    if (tc.is_helper()) {
+    if (ThreadCount > 1 && tc.is_helper()) {
         iterate_second(tc);
         return;
     }
-#endif
     iterate_main(tc);
 }
 
 void search_check(ThreadContext& tc) {
-#if KAVO_THREADS > 1
-    if (tc.is_helper()) {
+    if (ThreadCount > 1 && tc.is_helper()) {
         if (tc.control.stop.load(std::memory_order_acquire)) search_abort(tc);
         return;
     }
-#endif
 
     // 1. The progress line, at most once a second.
     search_update(tc);

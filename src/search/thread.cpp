@@ -63,11 +63,15 @@ SearchAnswer search_answer() {
     return {main.reported_best, main.info.time, main.info.cpu, speed};
 }
 
+// A book move is no search result: it is reported with a token score of one
+// centipawn, as exact.
+constexpr int BookMoveValue = 1;
+
 void search_answer_book(Move m) {
     ThreadContext& main = thread_context[0];
     BestLine& best = main.reported_best;
     best.move = m;
-    best.value = 1;
+    best.value = BookMoveValue;
     best.flags = BoundExact;
     best.pv[0] = uint16_t(m);
     best.pv[1] = MoveNone;
@@ -78,12 +82,16 @@ void threads_eval_caches_clear() {
     for (ThreadContext& tc : thread_context) eval_caches_clear(tc.eval);
 }
 
+EvalCaches& threads_main_eval_caches() {
+    return thread_context[0].eval;
+}
+
 namespace {
 
 // Without its second thread the engine searches with the main thread
 // alone: no wake is given, so no wait waits.
 void second_thread_start() {
-    if (ThreadCount < 2 || second_thread_tried) return;
+    if (ThreadCount == 1 || second_thread_tried) return;
     second_thread_tried = true;
     second_thread_started = platform_thread_start(thread_main, 1);
     if (!second_thread_started)
@@ -99,7 +107,7 @@ void threads_init() {
 }
 
 void second_thread_wake() {
-    if (ThreadCount < 2 || !second_thread_started) return;
+    if (ThreadCount == 1 || !second_thread_started) return;
     if (!second_thread_quit.load(std::memory_order_acquire)) second_thread_busy = true;
     second_thread_signal.release();
 }
@@ -107,7 +115,7 @@ void second_thread_wake() {
 // Sets the second thread's stop again and again until its search has
 // finished. Returns at once when no search was started on it.
 void threads_wait() {
-    if (ThreadCount < 2 || !second_thread_busy) return;
+    if (ThreadCount == 1 || !second_thread_busy) return;
     ThreadControl& control = thread_context[ThreadCount - 1].control;
     while (!control.finished.load(std::memory_order_acquire)) {
         control.stop.store(true, std::memory_order_release);
@@ -121,7 +129,7 @@ void threads_wait() {
 // The wait is bounded; a thread that does not answer is left behind.
 void threads_end() {
     second_thread_quit.store(true, std::memory_order_release);
-    if (ThreadCount < 2 || !second_thread_started) return;
+    if (ThreadCount == 1 || !second_thread_started) return;
     thread_context[ThreadCount - 1].control.stop.store(true, std::memory_order_release);
     second_thread_signal.release();
     const double deadline = platform_real_time() + 1.0;

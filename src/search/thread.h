@@ -36,6 +36,9 @@ void search_answer_book(Move m);
 
 // Every thread's evaluation caches emptied, when the weights change.
 void threads_eval_caches_clear();
+// The main thread's evaluation caches, for an evaluation outside any search
+// (kavo-tool eval).
+EvalCaches& threads_main_eval_caches();
 
 // The search's own door: the second thread starts its search.
 void second_thread_wake();

@@ -64,8 +64,7 @@ TEST_F(BookProtocolTest, BookMoveAnswersAtOnceWithoutSearchOrPonder) {
         EXPECT_EQ(lines.size(), 3u);
 
         EXPECT_FALSE(engine.read_error_line(200)) << program;
-        engine.send("quit");
-        EXPECT_EQ(engine.wait_exit(), 0);
+        EXPECT_EQ(engine.quit(), 0);
     }
 }
 
@@ -81,8 +80,7 @@ TEST_F(BookProtocolTest, GoInfiniteSearchesInsteadOfUsingTheBook) {
         engine.send("stop");
         std::optional<std::string> best = engine.read_until("bestmove");
         ASSERT_TRUE(best);
-        engine.send("quit");
-        EXPECT_EQ(engine.wait_exit(), 0);
+        EXPECT_EQ(engine.quit(), 0);
     }
 }
 
@@ -106,8 +104,7 @@ TEST_F(BookProtocolTest, SearchmovesKeepTheBookToTheirMoves) {
         lines = go(engine, "go depth 3 searchmoves e7e5");
         ASSERT_EQ(lines.size(), 3u) << program;
         EXPECT_EQ(lines[2], "bestmove e2e4");
-        engine.send("quit");
-        EXPECT_EQ(engine.wait_exit(), 0);
+        EXPECT_EQ(engine.quit(), 0);
     }
 }
 

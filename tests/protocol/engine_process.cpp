@@ -68,6 +68,26 @@ std::optional<std::vector<std::string>> EngineProcess::sync(int timeout_ms) {
     return lines;
 }
 
+int EngineProcess::quit(int timeout_ms) {
+    send("quit");
+    return wait_exit(timeout_ms);
+}
+
+std::vector<std::string> StartedEngine::go(const std::string& command) {
+    std::vector<std::string> lines;
+    process.send(command);
+    if (!process.read_until("bestmove", EngineTimeoutMs, &lines)) lines.push_back("(none)");
+    return lines;
+}
+
+std::string StartedEngine::bestmove() {
+    return process.read_until("bestmove").value_or("(none)");
+}
+
+std::vector<std::string> StartedEngine::sync() {
+    return process.sync().value_or(std::vector<std::string>{"(no readyok)"});
+}
+
 std::vector<std::string> search_reports(const std::string& burst, int searches) {
     EngineProcess engine(KAVO1_PATH);
     engine.read_banner();

@@ -68,6 +68,8 @@ class EngineProcess {
     // when a signal ended it); -1 when it did not end in time (then it is
     // killed).
     int wait_exit(int timeout_ms = EngineTimeoutMs);
+    // Sends "quit" and waits for the end: the exit code, as wait_exit.
+    int quit(int timeout_ms = EngineTimeoutMs);
 
   private:
 #ifdef _WIN32
@@ -93,6 +95,24 @@ class EngineProcess {
     int read_some(Pipe& pipe, char* buffer, int size, int timeout_ms);
     void close_pipe(Pipe& pipe);
     void kill_child();
+};
+
+// A started engine with its banner read, and the exchanges of the tests
+// that talk to it line by line. Each answer that never comes is a line
+// that says so, which a test's expectation then shows.
+struct StartedEngine {
+    EngineProcess process;
+    explicit StartedEngine(const char* path) : process(path) { process.read_banner(); }
+
+    void send(const std::string& line) { process.send(line); }
+    // Every line of one search, "bestmove" included ("(none)" in its place).
+    std::vector<std::string> go(const std::string& command);
+    // The next "bestmove" line, "(none)" when none comes.
+    std::string bestmove();
+    // The lines up to "readyok", which a running search answers at once
+    // ("(no readyok)" alone when it does not come).
+    std::vector<std::string> sync();
+    int quit() { return process.quit(); }
 };
 
 // What a kavo1 program answers to a burst of commands, searches many

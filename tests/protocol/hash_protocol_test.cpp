@@ -100,7 +100,7 @@ void hash_set(Engine& engine, const std::string& value, bool at_start, uint64_t 
 // allocation: the largest power of two that fits is taken and said once,
 // and the engine searches as with that size set directly. Under the limit
 // 256 MB fit beside what the engine holds, 512 MB do not.
-TEST(HashProtocol, HashBeyondReachTakesTheLargestTableThatFits) {
+TEST(HashProtocolSlow, HashBeyondReachTakesTheLargestTableThatFits) {
 #if !defined(KAVO_LIMITED_ADDRESS_SPACE) && !(defined(_WIN32) && !defined(_WIN64))
     GTEST_SKIP() << "no address-space limit here";
 #endif

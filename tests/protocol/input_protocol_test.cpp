@@ -263,16 +263,15 @@ void half_written_line_check(const char* path) {
     std::optional<std::string> best = engine.read_until("bestmove");
     ASSERT_TRUE(best);
     EXPECT_TRUE(bestmove_is_legal(*best, "startpos")) << *best;
-    engine.send("quit");
-    EXPECT_EQ(engine.wait_exit(), 0);
+    EXPECT_EQ(engine.quit(), 0);
 }
 
 } // namespace
 
-TEST(InputProtocol, HalfWrittenLineNeverBlocksTheSearchOfKavo1) {
+TEST(InputProtocolSlow, HalfWrittenLineNeverBlocksTheSearchOfKavo1) {
     half_written_line_check(KAVO1_PATH);
 }
-TEST(InputProtocol, HalfWrittenLineNeverBlocksTheSearchOfKavo2) {
+TEST(InputProtocolSlow, HalfWrittenLineNeverBlocksTheSearchOfKavo2) {
     half_written_line_check(KAVO2_PATH);
 }
 
@@ -295,8 +294,7 @@ TEST(InputProtocol, DepthOneUnderAnEmptyClock) {
             EXPECT_TRUE(bestmove_is_legal(*best, position)) << *best;
             bool clock = std::string(go) == "go wtime 1 btime 1";
             EXPECT_EQ(contains_prefix(lines, "info depth 1 seldepth "), !clock);
-            engine.send("quit");
-            EXPECT_EQ(engine.wait_exit(), 0);
+            EXPECT_EQ(engine.quit(), 0);
         }
     }
 }

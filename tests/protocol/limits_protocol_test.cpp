@@ -55,8 +55,7 @@ TEST(LimitsProtocol, DepthAndMoveTimeAnswerWithALegalMove) {
         ASSERT_TRUE(best) << program;
         EXPECT_TRUE(names_a_legal_move(*best, position)) << program << ": " << *best;
         EXPECT_LT(waited.count(), 300 + 3000) << program;
-        engine.send("quit");
-        EXPECT_EQ(engine.wait_exit(), 0) << program;
+        EXPECT_EQ(engine.quit(), 0) << program;
     }
 }
 
@@ -66,7 +65,7 @@ TEST(LimitsProtocol, DepthAndMoveTimeAnswerWithALegalMove) {
 // root_moves, an interface's "analyse this move"): the answer, every
 // variation and every current move are moves of the list; words that name
 // no legal move are skipped.
-TEST(LimitsProtocol, SearchmovesKeepTheSearchToTheirMoves) {
+TEST(LimitsProtocolSlow, SearchmovesKeepTheSearchToTheirMoves) {
     const struct {
         const char* go;
         int multipv;
@@ -97,8 +96,7 @@ TEST(LimitsProtocol, SearchmovesKeepTheSearchToTheirMoves) {
             EXPECT_EQ(reported, c.allowed); // one line for each move of the list
             EXPECT_EQ(c.allowed.count(lines.back().substr(9, 4)), 1u) << lines.back();
         }
-        engine.send("quit");
-        EXPECT_EQ(engine.wait_exit(), 0) << program;
+        EXPECT_EQ(engine.quit(), 0) << program;
     }
 }
 

@@ -16,69 +16,70 @@ namespace {
 constexpr const char* WhiteToMove = StartFen;
 constexpr const char* BlackToMove = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
 
+// A row names what differs from a plain "go" with White to move: no
+// "Ponder", no limit, no error.
 struct GoCase {
     const char* line;
-    const char* fen;
-    bool ponder_option;
-    bool infinite;
-    bool depth_limited;
-    int depth_limit;
-    bool time_limited;
-    double soft_time;
-    double hard_time;
-    bool missing_argument;
+    const char* fen = WhiteToMove;
+    bool ponder_option = false;
+    bool infinite = false;
+    bool depth_limited = false;
+    int depth_limit = 0;
+    bool time_limited = false;
+    double soft_time = 0.0;
+    double hard_time = 0.0;
+    bool missing_argument = false;
 };
 
 // clang-format off
 const GoCase go_cases[] = {
     // Clock alone: 29 moves to go, 10 s kept in reserve above 20 s, half the time below.
-    {"go wtime 60000 btime 60000", WhiteToMove, false, false, false, 0, true, 50.0 / 29, 10.0, false},
-    {"go wtime 60000 btime 60000", WhiteToMove, true, false, false, 0, true, 2.0, 10.0, false},
-    {"go wtime 5000 btime 5000", WhiteToMove, false, false, false, 0, true, 2.5 / 29, 0.5, false},
-    {"go wtime 60000 btime 5000 winc 1000", BlackToMove, false, false, false, 0, true, 2.5 / 29, 0.5, false},
+    {.line = "go wtime 60000 btime 60000", .time_limited = true, .soft_time = 50.0 / 29, .hard_time = 10.0},
+    {.line = "go wtime 60000 btime 60000", .ponder_option = true, .time_limited = true, .soft_time = 2.0, .hard_time = 10.0},
+    {.line = "go wtime 5000 btime 5000", .time_limited = true, .soft_time = 2.5 / 29, .hard_time = 0.5},
+    {.line = "go wtime 60000 btime 5000 winc 1000", .fen = BlackToMove, .time_limited = true, .soft_time = 2.5 / 29, .hard_time = 0.5},
     // Increment: D = 2 x 28 / 29 is added to the share and to the hard limit.
-    {"go wtime 60000 winc 2000", WhiteToMove, false, false, false, 0, true, 0.2 * (56.0 / 29 + 12.5),
-     56.0 / 29 + 12.5, false},
+    {.line = "go wtime 60000 winc 2000", .time_limited = true, .soft_time = 0.2 * (56.0 / 29 + 12.5), .hard_time = 56.0 / 29 + 12.5},
     // Few moves to go: the other branches of the base and of the hard limit.
-    {"go wtime 10000 btime 10000 movestogo 1", WhiteToMove, false, false, false, 0, true, 0.5, 2.5, false},
-    {"go wtime 30000 movestogo 3", WhiteToMove, false, false, false, 0, true, 1.0, 5.0, false},
-    {"go wtime 60000 movestogo 30", WhiteToMove, false, false, false, 0, true, 50.0 / 29, 10.0, false},
-    {"go wtime 60000 movestogo 0", WhiteToMove, false, false, false, 0, true, 50.0 / 29, 10.0, false},
+    {.line = "go wtime 10000 btime 10000 movestogo 1", .time_limited = true, .soft_time = 0.5, .hard_time = 2.5},
+    {.line = "go wtime 30000 movestogo 3", .time_limited = true, .soft_time = 1.0, .hard_time = 5.0},
+    {.line = "go wtime 60000 movestogo 30", .time_limited = true, .soft_time = 50.0 / 29, .hard_time = 10.0},
+    {.line = "go wtime 60000 movestogo 0", .time_limited = true, .soft_time = 50.0 / 29, .hard_time = 10.0},
     // A time that is no number is 0 seconds: T is held at 0.01.
-    {"go wtime abc", WhiteToMove, false, false, false, 0, true, 0.01 / 29, 0.002, false},
-    {"go btime 60000", WhiteToMove, false, false, false, 0, false, 0.0, 0.0, false},
+    {.line = "go wtime abc", .time_limited = true, .soft_time = 0.01 / 29, .hard_time = 0.002},
+    {.line = "go btime 60000"},
     // A fixed move time overrides the clock; both limits keep back the
     // margin for the answer, or half of a shorter time.
-    {"go movetime 3000", WhiteToMove, false, false, false, 0, true, 2.95, 2.95, false},
-    {"go wtime 60000 movetime 1500", WhiteToMove, false, false, false, 0, true, 1.45, 1.45, false},
-    {"go movetime 40", WhiteToMove, false, false, false, 0, true, 0.02, 0.02, false},
-    {"go movetime 0", WhiteToMove, false, false, false, 0, true, 0.0, 0.0, false},
+    {.line = "go movetime 3000", .time_limited = true, .soft_time = 2.95, .hard_time = 2.95},
+    {.line = "go wtime 60000 movetime 1500", .time_limited = true, .soft_time = 1.45, .hard_time = 1.45},
+    {.line = "go movetime 40", .time_limited = true, .soft_time = 0.02, .hard_time = 0.02},
+    {.line = "go movetime 0", .time_limited = true},
     // Depth and mate.
-    {"go depth 0", WhiteToMove, false, false, true, 0, false, 0.0, 0.0, false},
-    {"go mate 3", WhiteToMove, false, false, true, 5, false, 0.0, 0.0, false},
-    {"go depth 6 mate 3", WhiteToMove, false, false, true, 6, false, 0.0, 0.0, false},
+    {.line = "go depth 0", .depth_limited = true},
+    {.line = "go mate 3", .depth_limited = true, .depth_limit = 5},
+    {.line = "go depth 6 mate 3", .depth_limited = true, .depth_limit = 6},
     // Negative values count as 0: depth 1 completes, the clock is run out.
-    {"go depth -2", WhiteToMove, false, false, true, 0, false, 0.0, 0.0, false},
-    {"go mate -5", WhiteToMove, false, false, true, -1, false, 0.0, 0.0, false},
-    {"go wtime -100 btime -100", WhiteToMove, false, false, false, 0, true, 0.01 / 29, 0.002, false},
-    {"go movetime -5", WhiteToMove, false, false, false, 0, true, 0.0, 0.0, false},
-    {"go depth 5 depth 7", WhiteToMove, false, false, true, 7, false, 0.0, 0.0, false},
-    {"go   depth    4  ", WhiteToMove, false, false, true, 4, false, 0.0, 0.0, false},
+    {.line = "go depth -2", .depth_limited = true},
+    {.line = "go mate -5", .depth_limited = true, .depth_limit = -1},
+    {.line = "go wtime -100 btime -100", .time_limited = true, .soft_time = 0.01 / 29, .hard_time = 0.002},
+    {.line = "go movetime -5", .time_limited = true},
+    {.line = "go depth 5 depth 7", .depth_limited = true, .depth_limit = 7},
+    {.line = "go   depth    4  ", .depth_limited = true, .depth_limit = 4},
     // Keywords match exactly; unknown words are skipped, and the moves
     // after "searchmoves" end at the next keyword.
-    {"go Depth 5 DEPTH 4 Infinite", WhiteToMove, false, false, false, 0, false, 0.0, 0.0, false},
-    {"go searchmoves e2e4 d2d4 depth 3", WhiteToMove, false, false, true, 3, false, 0.0, 0.0, false},
-    {"go nodes 99999999999999999999 depth 2", WhiteToMove, false, false, true, 2, false, 0.0, 0.0, false},
+    {.line = "go Depth 5 DEPTH 4 Infinite"},
+    {.line = "go searchmoves e2e4 d2d4 depth 3", .depth_limited = true, .depth_limit = 3},
+    {.line = "go nodes 99999999999999999999 depth 2", .depth_limited = true, .depth_limit = 2},
     // Infinite and ponder: the clock of the pondering position still applies.
-    {"go infinite", WhiteToMove, false, true, false, 0, false, 0.0, 0.0, false},
-    {"go ponder wtime 60000 btime 60000", WhiteToMove, false, true, false, 0, true, 50.0 / 29, 10.0, false},
+    {.line = "go infinite", .infinite = true},
+    {.line = "go ponder wtime 60000 btime 60000", .infinite = true, .time_limited = true, .soft_time = 50.0 / 29, .hard_time = 10.0},
     // A keyword without its argument takes 0 and ends the line; what came
     // before stays.
-    {"go depth", WhiteToMove, false, false, true, 0, false, 0.0, 0.0, true},
-    {"go wtime", WhiteToMove, false, false, false, 0, true, 0.01 / 29, 0.002, true},
-    {"go movetime", WhiteToMove, false, false, false, 0, true, 0.0, 0.0, true},
-    {"go wtime 60000 movestogo", WhiteToMove, false, false, false, 0, true, 50.0 / 29, 10.0, true},
-    {"go infinite nodes", WhiteToMove, false, true, false, 0, false, 0.0, 0.0, true},
+    {.line = "go depth", .depth_limited = true, .missing_argument = true},
+    {.line = "go wtime", .time_limited = true, .soft_time = 0.01 / 29, .hard_time = 0.002, .missing_argument = true},
+    {.line = "go movetime", .time_limited = true, .missing_argument = true},
+    {.line = "go wtime 60000 movestogo", .time_limited = true, .soft_time = 50.0 / 29, .hard_time = 10.0, .missing_argument = true},
+    {.line = "go infinite nodes", .infinite = true, .missing_argument = true},
 };
 // clang-format on
 

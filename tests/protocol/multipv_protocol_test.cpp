@@ -195,28 +195,21 @@ void check_client_view(const ClientView& view, int count, int depth_limit) {
 // seconds).
 enum class End { Limit, StopAtOnce, StopAfterFirstLine };
 
-struct Engine {
-    EngineProcess process;
-    explicit Engine(const char* path) : process(path) { process.read_banner(); }
-
-    // Every line of one search, "bestmove" included.
-    std::vector<std::string> search(const std::string& go, End end) {
-        std::vector<std::string> lines;
-        process.send(go);
-        if (end == End::StopAtOnce) {
-            lines = process.sync().value_or(std::vector<std::string>{});
-        } else if (end == End::StopAfterFirstLine) {
-            process.read_until("info multipv ", EngineTimeoutMs, &lines);
-        }
-        if (end != End::Limit) process.send("stop");
-        if (!process.read_until("bestmove", EngineTimeoutMs, &lines)) lines.push_back("(none)");
-        return lines;
+// Every line of one search, "bestmove" included.
+std::vector<std::string> search_lines(StartedEngine& engine, const std::string& go, End end) {
+    if (end == End::Limit) return engine.go(go);
+    std::vector<std::string> lines;
+    EngineProcess& process = engine.process;
+    process.send(go);
+    if (end == End::StopAtOnce) {
+        lines = process.sync().value_or(std::vector<std::string>{});
+    } else {
+        process.read_until("info multipv ", EngineTimeoutMs, &lines);
     }
-    int quit() {
-        process.send("quit");
-        return process.wait_exit();
-    }
-};
+    process.send("stop");
+    if (!process.read_until("bestmove", EngineTimeoutMs, &lines)) lines.push_back("(none)");
+    return lines;
+}
 
 struct Case {
     int multipv;
@@ -225,7 +218,7 @@ struct Case {
     int depth_limit; // 0: wherever the search ended
 };
 
-void run_case(Engine& engine, const Case& c, const char* position) {
+void run_case(StartedEngine& engine, const Case& c, const char* position) {
     SCOPED_TRACE(std::string("MultiPV ") + std::to_string(c.multipv) + ", " + c.go +
                  (c.end == End::StopAtOnce           ? ", stopped at once"
                   : c.end == End::StopAfterFirstLine ? ", stopped after the first line"
@@ -235,7 +228,7 @@ void run_case(Engine& engine, const Case& c, const char* position) {
     ASSERT_GT(legal, 0);
     engine.process.send("setoption name MultiPV value " + std::to_string(c.multipv));
     engine.process.send(std::string("position ") + position);
-    const ClientView view = client_view(engine.search(c.go, c.end));
+    const ClientView view = client_view(search_lines(engine, c.go, c.end));
     // A lone legal move is searched to depth 4 at most.
     const int depth_limit = legal == 1 && c.depth_limit > 4 ? 4 : c.depth_limit;
     check_client_view(view, c.multipv < legal ? c.multipv : legal, depth_limit);
@@ -247,11 +240,11 @@ void run_case(Engine& engine, const Case& c, const char* position) {
 // limit (the last iteration complete), at a node limit and at an early
 // "stop" (both mostly inside an iteration). Each position in turn takes
 // MultiPV 2, 3 or 5 (with a stride of 4, each still comes in turn).
-TEST(MultiPvProtocol, ShortSearchesLeaveTheDeepestLinesInOrder) {
+TEST(MultiPvProtocolSlow, ShortSearchesLeaveTheDeepestLinesInOrder) {
     const int multipv[] = {2, 3, 5};
     for (const char* program : programs) {
         SCOPED_TRACE(program);
-        Engine engine(program);
+        StartedEngine engine(program);
         const int stride = position_stride();
         for (size_t p = 0; p < std::size(positions); p += size_t(stride)) {
             const char* position = positions[p];
@@ -270,7 +263,7 @@ TEST(MultiPvProtocol, ShortSearchesLeaveTheDeepestLinesInOrder) {
 // (by "stop" once the first line went out, and by the clock), where the
 // lines held back must not go out after deeper ones. MultiPV 1 sends each
 // line as it is found.
-TEST(MultiPvProtocol, TimedSearchesLeaveTheDeepestLinesInOrder) {
+TEST(MultiPvProtocolSlow, TimedSearchesLeaveTheDeepestLinesInOrder) {
     const struct {
         Case c;
         const char* position;
@@ -284,7 +277,7 @@ TEST(MultiPvProtocol, TimedSearchesLeaveTheDeepestLinesInOrder) {
     };
     for (const char* program : programs) {
         SCOPED_TRACE(program);
-        Engine engine(program);
+        StartedEngine engine(program);
         for (const auto& c : cases) run_case(engine, c.c, c.position);
         EXPECT_EQ(engine.quit(), 0);
     }

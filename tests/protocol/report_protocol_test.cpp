@@ -16,24 +16,6 @@ bool starts_with(const std::string& line, const char* prefix) {
     return line.rfind(prefix, 0) == 0;
 }
 
-// A started engine with its banner read.
-struct Engine {
-    EngineProcess process;
-    explicit Engine(const char* path) : process(path) { process.read_banner(); }
-    void send(const std::string& line) { process.send(line); }
-    // Every line of a search, "bestmove" included.
-    std::vector<std::string> go(const std::string& command) {
-        std::vector<std::string> lines;
-        process.send(command);
-        if (!process.read_until("bestmove", EngineTimeoutMs, &lines)) lines.push_back("(none)");
-        return lines;
-    }
-    int quit() {
-        process.send("quit");
-        return process.wait_exit();
-    }
-};
-
 long long nps_of(const std::string& line) {
     return info_field(line, "nps");
 }
@@ -81,7 +63,7 @@ int check_last_iteration_lines(const std::vector<std::string>& lines, int count)
 // score), and in the last progress line.
 TEST(ReportProtocol, ShortSearchShowsItsSpeed) {
     for (const char* program : programs) {
-        Engine engine(program);
+        StartedEngine engine(program);
         engine.send("position startpos moves e2e4 e7e5");
         for (const char* go : {"go movetime 300", "go depth 2"}) {
             std::vector<std::string> lines = engine.go(go);
@@ -102,9 +84,9 @@ TEST(ReportProtocol, ShortSearchShowsItsSpeed) {
 // A search longer than two seconds sends its lines as it goes; the answer
 // sends none of them a second time. The search is stopped after an
 // iteration that ended past the two seconds.
-TEST(ReportProtocol, LongSearchSendsNoLineTwice) {
+TEST(ReportProtocolSlow, LongSearchSendsNoLineTwice) {
     for (const char* program : programs) {
-        Engine engine(program);
+        StartedEngine engine(program);
         engine.send("setoption name MultiPV value 3");
         engine.send("position startpos moves d2d4 g8f6");
         engine.send("go infinite");

@@ -55,32 +55,17 @@ bool contains_prefix(const std::vector<std::string>& lines, const std::string& p
     return false;
 }
 
-// A started engine with its banner read.
-struct Engine {
-    EngineProcess process;
-    explicit Engine(const char* path) : process(path) { process.read_banner(); }
-    void send(const std::string& line) { process.send(line); }
-    std::string bestmove() { return process.read_until("bestmove").value_or("(none)"); }
-    // Lines up to "readyok", which a running search answers at once.
-    std::vector<std::string> sync() {
-        return process.sync().value_or(std::vector<std::string>{"(no readyok)"});
-    }
-    // "isready" during a search: answered at once, and no best move yet.
-    bool ready_while_searching() {
-        std::optional<std::vector<std::string>> lines = process.sync();
-        return lines && !contains_prefix(*lines, "bestmove");
-    }
-    int quit() {
-        process.send("quit");
-        return process.wait_exit();
-    }
-};
+// "isready" during a search: answered at once, and no best move yet.
+bool ready_while_searching(StartedEngine& engine) {
+    std::optional<std::vector<std::string>> lines = engine.process.sync();
+    return lines && !contains_prefix(*lines, "bestmove");
+}
 
 } // namespace
 
 TEST(SearchProtocol, GoDepthAnswersWithALegalMove) {
     for (const char* path : program_paths) {
-        Engine engine(path);
+        StartedEngine engine(path);
         const std::string position = "startpos moves e2e4 c7c5 g1f3";
         engine.send("position " + position);
         engine.send("go depth 3");
@@ -114,7 +99,7 @@ TEST(SearchProtocol, LimitsEndTheSearchByThemselves) {
         {"go wtime 400 btime 400", 0},
         {"go nodes 1000 depth 1", 1},
     };
-    Engine engine(KAVO1_PATH);
+    StartedEngine engine(KAVO1_PATH);
     const std::string position = "startpos moves d2d4";
     engine.send("position " + position);
     for (const Case& c : cases) {
@@ -145,7 +130,7 @@ TEST(SearchProtocol, BookMoveAnswersWithoutASearch) {
     ASSERT_EQ(write(fd, entry, sizeof entry), ssize_t(sizeof entry));
     close(fd);
     for (const char* program : program_paths) {
-        Engine engine(program);
+        StartedEngine engine(program);
         engine.send("setoption name OwnBook value true");
         engine.send(std::string("setoption name BookFile value ") + path);
         engine.send("position startpos");
@@ -167,10 +152,10 @@ TEST(SearchProtocol, BookMoveAnswersWithoutASearch) {
 // brings the best move.
 TEST(SearchProtocol, InfiniteSearchAnswersOnStop) {
     for (const char* path : program_paths) {
-        Engine engine(path);
+        StartedEngine engine(path);
         engine.send("position startpos");
         engine.send("go infinite");
-        EXPECT_TRUE(engine.ready_while_searching()) << path;
+        EXPECT_TRUE(ready_while_searching(engine)) << path;
         engine.send("position startpos moves e2e4");
         engine.send("go depth 1");
         engine.send("setoption name MultiPV value 4");
@@ -189,10 +174,10 @@ TEST(SearchProtocol, InfiniteSearchAnswersOnStop) {
 // then the top-level loop reads the other two lines.
 TEST(SearchProtocol, StopPositionGoInOneBurst) {
     for (const char* path : program_paths) {
-        Engine engine(path);
+        StartedEngine engine(path);
         engine.send("position startpos");
         engine.send("go infinite");
-        EXPECT_TRUE(engine.ready_while_searching());
+        EXPECT_TRUE(ready_while_searching(engine));
         engine.process.send_raw("stop\nposition startpos moves e2e4\ngo depth 2\n");
         EXPECT_TRUE(bestmove_is_legal(engine.bestmove(), "startpos"));
         std::string second = engine.bestmove();
@@ -205,12 +190,12 @@ TEST(SearchProtocol, StopPositionGoInOneBurst) {
 // ordinary search under its clock, which ends it by itself.
 TEST(SearchProtocol, PonderhitContinuesUnderTheClock) {
     for (const char* path : program_paths) {
-        Engine engine(path);
+        StartedEngine engine(path);
         engine.send("setoption name Ponder value true");
         const std::string position = "startpos moves e2e4 e7e5";
         engine.send("position " + position);
         engine.send("go ponder wtime 1000 btime 1000");
-        EXPECT_TRUE(engine.ready_while_searching()) << path;
+        EXPECT_TRUE(ready_while_searching(engine)) << path;
         engine.send("ponderhit");
         EXPECT_TRUE(bestmove_is_legal(engine.bestmove(), position));
         EXPECT_EQ(engine.sync(), std::vector<std::string>{});
@@ -224,13 +209,13 @@ TEST(SearchProtocol, HeldAnswerIgnoresPositionAndGo) {
     const char* mated =
         "position fen rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3";
     for (const char* path : program_paths) {
-        Engine engine(path);
+        StartedEngine engine(path);
         engine.send(mated);
         engine.send("go infinite");
         EXPECT_EQ(engine.sync(), std::vector<std::string>{});
         engine.send("position startpos");
         engine.send("go depth 1");
-        EXPECT_TRUE(engine.ready_while_searching()) << path;
+        EXPECT_TRUE(ready_while_searching(engine)) << path;
         engine.send("stop");
         EXPECT_EQ(engine.bestmove(), "bestmove 0000");
         // "position startpos" was ignored: the mated position is still set.
@@ -246,11 +231,11 @@ TEST(SearchProtocol, HeldAnswerIgnoresPositionAndGo) {
 // main thread's search running.
 TEST(SearchProtocol, UcinewgameDuringASearch) {
     for (const char* path : program_paths) {
-        Engine engine(path);
+        StartedEngine engine(path);
         engine.send("position startpos");
         engine.send("go infinite");
         engine.send("ucinewgame");
-        EXPECT_TRUE(engine.ready_while_searching()) << path;
+        EXPECT_TRUE(ready_while_searching(engine)) << path;
         engine.send("stop");
         EXPECT_TRUE(bestmove_is_legal(engine.bestmove(), "startpos"));
         EXPECT_EQ(engine.quit(), 0) << path;
@@ -261,10 +246,10 @@ TEST(SearchProtocol, UcinewgameDuringASearch) {
 TEST(SearchProtocol, QuitAndEndOfInputDuringASearch) {
     for (const char* path : program_paths) {
         for (bool by_quit : {true, false}) {
-            Engine engine(path);
+            StartedEngine engine(path);
             engine.send("position startpos");
             engine.send("go infinite");
-            EXPECT_TRUE(engine.ready_while_searching());
+            EXPECT_TRUE(ready_while_searching(engine));
             if (by_quit) {
                 engine.send("quit");
             } else {
@@ -285,7 +270,7 @@ TEST(SearchProtocol, LineOfChecksClimbsHighAndEndsWithAMove) {
     const std::string position = "fen 1N4k1/p3pb1p/3R1K1P/3PB2N/3PN1NP/2n5/R1PPP3/8 w - - 0 1";
     const long long height = 255;
     for (const char* path : program_paths) {
-        Engine engine(path);
+        StartedEngine engine(path);
         engine.send("position " + position);
         engine.send("go depth 5");
         std::vector<std::string> lines;
@@ -306,7 +291,7 @@ TEST(SearchProtocol, LineOfChecksClimbsHighAndEndsWithAMove) {
 // The engine plays both sides of a short game on a fast clock; every answer
 // must be a legal move of the position it was given.
 TEST(SearchProtocol, ShortSelfPlayGameHasOnlyLegalMoves) {
-    Engine engine(KAVO2_PATH);
+    StartedEngine engine(KAVO2_PATH);
     engine.send("ucinewgame");
     std::string position = "startpos";
     // The clocks run as a tournament manager keeps them; no test is made of

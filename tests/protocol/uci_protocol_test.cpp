@@ -69,8 +69,7 @@ TEST(UciProtocol, BannerNamesTheThreadCount) {
         EXPECT_NE(banner[2], "");
         for (size_t credit = 4; credit < 9; credit++) EXPECT_NE(banner[credit], "") << credit;
         EXPECT_EQ(banner[10], threads_line(program.threads));
-        engine.send("quit");
-        EXPECT_EQ(engine.wait_exit(), 0);
+        EXPECT_EQ(engine.quit(), 0);
     }
 }
 
@@ -84,8 +83,7 @@ TEST(UciProtocol, UciAnswersIdOptionsAndUciok) {
         ASSERT_TRUE(before);
         EXPECT_TRUE(before->empty());
         EXPECT_EQ(uci_lines(engine), uci_answer);
-        engine.send("quit");
-        EXPECT_EQ(engine.wait_exit(), 0);
+        EXPECT_EQ(engine.quit(), 0);
     }
 }
 
@@ -116,8 +114,7 @@ TEST(UciProtocol, SetoptionChangesTheDeclaredDefault) {
     engine.send("setoption name Hash value 2");
     expected[2] = "option name Hash type spin default 2 min 16 max 4096";
     EXPECT_EQ(uci_lines(engine), expected);
-    engine.send("quit");
-    EXPECT_EQ(engine.wait_exit(), 0);
+    EXPECT_EQ(engine.quit(), 0);
 }
 
 // Lines that match no command, "position" without arguments, and "stop" or
@@ -131,8 +128,7 @@ TEST(UciProtocol, UnknownAndIdleCommandsAreSilent) {
     std::optional<std::vector<std::string>> before = engine.sync();
     ASSERT_TRUE(before);
     EXPECT_TRUE(before->empty());
-    engine.send("quit");
-    EXPECT_EQ(engine.wait_exit(), 0);
+    EXPECT_EQ(engine.quit(), 0);
 }
 
 // Every error line written so far: once the program has answered on
@@ -176,8 +172,7 @@ TEST(UciProtocol, BadPositionIsReportedAndNeverSearched) {
         std::optional<std::vector<std::string>> rest = engine.sync();
         ASSERT_TRUE(rest);
         EXPECT_TRUE(rest->empty());
-        engine.send("quit");
-        EXPECT_EQ(engine.wait_exit(), 0) << program.path;
+        EXPECT_EQ(engine.quit(), 0) << program.path;
     }
 }
 
@@ -226,6 +221,5 @@ TEST(UciProtocol, CarriageReturnLineEndsAreCommandsToo) {
     // Black's move: the move list before the CR was played.
     ASSERT_GE(best->size(), 13u) << *best;
     EXPECT_TRUE(best->at(10) == '7' || best->at(10) == '8') << *best;
-    engine.send("quit");
-    EXPECT_EQ(engine.wait_exit(), 0);
+    EXPECT_EQ(engine.quit(), 0);
 }

@@ -48,7 +48,6 @@ TEST(SearchProcess, GoDepthThenInfiniteAndStop) {
         ASSERT_TRUE(answer) << path;
         EXPECT_NE(*answer, "bestmove 0000");
         ASSERT_TRUE(engine.sync());
-        engine.send("quit");
-        EXPECT_EQ(engine.wait_exit(), 0) << path;
+        EXPECT_EQ(engine.quit(), 0) << path;
     }
 }
