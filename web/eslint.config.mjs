@@ -24,7 +24,7 @@ export default [
   { files: ["page/sw.js"], languageOptions: { sourceType: "script", globals: globals.serviceworker } },
   { files: ["page/tool-worker.js"], languageOptions: { sourceType: "script", globals: globals.worker } },
   {
-    files: ["engine/kavo.mjs", "engine/kavo-engine.mjs", "test/**/*.mjs"],
+    files: ["engine/kavo.mjs", "test/**/*.mjs"],
     languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },
   {
