@@ -315,14 +315,21 @@ web-archive: web ## the page and the engines, kavo-ember-VERSION-web.tar.gz, in 
 	tar -czf $(WEB_DIST)/$$name.tar.gz --sort=name --owner=0 --group=0 --numeric-owner \
 		--transform "s|^\.|$$name|" -C $(WEB_BUILD) . && echo $(WEB_DIST)/$$name.tar.gz
 
+# The bundlers of the package's test apps (Vite, webpack), pinned by their
+# own lockfile.
+web/test/bundlers/node_modules/.package-lock.json: web/test/bundlers/package-lock.json
+	cd web/test/bundlers && npm ci --no-audit --no-fund --loglevel=error
+
 # The engines under node (against the native kavo1 of $(BUILD)), then the
-# engines and the page in headless Chromium.
-web-test: web $(BUILD)/CMakeCache.txt $(PROFILE) ## the wasm engines under node, the page in headless Chromium
+# engines and the page in headless Chromium, then the npm package in apps
+# that Vite and webpack build.
+web-test: web $(BUILD)/CMakeCache.txt $(PROFILE) web/test/bundlers/node_modules/.package-lock.json ## the wasm engines under node, the page in headless Chromium, the package in Vite and webpack
 	cmake --build $(BUILD) -j $(JOBS) --target kavo1 kavo-tool
 	cd web && npm run --silent check
 	KAVO_WEB=$(abspath $(WEB_BUILD)) KAVO_WEB_CMAKE=$(abspath $(WEB_CMAKE)) KAVO_NATIVE=$(abspath $(BUILD)) \
 		node --test web/test/node/*.test.mjs
 	KAVO_WEB=$(abspath $(WEB_BUILD)) node --test web/test/browser/engine.test.mjs web/test/browser/page.test.mjs
+	KAVO_WEB=$(abspath $(WEB_BUILD)) KAVO_WEB_CMAKE=$(abspath $(WEB_CMAKE)) node --test web/test/bundlers/bundlers.test.mjs
 
 web-bench: web $(BUILD)/CMakeCache.txt $(PROFILE) ## nodes per second: native, wasm under node and in Chromium
 	cmake --build $(BUILD) -j $(JOBS) --target kavo1 kavo-tool

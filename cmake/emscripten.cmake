@@ -24,22 +24,24 @@ if(KAVO_WEB_LTO)
   endforeach()
 endif()
 
-# Every program: loaded under node as in a page, its memory growing on
-# demand, a failed allocation returning null.
-set(KAVO_WEB_COMMON --pre-js ${CMAKE_SOURCE_DIR}/web/engine/node-load.js
+# Every program: loaded under node as in a page (environment.js, before the
+# loader, says which it is; wasm-file.js gives node the .wasm's bytes), its
+# memory growing on demand, a failed allocation returning null.
+set(KAVO_WEB_COMMON "SHELL:--extern-pre-js ${CMAKE_SOURCE_DIR}/web/engine/environment.js"
+    --pre-js ${CMAKE_SOURCE_DIR}/web/engine/wasm-file.js
     -sENVIRONMENT=web,worker,node -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=4GB
     -sINITIAL_MEMORY=128MB -sABORTING_MALLOC=0 -sTOTAL_STACK=8MB)
 # The engines, besides: modules that web/engine/worker-glue.js, appended to
 # each, starts as a worker or a command-line program (or leaves to a caller
-# that starts the factory itself); the lines before each make the script a
-# program for node (npm's bin entries) and name its engine.
+# that starts the factory itself); the lines before each, first in the
+# script, make it a program for node (npm's bin entries) and name its engine.
 set(KAVO_WEB_LINK ${KAVO_WEB_COMMON} -sMODULARIZE=1
     -sEXPORTED_RUNTIME_METHODS=[FS,writeArrayToMemory] -sEXPORTED_FUNCTIONS=[_main,_malloc,_free]
     --extern-post-js ${CMAKE_SOURCE_DIR}/web/engine/worker-glue.js)
 foreach(engine kavo1 kavo2)
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/${engine}-name.js
        CONTENT "#!/usr/bin/env node\nvar kavoEngineName = \"${engine}\";\n")
-  target_link_options(${engine} PRIVATE --extern-pre-js ${CMAKE_BINARY_DIR}/${engine}-name.js)
+  target_link_options(${engine} BEFORE PRIVATE "SHELL:--extern-pre-js ${CMAKE_BINARY_DIR}/${engine}-name.js")
   set_property(TARGET ${engine} APPEND PROPERTY LINK_DEPENDS ${CMAKE_BINARY_DIR}/${engine}-name.js)
 endforeach()
 
@@ -72,13 +74,13 @@ target_compile_options(kavo_core2 PUBLIC -pthread)
 target_link_options(kavo2 PRIVATE ${KAVO_WEB_LINK} -sEXPORT_NAME=KavoEngine2 -pthread
     -Wno-pthreads-mem-growth
     -sPROXY_TO_PTHREAD=1 -sPTHREAD_POOL_SIZE=2 -sDEFAULT_PTHREAD_STACK_SIZE=8MB
-    --post-js ${CMAKE_SOURCE_DIR}/web/engine/threads.js)
+    --post-js ${CMAKE_SOURCE_DIR}/web/engine/thread-count.js)
 
 target_link_options(kavo-tool PRIVATE ${KAVO_WEB_COMMON})
 
 # The scripts the links take in.
 set_property(TARGET kavo1 kavo2 kavo-tool APPEND PROPERTY LINK_DEPENDS
-    ${CMAKE_SOURCE_DIR}/web/engine/node-load.js)
+    ${CMAKE_SOURCE_DIR}/web/engine/environment.js ${CMAKE_SOURCE_DIR}/web/engine/wasm-file.js)
 set_property(TARGET kavo1 kavo2 APPEND PROPERTY LINK_DEPENDS
     ${CMAKE_SOURCE_DIR}/web/engine/worker-glue.js)
-set_property(TARGET kavo2 APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/engine/threads.js)
+set_property(TARGET kavo2 APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/engine/thread-count.js)

@@ -1,7 +1,8 @@
 // Lays out the page in the output folder: the engine files from the
-// WebAssembly build, the JavaScript interface and worker glue, the page
-// bundled by esbuild (its libraries included: the page loads nothing from
-// elsewhere). web/package.mjs makes the npm package from it.
+// WebAssembly build, the JavaScript interface (kavo.mjs for the browser,
+// kavo-node.mjs for node) and worker alias, the page bundled by esbuild (its
+// libraries included: the page loads nothing from elsewhere), and a README
+// on serving the folder. web/package.mjs makes the npm package from it.
 //
 //   node web/build.mjs <wasm build folder> <output folder>
 import { build } from "esbuild";
@@ -34,8 +35,10 @@ for (const file of engineFiles) {
   }
   copyFileSync(from, join(outDir, file));
 }
-for (const file of ["kavo-worker.js", "kavo.mjs"]) copyFileSync(join(here, "engine", file), join(outDir, file));
+for (const file of ["kavo-worker.js", "kavo.mjs", "kavo-node.mjs"])
+  copyFileSync(join(here, "engine", file), join(outDir, file));
 copyFileSync(join(here, "..", "LICENSE"), join(outDir, "LICENSE"));
+copyFileSync(join(here, "archive-README.md"), join(outDir, "README.md")); // on serving the folder
 rmSync(join(outDir, "package.json"), { force: true }); // an older build's, not served
 for (const file of [
   "index.html",

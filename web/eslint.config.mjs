@@ -6,7 +6,7 @@
 import js from "@eslint/js";
 import globals from "globals";
 
-const glue = ["engine/worker-glue.js", "engine/node-load.js", "engine/threads.js"];
+const glue = ["engine/environment.js", "engine/wasm-file.js", "engine/worker-glue.js", "engine/thread-count.js"];
 
 export default [
   { ignores: ["node_modules/"] },
@@ -20,7 +20,7 @@ export default [
       "prefer-const": "error",
     },
   },
-  { files: ["page/**/*.js"], languageOptions: { globals: globals.browser } },
+  { files: ["page/**/*.js", "test/bundlers/app/*.js"], languageOptions: { globals: globals.browser } },
   { files: ["page/sw.js"], languageOptions: { sourceType: "script", globals: globals.serviceworker } },
   { files: ["page/tool-worker.js"], languageOptions: { sourceType: "script", globals: globals.worker } },
   {
@@ -45,8 +45,14 @@ export default [
         KavoEngine1: "writable",
         KavoEngine2: "writable",
         kavoEngineName: "readonly",
+        kavoNode: "readonly",
       },
     },
     rules: { "no-var": "off", "prefer-const": "off" },
+  },
+  // where the glue's one global is set
+  {
+    files: ["engine/environment.js"],
+    rules: { "no-redeclare": ["error", { builtinGlobals: false }], "no-unused-vars": "off" },
   },
 ];

@@ -1,4 +1,4 @@
-// The engine as an npm package: the interface module, its declarations, the
+// The engine as an npm package: the interface modules, their declarations, the
 // two engines (each a worker script and a command-line program), the worker
 // alias, the README on embedding and the LICENSE, staged from the served
 // folder and packed by `npm pack`. The version is the project's, from the
@@ -32,6 +32,9 @@ export function projectVersion(cmakeBuild) {
 }
 
 const engineFiles = ["kavo1.js", "kavo1.wasm", "kavo2.js", "kavo2.wasm", "kavo2.worker.js", "kavo-worker.js"];
+// The interface: kavo.mjs for browsers and bundlers, kavo-node.mjs for node
+// (which the "node" condition of the exports picks).
+const modules = ["kavo.mjs", "kavo-node.mjs"];
 
 // Stages the package in a scratch folder and packs it into destination;
 // returns the path of the .tgz.
@@ -39,7 +42,7 @@ export function packEngine(served, cmakeBuild, destination) {
   const version = projectVersion(cmakeBuild);
   const stage = mkdtempSync(join(tmpdir(), "kavo-package-"));
   try {
-    for (const file of ["kavo.mjs", ...engineFiles]) copyFileSync(join(served, file), join(stage, file));
+    for (const file of [...modules, ...engineFiles]) copyFileSync(join(served, file), join(stage, file));
     for (const file of ["kavo1.js", "kavo2.js"]) chmodSync(join(stage, file), 0o755);
     copyFileSync(join(here, "engine", "kavo.d.ts"), join(stage, "kavo.d.ts"));
     copyFileSync(join(here, "engine", "README.md"), join(stage, "README.md"));
@@ -51,10 +54,11 @@ export function packEngine(served, cmakeBuild, destination) {
         "Kavo Ember, a UCI chess engine, as WebAssembly: a Web Worker, a node module and a command-line engine",
       keywords: ["chess", "uci", "engine", "webassembly", "worker"],
       license: "GPL-3.0-or-later",
-      exports: { ".": { types: "./kavo.d.ts", default: "./kavo.mjs" }, "./*": "./*" },
+      exports: { ".": { types: "./kavo.d.ts", node: "./kavo-node.mjs", default: "./kavo.mjs" }, "./*": "./*" },
+      module: "./kavo.mjs",
       types: "./kavo.d.ts",
       bin: { kavo1: "kavo1.js", kavo2: "kavo2.js" },
-      files: ["kavo.mjs", "kavo.d.ts", ...engineFiles],
+      files: [...modules, "kavo.d.ts", ...engineFiles],
       engines: { node: ">=18" },
     };
     writeFileSync(join(stage, "package.json"), JSON.stringify(manifest, null, 2) + "\n");

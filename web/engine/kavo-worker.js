@@ -6,9 +6,8 @@
 // standard input and output.
 "use strict";
 (function () {
-  const node =
-    typeof process === "object" && typeof process.versions === "object" && typeof process.versions.node === "string";
-  if (node) {
+  // a Web Worker has importScripts; anything else that runs this is node
+  if (typeof importScripts !== "function") {
     const threads = require("worker_threads");
     if (threads.isMainThread) {
       console.error(

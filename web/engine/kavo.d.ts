@@ -1,5 +1,5 @@
-// Kavo Ember's WebAssembly engines, started in a Web Worker (or a node
-// worker thread) and driven by UCI lines.
+// Kavo Ember's WebAssembly engines, started in a Web Worker (kavo.mjs) or
+// a node worker thread (kavo-node.mjs) and driven by UCI lines.
 
 /** The engines: "kavo1" searches with one thread, "kavo2" with two. */
 export type EngineName = "kavo1" | "kavo2";
@@ -11,7 +11,11 @@ export type EngineName = "kavo1" | "kavo2";
 export function engineNames(): EngineName[];
 
 export interface StartOptions {
-  /** Where the engine files (kavo1.js, kavo1.wasm, ...) are: by default beside kavo.mjs. */
+  /**
+   * The folder of the engine files (kavo1.js, kavo1.wasm, ...): an address, which may be relative
+   * to the page's (under node a file URL, or a path relative to the working folder). By default
+   * they are those beside kavo.mjs, or wherever a bundler put them.
+   */
   base?: string | URL;
 }
 

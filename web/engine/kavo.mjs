@@ -1,4 +1,4 @@
-// Kavo Ember in a Web Worker (or a node worker thread), driven by UCI lines.
+// Kavo Ember in a Web Worker, driven by UCI lines.
 //
 //   import { startEngine } from "./kavo.mjs";
 //   const engine = await startEngine("kavo1");
@@ -9,16 +9,10 @@
 //   engine.terminate();
 //
 // "kavo2" searches with two threads and needs SharedArrayBuffer, which a page
-// has only when it is cross-origin isolated (see engineNames).
-
-const node = typeof process === "object" && typeof process.versions?.node === "string";
-
-// The engines this page (or node) can run: kavo2 needs SharedArrayBuffer.
-export function engineNames() {
-  const shared = typeof SharedArrayBuffer === "function" && (node || globalThis.crossOriginIsolated === true);
-  return shared ? ["kavo1", "kavo2"] : ["kavo1"];
-}
-
+// has only when it is cross-origin isolated (see engineNames). This module
+// is the browser's: it imports nothing of node's, and under node
+// kavo-node.mjs starts the engines in worker threads (the package
+// "kavo-ember" gives node that one).
 // How an engine ended, for its end listeners and exited(): name
 // "KavoEngineEnded", reason "exit" (the program ended: after "quit", at the
 // end of its input, or on its own), "abort" (the runtime aborted) or "error"
@@ -32,7 +26,11 @@ function endError(reason, code, message) {
   return error;
 }
 
-class Engine {
+// One running engine, whatever its worker is: startEngine below gives it a
+// Web Worker, kavo-node.mjs a node worker thread (the one use of this
+// export). The worker sends each output line as a string and objects for
+// the rest (see the end of kavo1.js).
+export class Engine {
   #worker;
   #listeners = new Set();
   #errorListeners = new Set();
@@ -41,13 +39,30 @@ class Engine {
   #end = null; // how it ended: the Error, or {terminated: true}
   #exitWaiters = [];
 
-  constructor(worker, name) {
+  // connect(events) hooks the worker's own events to the engine: it calls
+  // events.message(data) for each message, events.failed(text, raw) when the
+  // worker fails (raw: the worker's error, for onerror) and
+  // events.exited(code) when the worker's program exits.
+  constructor(name, worker, connect) {
     this.name = name;
     this.#worker = worker;
+    connect({
+      message: (data) => this.#receive(data),
+      failed: (text, raw) => {
+        this.onerror?.(raw);
+        this.#ended("error", null, `${name} failed: ${text}`);
+      },
+      exited: (code) => this.#ended("exit", code, `${name} exited with code ${code}`),
+    });
+  }
+
+  // Throws for a name that is no engine's.
+  static checkName(name) {
+    if (name !== "kavo1" && name !== "kavo2") throw new Error(`no engine named ${name}`);
   }
 
   // One message of the worker: an output line, or an object.
-  _receive(data) {
+  #receive(data) {
     if (this.#end) return;
     if (typeof data === "string") {
       for (const listener of this.#listeners) listener(data);
@@ -55,11 +70,11 @@ class Engine {
     } else if (data?.type === "stderr") {
       for (const listener of this.#errorListeners) listener(data.line);
     } else if (data?.type === "exit") {
-      this._ended("exit", data.code, `${this.name} exited with code ${data.code}`);
+      this.#ended("exit", data.code, `${this.name} exited with code ${data.code}`);
     } else if (data?.type === "abort") {
-      this._ended("abort", null, data.message);
+      this.#ended("abort", null, data.message);
     } else if (data?.type === "error") {
-      this._ended("error", null, `${this.name} failed: ${data.message}`);
+      this.#ended("error", null, `${this.name} failed: ${data.message}`);
     } else if (data?.type === "threads" || data?.type === "file") {
       this.#replies.shift()?.(data);
     }
@@ -68,7 +83,7 @@ class Engine {
   // The engine has ended (once: what comes after is the same end). The
   // worker is stopped, the questions still open are answered, exited()
   // settles and the end listeners hear of it.
-  _ended(reason, code, message) {
+  #ended(reason, code, message) {
     if (this.#end) return;
     const error = endError(reason, code, message);
     this.#end = error;
@@ -171,39 +186,104 @@ class Engine {
   }
 }
 
-// Starts "kavo1" or "kavo2". The engine files (kavo1.js, kavo1.wasm, ...)
-// are looked for beside this module, or under base. The worker sends
-// objects for what is not an output line (see the end of kavo1.js).
+// The engines this page can run: kavo2 needs SharedArrayBuffer.
+export function engineNames() {
+  const shared = typeof SharedArrayBuffer === "function" && globalThis.crossOriginIsolated === true;
+  return shared ? ["kavo1", "kavo2"] : ["kavo1"];
+}
+
+// Each engine's files beside this module. Each address is written out whole
+// so that a bundler sees it and emits the file with the app, under a name
+// of its own: the worker is told where its other files went.
+function filesBeside(name) {
+  if (name === "kavo1")
+    return { script: new URL("./kavo1.js", import.meta.url), wasm: new URL("./kavo1.wasm", import.meta.url) };
+  return {
+    script: new URL("./kavo2.js", import.meta.url),
+    wasm: new URL("./kavo2.wasm", import.meta.url),
+    threads: new URL("./kavo2.worker.js", import.meta.url),
+  };
+}
+
+// Each engine's files in the folder base, which may be relative to the page.
+function filesUnder(name, base) {
+  const folder = new URL(base, globalThis.location?.href);
+  if (!folder.pathname.endsWith("/")) folder.pathname += "/";
+  const files = { script: new URL(`${name}.js`, folder), wasm: new URL(`${name}.wasm`, folder) };
+  if (name === "kavo2") files.threads = new URL("kavo2.worker.js", folder);
+  return files;
+}
+
+// A bundler may inline a small file (kavo2's threads' script) as a data:
+// address, whose worker has an origin of its own that may neither load the
+// engine's script nor share its memory: such a file gets a blob: address of
+// the page's origin instead, one for each.
+const blobs = new Map();
+async function ownOrigin(url) {
+  if (url?.protocol !== "data:") return url;
+  if (!blobs.has(url.href)) blobs.set(url.href, URL.createObjectURL(await (await fetch(url)).blob()));
+  return new URL(blobs.get(url.href));
+}
+
+// The worker's address: the script, asked for object messages, with the
+// addresses of its other files where they are not beside it under their
+// own names.
+function workerAddress(name, files) {
+  const url = new URL(files.script);
+  url.searchParams.set("messages", "objects");
+  if (files.wasm.href !== new URL(`${name}.wasm`, files.script).href) url.searchParams.set("wasm", files.wasm.href);
+  if (files.threads && files.threads.href !== new URL(`${name}.worker.js`, files.script).href)
+    url.searchParams.set("threads", files.threads.href);
+  return url;
+}
+
+// What the server gives at a worker script's address that the worker could
+// not load: a failed status, or a page or another type in the script's
+// place. Null when it looks like a script.
+async function wrongAnswer(url) {
+  let response;
+  try {
+    response = await fetch(url, { cache: "no-store" });
+  } catch (error) {
+    return `could not be fetched (${error.message})`;
+  }
+  if (!response.ok) return `answered ${response.status} ${response.statusText}`.trim();
+  const type = response.headers.get("Content-Type") ?? "";
+  const text = await response.text().catch(() => "");
+  if (/html/i.test(type) || text.trimStart().startsWith("<"))
+    return `answered an HTML page (${type || "no type"}), not the script`;
+  if (!/javascript|ecmascript/i.test(type)) return `answered ${type || "no type"}, not a script`;
+  return null;
+}
+
+// Starts "kavo1" or "kavo2" in a Web Worker. The engine files (kavo1.js,
+// kavo1.wasm, ...) are those beside this module (or where a bundler put
+// them), or those in the folder base.
 export async function startEngine(name = "kavo1", { base } = {}) {
-  if (name !== "kavo1" && name !== "kavo2") throw new Error(`no engine named ${name}`);
+  Engine.checkName(name);
+  if (typeof Worker !== "function")
+    throw new Error('kavo.mjs starts Web Workers: under node import kavo-node.mjs (or the package "kavo-ember")');
   if (!engineNames().includes(name))
     throw new Error(`${name} needs SharedArrayBuffer: the page is not cross-origin isolated`);
-  const url = new URL(`${name}.js?messages=objects`, base ?? import.meta.url);
-  let engine;
-  if (node) {
-    const { Worker } = await import("node:worker_threads");
-    const { fileURLToPath } = await import("node:url");
-    const path = fileURLToPath(new URL(url.pathname, url));
-    const worker = new Worker(path, { workerData: { messages: "objects" } });
-    engine = new Engine(worker, name);
-    worker.on("message", (data) => engine._receive(data));
-    worker.on("error", (error) => {
-      engine.onerror?.(error);
-      engine._ended("error", null, `${name} failed: ${error?.message ?? error}`);
-    });
-    worker.on("exit", (code) => engine._ended("exit", code, `${name} exited with code ${code}`));
-  } else {
-    const worker = new Worker(url);
-    engine = new Engine(worker, name);
-    worker.onmessage = (event) => engine._receive(event.data);
-    worker.onerror = (event) => {
-      event.preventDefault?.();
-      engine.onerror?.(event);
-      const what = event.message || `its script ${name}.js could not be loaded or run`;
-      engine._ended("error", null, `${name} failed: ${what}`);
+  const files = base === undefined || base === null ? filesBeside(name) : filesUnder(name, base);
+  if (files.threads) files.threads = await ownOrigin(files.threads);
+  const worker = new Worker(workerAddress(name, files));
+  return new Engine(name, worker, (events) => {
+    let heard = false;
+    worker.onmessage = (event) => {
+      heard = true;
+      events.message(event.data);
     };
-  }
-  return engine;
+    // A worker that fails before it says anything could not load its
+    // script: what the server gives there says why.
+    worker.onerror = async (event) => {
+      event.preventDefault?.();
+      const script = files.script.href;
+      const wrong = heard ? null : await wrongAnswer(script);
+      if (wrong) events.failed(`its script ${script} ${wrong}`, event);
+      else events.failed(event.message || `its script ${script} could not be loaded or run`, event);
+    };
+  });
 }
 
 export default startEngine;

@@ -19,14 +19,18 @@
 // {type: "exit", code}, {type: "abort", message}, {type: "error", message}.
 // Either way the worker also takes {type: "file", name, data} (answered by
 // {type: "file", name, ok}), {type: "threads"} ({type: "threads", count})
-// and {type: "close"} (the end of input).
+// and {type: "close"} (the end of input); any other message is answered by
+// an error line naming what came.
+//
+// A Web Worker finds its .wasm (and kavo2 its threads' script) beside its
+// script under the engine's name, or at the addresses of the queries
+// "wasm" and "threads", which kavo.mjs gives when a bundler has renamed or
+// moved them.
 //
 // kavo2 needs SharedArrayBuffer, which a page has only when it is
 // cross-origin isolated: without it the worker fails at once, saying so.
 (function (global, name) {
   "use strict";
-  var node =
-    typeof process === "object" && typeof process.versions === "object" && typeof process.versions.node === "string";
   var scope = typeof WorkerGlobalScope !== "undefined" && global instanceof WorkerGlobalScope;
   var isolationNeeded =
     name +
@@ -42,6 +46,61 @@
     return text.split("\n")[0];
   }
 
+  // A message that is no command, named for the error line that answers it.
+  function describeMessage(message) {
+    if (message === null || message === undefined) return String(message);
+    if (typeof message !== "object") return "a " + typeof message + " (" + String(message).slice(0, 40) + ")";
+    if (message instanceof ArrayBuffer) return "an ArrayBuffer of " + message.byteLength + " bytes";
+    if (ArrayBuffer.isView(message)) return "a " + message.constructor.name + " of " + message.byteLength + " bytes";
+    if (typeof message.type === "string") return 'an object of type "' + message.type.slice(0, 40) + '"';
+    var text;
+    try {
+      text = JSON.stringify(message);
+    } catch (e) {
+      text = undefined;
+    }
+    return "an object" + (text ? " (" + text.slice(0, 40) + ")" : "");
+  }
+
+  // What a server answered for the engine's .wasm, when it is plainly not
+  // one: a failed status, or a page in its place. Null otherwise.
+  function wrongAnswer(response) {
+    if (!response.ok) return "answered " + (response.status + " " + response.statusText).trim();
+    var type = response.headers.get("Content-Type") || "";
+    if (/html/i.test(type)) return "answered an HTML page (" + type + "), not the WebAssembly";
+    return null;
+  }
+
+  // The factory's instantiateWasm for a Web Worker: the .wasm fetched from
+  // its address, compiled as it streams in where the server gives its type,
+  // and a file that is missing or answered wrongly failed with its address
+  // and what came back.
+  function instantiateFrom(url, fail) {
+    return function (imports, receiveInstance) {
+      fetch(url, { credentials: "same-origin" })
+        .then(function (response) {
+          var wrong = wrongAnswer(response);
+          if (wrong) throw new Error("its WebAssembly " + url + " " + wrong);
+          var type = response.headers.get("Content-Type") || "";
+          if (typeof WebAssembly.instantiateStreaming === "function" && /^application\/wasm/i.test(type))
+            return WebAssembly.instantiateStreaming(response, imports);
+          return response.arrayBuffer().then(function (bytes) {
+            return WebAssembly.instantiate(bytes, imports);
+          });
+        })
+        .then(
+          function (result) {
+            receiveInstance(result.instance, result.module);
+          },
+          function (error) {
+            var text = describe(error);
+            fail(text.indexOf("its WebAssembly ") === 0 ? text : "its WebAssembly " + url + " failed: " + text);
+          }
+        );
+      return {};
+    };
+  }
+
   // The engine's ends in both forms. info is {reason, code, message}.
   function endString(info) {
     if (info.reason === "exit") return "info string " + name + " exited with code " + info.code;
@@ -53,9 +112,10 @@
   }
 
   // Starts the engine. io: post(message) sends to the caller, out(line) and
-  // err(line) carry its two streams, end(info) is called once when it ends,
-  // script is the address its pthreads load it from. Returns receive(message)
-  // for what the caller sends.
+  // err(line) carry its two streams, end(info) is called once when it ends;
+  // in a Web Worker script is the address its pthreads load it from and
+  // files {wasm, threads} the addresses of its other files. Returns
+  // receive(message) for what the caller sends.
   function start(factory, io) {
     var engine = null; // the module, once its runtime is up
     var waiting = []; // messages that came before
@@ -68,9 +128,14 @@
       io.end(info);
     }
 
+    // Input bytes into the engine's memory. Where the memory cannot hold
+    // them they are dropped, and the error stream says so.
     function push(bytes) {
       var pointer = engine._malloc(bytes.length);
-      if (!pointer) return;
+      if (!pointer) {
+        io.err("input: cannot allocate " + bytes.length + " bytes, the input is dropped");
+        return;
+      }
       engine.writeArrayToMemory(bytes, pointer);
       engine._kavo_input_push(pointer, bytes.length);
       engine._free(pointer);
@@ -98,6 +163,8 @@
         engine._kavo_input_close();
       } else if (message && message.type === "threads") {
         io.post({ type: "threads", count: engine.kavoThreads ? engine.kavoThreads() : 1 });
+      } else {
+        io.err("ignored a message that is not a string: " + describeMessage(message));
       }
     }
 
@@ -109,10 +176,20 @@
       receive.isolationMissing = true;
       return receive;
     }
+    var files = io.files;
+    var fail = function (text) {
+      end({ reason: "error", code: null, message: text });
+    };
     var started;
     try {
       started = factory({
         mainScriptUrlOrBlob: io.script,
+        locateFile: function (path, prefix) {
+          if (files && /\.wasm$/.test(path)) return files.wasm;
+          if (files && files.threads && /\.worker\.js$/.test(path)) return files.threads;
+          return prefix + path;
+        },
+        instantiateWasm: files ? instantiateFrom(files.wasm, fail) : undefined,
         print: function (line) {
           if (!ended) io.out(line);
         },
@@ -145,8 +222,16 @@
     return receive;
   }
 
-  // node kavo1.js: UCI on standard input and output.
+  // node kavo1.js: UCI on standard input and output. When the reader of its
+  // output goes away the engine ends at once and says nothing, as a native
+  // program that a closed pipe ends does, with the status a shell gives
+  // that one (128 + SIGPIPE).
   function startCommandLine(factory) {
+    process.stdout.on("error", function (error) {
+      if (error && error.code === "EPIPE") process.exit(141);
+      receive.fail(error);
+    });
+    process.stderr.on("error", function () {});
     var receive = start(factory, {
       out: function (line) {
         process.stdout.write(line + "\n");
@@ -187,6 +272,7 @@
     var objects = options.objects;
     var receive = start(factory, {
       script: options.script,
+      files: options.files,
       post: post,
       out: post,
       err: function (line) {
@@ -211,7 +297,7 @@
       : typeof KavoEngine1 === "function"
         ? KavoEngine1
         : null;
-  if (node) {
+  if (kavoNode) {
     var threads = require("worker_threads");
     var main = typeof module === "object" && require.main === module;
     var alias = global.kavoWorkerAlias;
@@ -272,10 +358,15 @@
     if (called) return;
     var query = new URL(global.location.href).searchParams;
     var objects = query.get("messages") === "objects";
+    var script = global.kavoWorkerAlias ? global.kavoWorkerAlias.script : global.location.href;
     var closing = false;
     var receive = startWorker(factory, {
       objects: objects,
-      script: global.kavoWorkerAlias ? global.kavoWorkerAlias.script : global.location.href,
+      script: script,
+      files: {
+        wasm: new URL(query.get("wasm") || name + ".wasm", script).href,
+        threads: name === "kavo2" ? new URL(query.get("threads") || name + ".worker.js", script).href : null
+      },
       post: function (message) {
         global.postMessage(message);
       },

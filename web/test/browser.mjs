@@ -23,9 +23,15 @@ export function chromiumPath() {
   throw new Error("no chromium found: install it or set CHROMIUM");
 }
 
-// The serve script on port 0 (any free port); resolves to its address.
-export async function serve(...flags) {
-  const child = spawn(process.execPath, [join(here, "..", "serve.mjs"), webBuild, "--port", "0", ...flags], {
+// The serve script on port 0 (any free port) for the build; resolves to its
+// address.
+export function serve(...flags) {
+  return serveFolder(webBuild, ...flags);
+}
+
+// The serve script for another folder.
+export async function serveFolder(folder, ...flags) {
+  const child = spawn(process.execPath, [join(here, "..", "serve.mjs"), folder, "--port", "0", ...flags], {
     stdio: ["ignore", "pipe", "inherit"],
   });
   const url = await new Promise((resolve, reject) => {
@@ -64,4 +70,36 @@ export async function launch() {
       rmSync(profile, { recursive: true, force: true });
     },
   };
+}
+
+// Runs body({ page, server, faults, errors }) in a fresh page of context
+// (launch()'s), and closes the page afterwards whatever happens. The page
+// opens path of server, which is a running server's {url}, or else one
+// started here with the serve flags and closed with the page; prepare(page,
+// server) runs before it opens (to route requests, say). faults collects the
+// page's uncaught errors and any request to another origin, errors its
+// console's errors.
+export async function withPage(context, { server, serve: flags = [], path = "", prepare } = {}, body) {
+  const own = server ? null : await serve(...flags);
+  const served = server ?? own;
+  const page = await context.newPage();
+  const faults = [];
+  const errors = [];
+  page.on("pageerror", (error) => faults.push(`page error: ${error.message}`));
+  page.on("console", (message) => {
+    if (message.type() === "error") errors.push(message.text());
+  });
+  page.on("request", (request) => {
+    const url = request.url();
+    if (!url.startsWith(served.url) && !url.startsWith("blob:") && !url.startsWith("data:"))
+      faults.push(`request to ${url}`);
+  });
+  try {
+    await prepare?.(page, served);
+    await page.goto(served.url + path);
+    return await body({ page, server: served, faults, errors });
+  } finally {
+    await page.close();
+    own?.close();
+  }
 }

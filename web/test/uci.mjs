@@ -53,7 +53,7 @@ class Session {
 
 export class WasmSession extends Session {
   static async start(name = "kavo1") {
-    const { startEngine } = await import(join(webBuild, "kavo.mjs"));
+    const { startEngine } = await import(join(webBuild, "kavo-node.mjs"));
     const session = new WasmSession();
     session.engine = await startEngine(name);
     session.engine.addMessageListener((line) => session._line(line));

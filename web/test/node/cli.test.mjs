@@ -1,7 +1,8 @@
 // The engine scripts as people start web engines under node: `node
 // kavo1.js` as a command-line UCI engine spawned by a client of the known
-// style, a raw worker thread of kavo1.js that sends only strings, and the
-// worker alias started as a program.
+// style (and left by its reader mid-search), a raw worker thread of
+// kavo1.js that sends only strings, and the worker alias started as a
+// program.
 import assert from "node:assert/strict";
 import { spawn, spawnSync } from "node:child_process";
 import { join } from "node:path";
@@ -67,18 +68,46 @@ test("node kavo1.js: quit ends it with code 0, output written first", async () =
   assert.equal(lines.at(-1), "uciok");
 });
 
-test("a worker thread of kavo1.js sends strings only, its end the last", async () => {
+for (const script of ["kavo1.js", "kavo2.js"]) {
+  test(`node ${script} whose reader goes away during a search ends at once, saying nothing`, async (t) => {
+    const engine = spawnEngine(script);
+    t.after(() => engine.child.kill());
+    const searching = new Promise((resolve) => engine.listen((line) => line.startsWith("info depth") && resolve()));
+    engine.post("position startpos");
+    engine.post("go infinite");
+    await searching;
+    engine.child.stdout.destroy();
+    // the native program's status when a closed pipe ends it: 128 + SIGPIPE
+    assert.equal(await engine.exited, 141);
+    assert.equal(engine.errors(), "");
+  });
+}
+
+test("a worker thread of kavo1.js sends strings only, its end the last, and names a message that is no string", async () => {
   const worker = new Worker(join(webBuild, "kavo1.js"));
   const messages = [];
   worker.on("message", (message) => messages.push(message));
   const exited = new Promise((resolve) => worker.on("exit", resolve));
-  for (const line of ["uci", "position startpos moves e2e5", "go depth 3", "quit"]) worker.postMessage(line);
+  for (const line of ["uci", "position startpos moves e2e5", "go depth 3"]) worker.postMessage(line);
+  for (const message of [42, null, {}, new ArrayBuffer(16), { type: "nothing" }, true]) worker.postMessage(message);
+  worker.postMessage("quit");
   assert.equal(await exited, 0);
   assert.deepEqual(
     messages.filter((m) => typeof m !== "string"),
     [],
   );
   assert.ok(messages.includes('info string position(): illegal move "e2e5"'));
+  assert.deepEqual(
+    messages.filter((m) => m.startsWith("info string ignored")),
+    [
+      "a number (42)",
+      "null",
+      "an object ({})",
+      "an ArrayBuffer of 16 bytes",
+      'an object of type "nothing"',
+      "a boolean (true)",
+    ].map((what) => `info string ignored a message that is not a string: ${what}`),
+  );
   assert.equal(messages.at(-1), "info string kavo1 exited with code 0");
 });
 

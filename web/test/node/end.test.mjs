@@ -1,8 +1,9 @@
-// The end of an engine as kavo.mjs reports it: an exit, an abort of the
-// runtime and a worker that fails to load, each heard once by the end
+// The end of an engine as kavo-node.mjs reports it: an exit, an abort of
+// the runtime and a worker that fails to load, each heard once by the end
 // listeners and by exited(), after which the engine takes no more input.
 // The abort is a real one: a copy of kavo1 whose suspension buffer is cut
-// to a few hundred bytes overruns it in its first search.
+// to a few hundred bytes overruns it in its first search. And no end: input
+// that the memory cannot take is dropped, said on the error stream.
 import assert from "node:assert/strict";
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -19,7 +20,7 @@ after(() => rmSync(scratch, { recursive: true, force: true }));
 function engineCopy(folder, { leave = [], edit = (text) => text } = {}) {
   const to = join(scratch, folder);
   mkdirSync(to);
-  for (const file of ["kavo.mjs", "kavo1.js", "kavo1.wasm"]) {
+  for (const file of ["kavo-node.mjs", "kavo.mjs", "kavo1.js", "kavo1.wasm"]) {
     if (leave.includes(file)) continue;
     if (file === "kavo1.js") writeFileSync(join(to, file), edit(readFileSync(join(webBuild, file), "utf8")));
     else copyFileSync(join(webBuild, file), join(to, file));
@@ -30,7 +31,7 @@ function engineCopy(folder, { leave = [], edit = (text) => text } = {}) {
 // Starts kavo1 from folder, sends lines, and waits for its end: resolves to
 // the errors its end listeners got and what exited() gave.
 async function endOf(folder, lines) {
-  const { startEngine } = await import(pathToFileURL(join(folder, "kavo.mjs")).href);
+  const { startEngine } = await import(pathToFileURL(join(folder, "kavo-node.mjs")).href);
   const engine = await startEngine("kavo1");
   const heard = [];
   const ended = new Promise((resolve) =>
@@ -121,7 +122,7 @@ for (const c of cases) {
 }
 
 test("terminate() is no end: no listener hears it and exited() resolves to 0", async () => {
-  const { startEngine } = await import(pathToFileURL(join(webBuild, "kavo.mjs")).href);
+  const { startEngine } = await import(pathToFileURL(join(webBuild, "kavo-node.mjs")).href);
   const engine = await startEngine("kavo1");
   let heard = 0;
   engine.addEndListener(() => heard++);
@@ -132,4 +133,29 @@ test("terminate() is no end: no listener hears it and exited() resolves to 0", a
   engine.postMessage("quit");
   await new Promise((resolve) => setTimeout(resolve, 200));
   assert.equal(heard, 0);
+});
+
+test("a command the memory cannot take is dropped and said so, and the engine goes on", async () => {
+  // a copy of kavo1 whose allocations from the glue fail from 1000 bytes on
+  const malloc =
+    /Module\["_malloc"\]=function\(\)\{return\(_malloc=Module\["_malloc"\]=Module\["asm"\]\["(\w+)"\]\)\.apply\(null,arguments\)\}/;
+  const folder = engineCopy("no-memory", {
+    edit: (text) => {
+      assert.match(text, malloc, "the glue's allocation is found in kavo1.js");
+      return text.replace(
+        malloc,
+        (_, name) => `Module["_malloc"]=function(n){return n>=1000?0:Module["asm"]["${name}"](n)}`,
+      );
+    },
+  });
+  const { startEngine } = await import(pathToFileURL(join(folder, "kavo-node.mjs")).href);
+  const engine = await startEngine("kavo1");
+  const errors = [];
+  engine.addErrorListener((line) => errors.push(line));
+  const ready = new Promise((resolve) => engine.addMessageListener((line) => line === "readyok" && resolve()));
+  engine.postMessage(`position startpos moves ${"e2e4 e7e5 ".repeat(100)}`);
+  engine.postMessage("isready");
+  await ready;
+  engine.terminate();
+  assert.deepEqual(errors, ["input: cannot allocate 1025 bytes, the input is dropped"]);
 });

@@ -1,6 +1,8 @@
 // The npm package as its users get it: packed from the build, installed
-// offline into a scratch project, then kavo.mjs by the package's name and
-// the kavo1 command of its bin entries, each answering "uci".
+// offline into a scratch project, then the package's name under node
+// (kavo-node.mjs) and the kavo1 command of its bin entries, each answering
+// "uci"; its browser module imports nothing of node's, and its README says
+// how bundlers take it.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -28,8 +30,12 @@ test("the packed package installs offline and its kavo.mjs and kavo1 command ans
   execFileSync("mkdir", ["-p", project]);
   writeFileSync(join(project, "package.json"), '{"name": "scratch", "private": true}\n');
   execFileSync("npm", ["install", "--offline", "--no-audit", "--no-fund", "--silent", packed], { cwd: project });
-  const installed = JSON.parse(readFileSync(join(project, "node_modules", "kavo-ember", "package.json"), "utf8"));
+  const folder = join(project, "node_modules", "kavo-ember");
+  const installed = JSON.parse(readFileSync(join(folder, "package.json"), "utf8"));
   assert.equal(installed.version, version);
+  assert.deepEqual(installed.exports["."], { types: "./kavo.d.ts", node: "./kavo-node.mjs", default: "./kavo.mjs" });
+  assert.doesNotMatch(readFileSync(join(folder, "kavo.mjs"), "utf8"), /\bimport\b[^;]*["']node:/);
+  assert.match(readFileSync(join(folder, "README.md"), "utf8"), /^## With a bundler$/m);
 
   const script = `
     import {startEngine} from "kavo-ember";

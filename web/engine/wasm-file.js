@@ -1,12 +1,6 @@
 // Under node the loader would fetch its .wasm by a file path, which node's
 // fetch refuses: it is given the file's bytes instead. (A pthread's worker
 // is evaluated without a file name and gets the compiled module.)
-if (
-  typeof process === "object" &&
-  typeof process.versions === "object" &&
-  typeof process.versions.node === "string" &&
-  typeof __filename === "string" &&
-  !Module["wasmBinary"]
-) {
+if (kavoNode && typeof __filename === "string" && !Module["wasmBinary"]) {
   Module["wasmBinary"] = require("fs").readFileSync(__filename.replace(/\.js$/, ".wasm"));
 }

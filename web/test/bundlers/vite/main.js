@@ -1,0 +1,2 @@
+// The Vite app's entry: the app both bundlers build.
+import "../app/main.js";
