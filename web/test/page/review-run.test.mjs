@@ -73,7 +73,7 @@ test(
   "kavo1 reviews a short game the same whole and resumed",
   { skip: !existsSync(kavo1) && `no ${kavo1}` },
   async () => {
-    const { startEngine } = await import(join(webBuild, "kavo.mjs"));
+    const { startEngine } = await import(join(webBuild, "kavo-node.mjs"));
     const engines = [];
     const engine = async () => engines[engines.push(await startEngine("kavo1")) - 1];
     try {
