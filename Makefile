@@ -18,7 +18,7 @@ MAKEFLAGS += --no-print-directory
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 ARCH ?=
-PROGRAMS = kavo1 kavo2 kavo-tool
+PROGRAMS = kavo1 kavo2 kavo-tool kavo-review
 
 # ---------------------------------------------------------------------------
 # The native build. PGO=1, the default, compiles the programs with a profile:
