@@ -147,7 +147,8 @@ void game_review(int first_mover, const std::vector<Score>& scores, SideReview s
         if (moves == 0) continue;
         const double harmonic = moves / inverse[side];
         sides[side].accuracy = (weighted[side] / weight_sum[side] + harmonic) / 2;
-        sides[side].average_loss = int(std::lround(double(loss[side]) / moves));
+        // Halves to the even neighbour, as the table of cases has it.
+        sides[side].average_loss = int(std::nearbyint(double(loss[side]) / moves));
     }
 }
 

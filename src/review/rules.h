@@ -61,7 +61,8 @@ struct SideReview {
     int average_loss = 0;
 };
 
-// Both sides' accuracy and average loss, from the scores of every position
+// Both sides' accuracy and average loss (the mean rounded, a half to the
+// even neighbour), from the scores of every position
 // of the game (the start first) and the side that made the first move.
 void game_review(int first_mover, const std::vector<Score>& scores, SideReview sides[2]);
 
