@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """kavo-review's client of a Dask cluster.
 
 kavo-review --scheduler tcp://HOST:PORT starts this with Debian's own
