@@ -65,7 +65,8 @@ TEST(ReviewPgn, ReadsWhatRealFilesHold) {
     EXPECT_EQ(*pgn_tag(games[0], "White"), "M\xC3\xBCller, J\xC3\xBCrgen");
     EXPECT_EQ(games[0].result, "1-0");
     EXPECT_EQ(problem_of(games[0]), "");
-    EXPECT_EQ(moves_of(games[0]), (std::vector<std::string>{"e4", "e5", "Nf3", "Nc6", "Bb5", "a6"}));
+    EXPECT_EQ(moves_of(games[0]),
+              (std::vector<std::string>{"e4", "e5", "Nf3", "Nc6", "Bb5", "a6"}));
     EXPECT_EQ(moves_of(games[1]), (std::vector<std::string>{"Ke6", "Ke3"}));
     EXPECT_EQ(games[2].result, "");
     EXPECT_EQ(moves_of(games[2]), (std::vector<std::string>{"d4", "d5"}));
@@ -85,7 +86,8 @@ TEST(ReviewPgn, GamesThatCannotBeRead) {
         {"[Event \"x\"]\n\n1. e4 e5 2. Ke3 *\n", "illegal move 2. Ke3"},
         {"[Event \"x\"]\n\n1. e4 e5 2. Nf3 Nf3 *\n", "illegal move 2... Nf3"},
         {"[FEN \"8/8/8/8/8/8/8/8 w - - 0 1\"]\n\n1. e4 *\n", "bad FEN tag: not one king a side"},
-        {"[FEN \"4k3/8/8/8/8/8/8/4K3 w - - 0 1\n\n1. Kd2 *\n", "broken tag line (the game's line 1)"},
+        {"[FEN \"4k3/8/8/8/8/8/8/4K3 w - - 0 1\n\n1. Kd2 *\n",
+         "broken tag line (the game's line 1)"},
         {"[Event \"x\"]\n[Site x]\n\n1. e4 *\n", "broken tag line (the game's line 2)"},
         {"[Variant \"Chess960\"]\n\n1. e4 *\n", "variant \"Chess960\" is not standard chess"},
         {"1. e4 {never closed e5 *\n", "unterminated comment"},

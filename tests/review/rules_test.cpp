@@ -23,11 +23,16 @@ Score score_of(const std::string& text) {
 
 const char* judgement_name(Judgement j) {
     switch (j) {
-    case Judgement::Book: return "book";
-    case Judgement::Inaccuracy: return "inaccuracy";
-    case Judgement::Mistake: return "mistake";
-    case Judgement::Blunder: return "blunder";
-    default: return "none";
+    case Judgement::Book:
+        return "book";
+    case Judgement::Inaccuracy:
+        return "inaccuracy";
+    case Judgement::Mistake:
+        return "mistake";
+    case Judgement::Blunder:
+        return "blunder";
+    default:
+        return "none";
     }
 }
 
