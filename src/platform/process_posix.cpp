@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -17,10 +18,12 @@ extern char** environ;
 
 namespace {
 
-volatile sig_atomic_t interrupted = 0;
+// Lock-free, so that the handler may set it and every thread read it.
+std::atomic<bool> interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 void on_interrupt(int) {
-    interrupted = 1;
+    interrupted.store(true);
 }
 
 void close_fd(intptr_t& fd) {
@@ -151,7 +154,7 @@ void platform_catch_interrupts() {
 }
 
 bool platform_interrupted() {
-    return interrupted != 0;
+    return interrupted.load();
 }
 
 bool platform_is_terminal(FILE* stream) {

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "book/book.h"
+#include "book/book_file.h"
+#include "position/make.h"
 #include "review/line.h"
 #include "review/pgn_read.h"
 #include "review/pgn_write.h"
@@ -167,4 +170,37 @@ TEST(ReviewPgn, WrapsAtEightyColumns) {
             << line;
         EXPECT_NE(line[0], '%');
     }
+}
+
+TEST(ReviewPgn, BookMovesWhileTheGameIsInTheBook) {
+    test_engine_setup();
+    // 1. e4 e5 are in the book, 2. Nf3 is not; 2... Nc6 is, but the game
+    // has left the book.
+    Board board = test_board(StartFen);
+    std::vector<Record> records;
+    const char* moves[] = {"e2e4", "e7e5", "b1c3", "b8c6"};
+    for (const char* m : moves) {
+        if (std::string(m) == "b1c3") {
+            UndoInfo undo;
+            move_make(board, text_move(board, "g1f3"), undo);
+            continue;
+        }
+        records.push_back(Record{board.key, book_text(m), 1});
+        UndoInfo undo;
+        move_make(board, text_move(board, m), undo);
+    }
+    ScratchDir dir("review");
+    const std::string path = dir.write("book.bin", book_bytes(records));
+    ReviewBook book;
+    ASSERT_TRUE(review_book_open(book, path.c_str()));
+    const auto games = read_all("1. e4 e5 2. Nf3 Nc6 3. Bb5 *\n");
+    ReviewLine line;
+    std::string problem;
+    ASSERT_TRUE(line_build(games[0], &book, line, problem)) << problem;
+    std::vector<bool> in_book;
+    for (const LinePly& ply : line.plies) in_book.push_back(ply.book);
+    EXPECT_EQ(in_book, (std::vector<bool>{true, true, false, false, false}));
+    book_close();
+    ReviewBook missing;
+    EXPECT_FALSE(review_book_open(missing, (path + ".none").c_str()));
 }
