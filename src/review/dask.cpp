@@ -12,6 +12,16 @@
 #include "platform/platform.h"
 #include "platform/process.h"
 
+#ifdef _WIN32
+
+int run_dask(const ReviewOptions&, PgnReader&, const ReviewBook*, FILE*, RunCounts&) {
+    std::fprintf(stderr, "kavo-review: --scheduler needs Debian's Python with Dask "
+                         "(python3-distributed): not supported on Windows\n");
+    return ExitFailure;
+}
+
+#else
+
 namespace {
 
 // Debian's own Python, which has Debian's python3-distributed.
@@ -98,12 +108,6 @@ long long unreviewed_in(const std::string& text) {
 
 int run_dask(const ReviewOptions& options, PgnReader& reader, const ReviewBook* book, FILE* output,
              RunCounts& counts) {
-#ifdef _WIN32
-    (void)options, (void)reader, (void)book, (void)output, (void)counts;
-    std::fprintf(stderr, "kavo-review: --scheduler needs Debian's Python with Dask "
-                         "(python3-distributed): not supported on Windows\n");
-    return ExitFailure;
-#else
     const std::string client_file = client_path();
     if (client_file.empty()) {
         std::fprintf(stderr, "kavo-review: %s is not beside the program\n", ClientName);
@@ -184,5 +188,6 @@ int run_dask(const ReviewOptions& options, PgnReader& reader, const ReviewBook* 
         return ExitFailure;
     }
     return interrupted ? ExitInterrupted : ExitReviewed;
-#endif
 }
+
+#endif
