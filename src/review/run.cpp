@@ -189,6 +189,10 @@ int review_main(int argc, const char* const* argv) {
         counts.input_size = std::filesystem::file_size(options.input, size_error);
     }
     FILE* output = stdout;
+    std::error_code same_error;
+    if (!options.output.empty() && !options.input.empty() &&
+        std::filesystem::equivalent(options.input, options.output, same_error))
+        return fail("the output " + options.output + " is the input");
     if (!options.output.empty()) {
         uint64_t kept = 0;
         if (options.resume)

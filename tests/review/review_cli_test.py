@@ -153,6 +153,14 @@ class Inputs(unittest.TestCase):
             status, out, err = review(args)
             self.assertEqual(status, 2, args)
             self.assertIn("kavo-review: ", err)
+        with tempfile.TemporaryDirectory() as scratch:
+            same = os.path.join(scratch, "games.pgn")
+            with open(same, "wb") as f:
+                f.write(data("games.pgn"))
+            status, _, err = review(["--output", same, same])
+            self.assertEqual(status, 2)
+            with open(same, "rb") as f:
+                self.assertEqual(f.read(), data("games.pgn"))
         run = subprocess.run([REVIEW, "--engine", "/no/such/engine", "--jobs", "2"],
                              input=data("games.pgn"), capture_output=True, timeout=TIMEOUT)
         status, err = run.returncode, run.stderr.decode()
