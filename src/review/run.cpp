@@ -100,6 +100,7 @@ bool game_next(PgnReader& reader, const ReviewBook* book, ReviewMode mode, Prepa
     if (!pgn_read_game(reader, game.game)) return false;
     game.input_end = reader.bytes - reader.pending.size();
     game.problem = game.game.problem;
+    game.line = ReviewLine{};
     game.searches = 0;
     if (game.problem.empty() && !line_build(game.game, book, game.line, game.problem)) return true;
     if (!game.problem.empty()) return true;

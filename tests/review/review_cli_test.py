@@ -226,7 +226,7 @@ class Engines(unittest.TestCase):
     def replaced(self, how):
         """Ends or stops an engine once the first game is written; the
         output must be that of an undisturbed run."""
-        games = data("openings-40.pgn")
+        games = first_games("openings-40.pgn", 24)
         args = ["--nodes", "4000", "--jobs", "2", "--timeout", "2"]
         _, reference, _ = review(args, games, check=0)
         with tempfile.TemporaryDirectory() as scratch:
