@@ -23,10 +23,24 @@ bool next_line(PgnReader& r, std::string& line) {
         return true;
     }
     if (r.ended) return false;
-    char chunk[4096];
-    while (std::fgets(chunk, sizeof chunk, r.file) != nullptr) {
-        line += chunk;
-        if (!line.empty() && line.back() == '\n') break;
+    // Read in blocks: a line may hold any byte, a NUL among them.
+    for (;;) {
+        const size_t end = r.buffer.find('\n', r.taken);
+        if (end != std::string::npos) {
+            line.assign(r.buffer, r.taken, end + 1 - r.taken);
+            r.taken = end + 1;
+            break;
+        }
+        r.buffer.erase(0, r.taken);
+        r.taken = 0;
+        char chunk[65536];
+        const size_t n = std::fread(chunk, 1, sizeof chunk, r.file);
+        if (n == 0) { // the last line may have no line end
+            line.swap(r.buffer);
+            r.buffer.clear();
+            break;
+        }
+        r.buffer.append(chunk, n);
     }
     if (line.empty()) {
         r.ended = true;
@@ -169,7 +183,7 @@ struct Scanner {
                 size_t j = i;
                 while (j < s.size() && std::strchr(" \t\r\n{};()$", s[j]) == nullptr) j++;
                 if (j == i) { // a "}" alone
-                    fail("unexpected \"}\"");
+                    fail("a closing brace outside a comment");
                     j++;
                 } else {
                     symbol(s.substr(i, j - i));

@@ -34,6 +34,8 @@ struct PgnGame {
 
 struct PgnReader {
     FILE* file = nullptr;
+    std::string buffer;   // read from the file, not yet taken as lines
+    size_t taken = 0;     // of buffer
     std::string pending;  // text read but belonging to the next game
     bool started = false; // the byte-order mark has been looked for
     bool ended = false;

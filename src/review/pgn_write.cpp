@@ -17,20 +17,21 @@ constexpr int BestLinePlies = 10;
 // last word as PGN exports write them: "(12... Nf6 13. e5)".
 struct Words {
     std::vector<std::string> list;
-    bool open = false;       // a "(" waits for its first word
+    int open = 0;            // "(" waiting for their first word
     bool need_number = true; // Black's next move repeats its number
 
     void add(std::string word) {
-        if (open) word = "(" + word, open = false;
+        word.insert(0, size_t(open), '(');
+        open = 0;
         list.push_back(std::move(word));
     }
     void variation_start() {
-        open = true;
+        open++;
         need_number = true;
     }
     void variation_end() {
-        if (open)
-            open = false; // an empty variation is left out
+        if (open > 0)
+            open--; // an empty variation is left out
         else
             list.back() += ")";
         need_number = true;
@@ -46,7 +47,12 @@ struct Words {
     void nag(int value) { add("$" + std::to_string(value)); }
     // A comment as words, its braces joined to its first and last word and
     // each [%command ...] kept in one word.
-    void comment(const std::string& text) {
+    void comment(const std::string& raw) {
+        // A ";" comment may hold a "}", which would end a brace comment:
+        // it is left out, as other PGN writers do.
+        std::string text;
+        for (char c : raw)
+            if (c != '}') text += c;
         std::vector<std::string> parts;
         size_t i = 0;
         while ((i = text.find_first_not_of(" \t\r\n", i)) != std::string::npos) {

@@ -54,9 +54,12 @@ uint64_t resume_point(const std::string& output, PgnReader& input, const ReviewB
             PgnGame done;
             if (pgn_read_game(written, done) && !done.result.empty() && done.problem.empty()) {
                 const uint64_t end = kept + written.bytes - written.pending.size();
+                // The same game: its first tag, or the review's first when it had
+                // none (a game the engines failed on keeps its own tags).
+                const std::string first =
+                    game.game.tags.empty() ? "Annotator" : game.game.tags[0].name;
                 const bool same =
-                    done.tags.empty() == game.game.tags.empty() &&
-                    (done.tags.empty() || done.tags[0].name == game.game.tags[0].name);
+                    done.tags.empty() ? game.game.tags.empty() : done.tags[0].name == first;
                 std::fseek(file, long(end), SEEK_SET);
                 const int next = std::fgetc(file);
                 // A game written whole ends with its line end and an empty line.

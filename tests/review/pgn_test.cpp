@@ -139,6 +139,19 @@ TEST(ReviewPgn, WriterAnnotatesTheMainLine) {
                     "best. } (2... Nc6 3. Bc4 g6) (2... Nc6) 3. Qxe5# 1-0\n\n");
     const std::string evals =
         pgn_write_reviewed(games[0], line, results, ReviewMode::Evaluations, "K");
+    // Empty variations are left out, nested ones too.
+    const auto empty = read_all("1. e4 ( ( ) ) *\n");
+    ASSERT_TRUE(line_build(empty[0], nullptr, line, problem));
+    const std::vector<PositionResult> none(2);
+    EXPECT_EQ(pgn_write_reviewed(empty[0], line, none, ReviewMode::Evaluations, "K"),
+              "[Annotator \"K\"]\n\n1. e4 { [%eval 0.00] } *\n\n");
+    // A ";" comment's "}" cannot stay in a brace comment.
+    const auto semicolon = read_all("1. e4 ; a } b\n*\n");
+    ReviewLine one;
+    ASSERT_TRUE(line_build(semicolon[0], nullptr, one, problem));
+    const std::vector<PositionResult> two(2);
+    EXPECT_EQ(pgn_write_reviewed(semicolon[0], one, two, ReviewMode::Evaluations, "K"),
+              "[Annotator \"K\"]\n\n1. e4 { [%eval 0.00] } { a b } *\n\n");
     EXPECT_EQ(evals, "[Event \"x\"]\n[Annotator \"K\"]\n\n"
                      "1. e4 { [%eval 0.30] } 1... e5 { [%eval 0.25] } 2. Qh5 $1 { [%eval -0.20] }\n"
                      "{ Early } 2... Ke7 $4 { [%eval #1] } (2... Nc6) 3. Qxe5# 1-0\n\n");
