@@ -134,6 +134,35 @@ class Inputs(unittest.TestCase):
         self.assertIn(b"23. Be7# 1-0", games[5])  # no evaluation after a mate
         self.assertIn(b'[FEN "8/8/8/4k3/8/8/4PK2/8 w - - 0 1"]', games[6])
 
+    def test_random_movetext_gives_pgn_read_back_whole(self):
+        # Fragments of PGN in random order: every game is written (most
+        # unchanged), and the output reads back game for game, as a
+        # resumed run finds every one of them complete.
+        import random
+
+        rng = random.Random(5)
+        fragments = ["1.", "e4", "e5", "{", "}", "(", ")", '[Event "x"]', "\n", "\n\n", "Nf3",
+                     "O-O", "$1", "*", "1-0", ";", "%", '"', "\\", "Qxh7#", "exd8=Q", "...",
+                     "12...", "\r\n", '[FEN "8/8/8/8/8/8/8/8 w - - 0 1"]', "\x00", "\xff"]
+        text = "".join(rng.choice(fragments) + " " for _ in range(60000)).encode("latin-1")
+        with tempfile.TemporaryDirectory() as scratch:
+            source = os.path.join(scratch, "in.pgn")
+            target = os.path.join(scratch, "out.pgn")
+            with open(source, "wb") as f:
+                f.write(text)
+            args = ["--nodes", "500", "--jobs", "2", "--output", target, source]
+            status, _, err = review(args)
+            self.assertIn(status, (0, 1), err)
+            written = int(re.search(r"(\d+) games written", err).group(1))
+            self.assertGreater(written, 100)
+            with open(target, "rb") as f:
+                first = f.read()
+            status, _, err = review(args + ["--resume"])
+            self.assertIn(f"0 games written", err)
+            self.assertIn(f"{written} complete before", err)
+            with open(target, "rb") as f:
+                self.assertEqual(f.read(), first)
+
     def test_evaluations_only_and_standard_input(self):
         status, out, err = review(["--nodes", "2000", "--jobs", "2", "--evals-only"],
                                   data("games.pgn"))
