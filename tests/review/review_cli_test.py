@@ -202,9 +202,9 @@ class Determinism(unittest.TestCase):
         games = data("games.pgn") + first_games("openings-40.pgn", 12)
         args = ["--nodes", "3000"]
         _, one, _ = review(args + ["--jobs", "1"], games, check=0)
-        _, four, _ = review(args + ["--jobs", "4"], games, check=0)
+        _, many, _ = review(args + ["--jobs", "14"], games, check=0)
         _, again, _ = review(args + ["--jobs", "3"], games, check=0)
-        self.assertEqual(one, four)
+        self.assertEqual(one, many)
         self.assertEqual(one, again)
         _, deep1, _ = review(["--depth", "4", "--jobs", "1"], data("games.pgn"), check=0)
         _, deep3, _ = review(["--depth", "4", "--jobs", "3"], data("games.pgn"), check=0)
