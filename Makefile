@@ -18,7 +18,9 @@ MAKEFLAGS += --no-print-directory
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 ARCH ?=
-PROGRAMS = kavo1 kavo2 kavo-tool
+PROGRAMS = kavo1 kavo2 kavo-tool kavo-review
+# The programs the profile is trained on.
+PGO_PROGRAMS = kavo1 kavo2 kavo-tool
 
 # ---------------------------------------------------------------------------
 # The native build. PGO=1, the default, compiles the programs with a profile:
@@ -46,7 +48,7 @@ endif
 .PHONY: all build run test quick bench perft-bench thread-bench install pgo-profile pgo-ready pgo-note
 all: build ## the default: build the programs and the tests
 
-build: $(BUILD)/CMakeCache.txt $(PROFILE) ## build kavo1, kavo2, kavo-tool and the tests
+build: $(BUILD)/CMakeCache.txt $(PROFILE) ## build kavo1, kavo2, kavo-tool, kavo-review and the tests
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The engine's banner comes first: the build says only that it builds, and
@@ -82,13 +84,13 @@ perft-bench: build pgo-note ## perft 6 of the start position and 5 of the second
 thread-bench: build pgo-note ## kavo1 against kavo2 over the bench positions (tools/thread-bench)
 	tools/thread-bench $(BUILD)
 
-install: build ## kavo1, kavo2, kavo-tool in PREFIX/bin, their manual page in PREFIX/share/man/man6
+install: build ## kavo1, kavo2, kavo-tool, kavo-review in PREFIX/bin, their manual pages in PREFIX/share/man/man6
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 pgo-profile: ## train the profile anew (the next build compiles the programs with it)
 	cmake -S . -B $(PGO_GEN) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) $(SPEED_FLAGS) \
 		-DKAVO_PGO=generate -DKAVO_PGO_DIR=$(PGO_DATA) >/dev/null
-	cmake --build $(PGO_GEN) -j $(JOBS) --target $(PROGRAMS)
+	cmake --build $(PGO_GEN) -j $(JOBS) --target $(PGO_PROGRAMS)
 	tools/pgo-train $(PGO_GEN) $(PGO_DATA)
 	@echo '$(PGO_SETTINGS)' > $(PGO_STAMP)
 
@@ -213,19 +215,21 @@ DIST ?= dist
 # The version, written once: CMakeLists.txt's project line.
 KAVO_VERSION := $(shell sed -n 's/^project.KavoEmber VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 RELEASE = kavo-ember-$(KAVO_VERSION)
-# dist_pack NAME BUILD [.exe]: BUILD's programs installed stripped into
-# BUILD/release, then packed as $(DIST)/$(RELEASE)-NAME.
+# dist_pack NAME BUILD [.exe] [FILE...]: BUILD's programs installed stripped
+# into BUILD/release, then packed as $(DIST)/$(RELEASE)-NAME with the FILEs.
 dist_pack = rm -rf $(2)/release && cmake --install $(2) --strip --prefix $(abspath $(2))/release >/dev/null && \
-	tools/dist-pack $(DIST)/$(RELEASE)-$(1) $(addprefix $(2)/release/bin/,$(addsuffix $(3),$(PROGRAMS)))
+	tools/dist-pack $(DIST)/$(RELEASE)-$(1) $(addprefix $(2)/release/bin/,$(addsuffix $(3),$(PROGRAMS))) $(4)
+# kavo-review's Dask client beside the Linux programs.
+DASK_CLIENT = release/share/kavo-ember/kavo-review-dask.py
 dist_sums = cd $(DIST) && sha256sum $$(ls kavo-ember-* kavo-ember_* 2>/dev/null) > SHA256SUMS
 
 .PHONY: dist deb
 dist: windows arm web $(BUILD)/CMakeCache.txt $(if $(filter 1,$(PGO)),pgo-profile) ## the release archives, the npm package and SHA256SUMS, in dist/
 	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
 	mkdir -p $(DIST) && rm -f $(DIST)/kavo-ember-*.tar.gz $(DIST)/kavo-ember-*.zip $(DIST)/kavo-ember-*.tgz
-	$(call dist_pack,linux-x86_64.tar.gz,$(BUILD))
-	$(call dist_pack,linux-aarch64.tar.gz,$(ARM64_BUILD))
-	$(call dist_pack,linux-armv7.tar.gz,$(ARMV7_BUILD))
+	$(call dist_pack,linux-x86_64.tar.gz,$(BUILD),,$(BUILD)/$(DASK_CLIENT))
+	$(call dist_pack,linux-aarch64.tar.gz,$(ARM64_BUILD),,$(ARM64_BUILD)/$(DASK_CLIENT))
+	$(call dist_pack,linux-armv7.tar.gz,$(ARMV7_BUILD),,$(ARMV7_BUILD)/$(DASK_CLIENT))
 	$(call dist_pack,windows-32bit.zip,$(WIN32_BUILD),.exe)
 	$(call dist_pack,windows-64bit.zip,$(WIN64_BUILD),.exe)
 	$(MAKE) --no-print-directory web-archive web-package WEB_DIST=$(abspath $(DIST))

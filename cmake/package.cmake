@@ -1,6 +1,7 @@
 # The Debian package, made by `make deb` with CPack from the release build:
-# kavo1, kavo2 and kavo-tool in /usr/games, the manual page (kavo2.6 and
-# kavo-tool.6 are links to kavo1.6), the README, the Debian changelog, the
+# kavo1, kavo2, kavo-tool and kavo-review in /usr/games, kavo-review's Dask
+# client in /usr/share/kavo-ember, the manual pages (kavo2.6 and
+# kavo-tool.6 are links to kavo1.6; kavo-review.6), the README, the Debian changelog, the
 # copyright file and lintian's overrides. These rules belong to the
 # package's component alone: a plain install (make install) leaves them
 # out. The manual page, the README and the changelog are compressed here,
@@ -17,15 +18,19 @@ function(kavo_deb_gzip from to)
                   COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
 kavo_deb_gzip(${KAVO_MAN_DIR}/kavo1.6 kavo1.6.gz)
+kavo_deb_gzip(${KAVO_MAN_DIR}/kavo-review.6 kavo-review.6.gz)
 kavo_deb_gzip(${CMAKE_SOURCE_DIR}/README.md README.md.gz)
 kavo_deb_gzip(${KAVO_DEB_STAGE}/changelog.Debian changelog.Debian.gz)
 file(CREATE_LINK kavo1.6.gz ${KAVO_DEB_STAGE}/kavo2.6.gz SYMBOLIC)
 file(CREATE_LINK kavo1.6.gz ${KAVO_DEB_STAGE}/kavo-tool.6.gz SYMBOLIC)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/README.md)
 
-install(TARGETS kavo1 kavo2 kavo-tool RUNTIME DESTINATION games COMPONENT deb EXCLUDE_FROM_ALL)
+install(TARGETS kavo1 kavo2 kavo-tool kavo-review RUNTIME DESTINATION games COMPONENT deb
+        EXCLUDE_FROM_ALL)
+install(FILES ${CMAKE_SOURCE_DIR}/src/review/kavo-review-dask.py DESTINATION share/kavo-ember
+        COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${KAVO_DEB_STAGE}/kavo1.6.gz ${KAVO_DEB_STAGE}/kavo2.6.gz
-              ${KAVO_DEB_STAGE}/kavo-tool.6.gz
+              ${KAVO_DEB_STAGE}/kavo-tool.6.gz ${KAVO_DEB_STAGE}/kavo-review.6.gz
         DESTINATION share/man/man6 COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${KAVO_DEB_STAGE}/README.md.gz ${KAVO_DEB_STAGE}/changelog.Debian.gz
               ${CMAKE_SOURCE_DIR}/doc/copyright
@@ -48,6 +53,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KAVO_DEB_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# kavo-review --scheduler runs its client on Debian's Python with Dask.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS python3-distributed)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "UCI chess engine")
 set(CPACK_PACKAGE_DESCRIPTION
     "Kavo Ember is a chess engine for UCI interfaces and tournament managers:
@@ -57,5 +64,7 @@ pawn structure, piece activity, king safety and passed pawns, and an
 optional opening book in the common 16-byte format.
 
 kavo2 searches with two threads, kavo1 with one; kavo-tool holds the
-developer commands (perft, bench and others).")
+developer commands (perft, bench and others); kavo-review reviews every
+game of a PGN file on every core, or on a Dask cluster, and writes it
+annotated with evaluations, judgements, best lines and accuracies.")
 include(CPack)
