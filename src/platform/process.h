@@ -52,6 +52,12 @@ bool platform_program_path(char* path, int size);
 void platform_catch_interrupts();
 bool platform_interrupted();
 
+// A program file's ending on this system (".exe" on Windows, else empty),
+// and the path of the system's own Python, which has the system's packages
+// (Debian's /usr/bin/python3; empty where the system has none, as Windows).
+extern const char* const PlatformProgramSuffix;
+extern const char* const PlatformSystemPython;
+
 // True when the stream is a terminal (a progress line is then shown).
 bool platform_is_terminal(FILE* stream);
 

@@ -162,3 +162,6 @@ bool platform_is_terminal(FILE* stream) {
 }
 
 void platform_binary_stdio() {}
+
+const char* const PlatformProgramSuffix = "";
+const char* const PlatformSystemPython = "/usr/bin/python3";

@@ -189,3 +189,6 @@ void platform_binary_stdio() {
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
 }
+
+const char* const PlatformProgramSuffix = ".exe";
+const char* const PlatformSystemPython = "";

@@ -12,20 +12,8 @@
 #include "platform/platform.h"
 #include "platform/process.h"
 
-#ifdef _WIN32
-
-int run_dask(const ReviewOptions&, PgnReader&, const ReviewBook*, FILE*, RunCounts&) {
-    std::fprintf(stderr, "kavo-review: --scheduler needs Debian's Python with Dask "
-                         "(python3-distributed): not supported on Windows\n");
-    return ExitFailure;
-}
-
-#else
-
 namespace {
 
-// Debian's own Python, which has Debian's python3-distributed.
-constexpr const char* Python = "/usr/bin/python3";
 constexpr const char* ClientName = "kavo-review-dask.py";
 
 struct ShardInfo {
@@ -108,19 +96,25 @@ long long unreviewed_in(const std::string& text) {
 
 int run_dask(const ReviewOptions& options, PgnReader& reader, const ReviewBook* book, FILE* output,
              RunCounts& counts) {
+    if (*PlatformSystemPython == '\0') {
+        std::fprintf(stderr, "kavo-review: --scheduler needs the system's Python with Dask "
+                             "(Debian's python3-distributed), which this system does not have\n");
+        return ExitFailure;
+    }
     const std::string client_file = client_path();
     if (client_file.empty()) {
         std::fprintf(stderr, "kavo-review: %s is not beside the program\n", ClientName);
         return ExitFailure;
     }
-    std::vector<std::string> args = {Python, client_file, "--scheduler", options.scheduler, "--"};
+    std::vector<std::string> args = {PlatformSystemPython, client_file, "--scheduler",
+                                     options.scheduler, "--"};
     for (const std::string& a : worker_command(options)) args.push_back(a);
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());
     argv.push_back(nullptr);
     PlatformProcess client;
     if (!platform_process_start(client, argv.data(), true)) {
-        std::fprintf(stderr, "kavo-review: cannot start %s\n", Python);
+        std::fprintf(stderr, "kavo-review: cannot start %s\n", PlatformSystemPython);
         return ExitFailure;
     }
     Feed shared;
@@ -189,5 +183,3 @@ int run_dask(const ReviewOptions& options, PgnReader& reader, const ReviewBook* 
     }
     return interrupted ? ExitInterrupted : ExitReviewed;
 }
-
-#endif

@@ -171,10 +171,8 @@ int review_main(int argc, const char* const* argv) {
     platform_catch_interrupts();
     platform_binary_stdio();
     engine_tables_init(); // the board's tables, for the board and the move lists
-    if (options.engine.path.empty()) options.engine.path = program_folder() + "kavo1";
-#ifdef _WIN32
-    if (!options.engine_given) options.engine.path += ".exe";
-#endif
+    if (!options.engine_given)
+        options.engine.path = program_folder() + "kavo1" + PlatformProgramSuffix;
     if (options.jobs == 0) options.jobs = int(std::max(1u, std::thread::hardware_concurrency()));
 
     ReviewBook book;
