@@ -161,6 +161,30 @@ TEST(HashProtocol, LargerTableThatDoesNotFitBesideTheOldOne) {
     }
 }
 
+// kavo2's second thread takes little address space: under one limit, set
+// before the one-time set-up, both programs raise their 64 MB table to 256
+// MB (once kavo2's thread reserved 72 MB, and kavo2 got 128 MB).
+TEST(HashProtocol, SecondThreadLeavesRoomForTheSameTable) {
+#ifndef KAVO_LIMITED_ADDRESS_SPACE
+    GTEST_SKIP() << "no address-space limit here";
+#endif
+    if (emulated()) GTEST_SKIP() << "an emulator's address space is its own";
+    for (const char* program : {KAVO1_PATH, KAVO2_PATH}) {
+        EngineProcess engine(program);
+        engine.read_banner();
+        ASSERT_TRUE(engine.send("uci") && engine.read_until("uciok")) << program;
+#ifdef KAVO_LIMITED_ADDRESS_SPACE
+        ASSERT_TRUE(engine.limit_address_space(280 * Megabyte)) << program;
+#endif
+        ASSERT_TRUE(engine.sync()) << program;
+        engine.send("setoption name Hash value 256");
+        ASSERT_TRUE(engine.sync()) << program;
+        EXPECT_EQ(engine.read_error_line(300), std::nullopt) << program;
+        engine.send("quit");
+        EXPECT_EQ(engine.wait_exit(), 0) << program;
+    }
+}
+
 // A smaller table that does not fit beside the one in use takes its place:
 // it is the size asked for, without a word, and the engine searches as with
 // that size set directly.
