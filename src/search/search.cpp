@@ -278,6 +278,9 @@ void search_run(ThreadContext& tc) {
     node_budget_countdown(tc.control);
 #if KAVO_THREADS > 1
     if (tc.is_helper()) {
+        // A budget spent before the helper came to search (the countdown
+        // above then keeps the usual interval) leaves it nothing to do.
+        if (node_budget_spent()) return;
         iterate_second(tc);
         return;
     }
