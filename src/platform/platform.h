@@ -28,9 +28,9 @@ bool platform_is_regular_file(const char* path);
 // address cache far less often. Only a hint; the memory works either way.
 void platform_prefer_large_pages(void* memory, size_t size);
 
-// Starts entry(argument) on a new detached thread with a stack of at least
-// PlatformThreadStack bytes. False when the thread cannot be created (errno
-// then holds the reason).
+// Starts entry(argument) on a new detached thread with a stack of
+// PlatformThreadStack bytes (at least, in the browser). False when the
+// thread cannot be created (errno then holds the reason).
 bool platform_thread_start(void (*entry)(int), int argument);
 
 // A search line as deep as the search allows (256 plies, each a full-search

@@ -12,6 +12,10 @@
 #include <cerrno>
 #include <cstdlib>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 void platform_unbuffer_stdio() {
     std::setvbuf(stdin, nullptr, _IONBF, 0);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
@@ -39,15 +43,26 @@ void* thread_begin(void* data) {
 } // namespace
 
 bool platform_thread_start(void (*entry)(int), int argument) {
+    // One malloc arena for the process: glibc gives each new thread one of its
+    // own at its first malloc or free (thread_begin's), and reserves 64 MB of
+    // address space for it, where a search thread allocates nothing.
+#ifdef M_ARENA_MAX
+    mallopt(M_ARENA_MAX, 1);
+#endif
     auto* start = static_cast<ThreadStart*>(std::malloc(sizeof(ThreadStart)));
     if (start == nullptr) return false;
     *start = ThreadStart{entry, argument};
-    // At least PlatformThreadStack: a larger default (RLIMIT_STACK's) stays.
+    // PlatformThreadStack, not glibc's default (RLIMIT_STACK's, often 8 MB):
+    // the address space a larger stack reserves is never used. The browser's
+    // runtime keeps a larger default, which its link sets.
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
-    size_t stack = 0;
+    size_t stack = PlatformThreadStack;
+#ifdef __EMSCRIPTEN__
     pthread_attr_getstacksize(&attributes, &stack);
-    if (stack < PlatformThreadStack) pthread_attr_setstacksize(&attributes, PlatformThreadStack);
+    if (stack < PlatformThreadStack) stack = PlatformThreadStack;
+#endif
+    pthread_attr_setstacksize(&attributes, stack);
     pthread_t id;
     int error = pthread_create(&id, &attributes, thread_begin, start);
     pthread_attr_destroy(&attributes);

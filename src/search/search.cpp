@@ -21,6 +21,11 @@ namespace {
 // Nodes between two periodic checks of a thread.
 constexpr int CheckInterval = 10000;
 
+// With two threads each checks at least this many times over a node
+// budget: one the system holds up while the other spends the budget then
+// runs past it by one slice at most.
+constexpr int64_t NodeBudgetSlices = 256;
+
 // A root with at most one legal move is searched this deep.
 constexpr int ForcedMoveDepth = 4;
 
@@ -109,13 +114,19 @@ bool node_budget_spent() {
     return search_limits.node_limited && search_total_nodes() >= search_limits.node_limit;
 }
 
-// Under a node budget the main thread's next check comes no later than the
-// node that spends it: one thread stops exactly on the budget, and with two
-// the checks come closer as the budget runs out.
+// Under a node budget a thread's next check comes no later than its share
+// of the nodes left, and with two threads no later than one slice: one
+// thread stops exactly on the budget, two within two slices above it. A
+// budget spent leaves the usual interval (the first iteration may still be
+// finishing its lines).
 void node_budget_countdown(ThreadControl& control) {
     if (!search_limits.node_limited) return;
-    int64_t left = (search_limits.node_limit - search_total_nodes()) / ThreadCount;
-    if (left < control.check_countdown) control.check_countdown = left > 1 ? int(left) : 1;
+    int64_t left = search_limits.node_limit - search_total_nodes();
+    if (left <= 0) return;
+    int64_t share = left / ThreadCount;
+    if (ThreadCount > 1 && share > search_limits.node_limit / NodeBudgetSlices)
+        share = search_limits.node_limit / NodeBudgetSlices;
+    if (share < control.check_countdown) control.check_countdown = share > 1 ? int(share) : 1;
 }
 
 [[noreturn]] void search_abort(ThreadContext& tc) {
@@ -163,7 +174,8 @@ void iterate_main(ThreadContext& tc) {
             // iteration, even when there are fewer moves than MultiPV lines.
             if (limits.depth_limited && i == last_pass && d >= limits.depth_limit)
                 root.time_up = true;
-            if (node_budget_spent()) root.time_up = true;
+            // A node budget lets the first iteration finish its lines.
+            if (node_budget_spent() && (d > 1 || i == last_pass)) root.time_up = true;
             if (limits.time_limited) {
                 double time = tc.info.time;
                 if (time >= limits.soft_time && !root.dropped_before) root.time_up = true;
@@ -259,8 +271,11 @@ void search_run(ThreadContext& tc) {
     // highest index: the second thread in kavo2, the only one in kavo1.
     if (tc.index == ThreadCount - 1) root_tables_reset();
     root_moves_order(tc);
-    if (tc.is_main()) node_budget_countdown(tc.control);
+    node_budget_countdown(tc.control);
     if (ThreadCount > 1 && tc.is_helper()) {
+        // A budget spent before the helper came to search (the countdown
+        // above then keeps the usual interval) leaves it nothing to do.
+        if (node_budget_spent()) return;
         iterate_second(tc);
         return;
     }
@@ -269,7 +284,9 @@ void search_run(ThreadContext& tc) {
 
 void search_check(ThreadContext& tc) {
     if (ThreadCount > 1 && tc.is_helper()) {
-        if (tc.control.stop.load(std::memory_order_acquire)) search_abort(tc);
+        if (tc.control.stop.load(std::memory_order_acquire) || node_budget_spent())
+            search_abort(tc);
+        node_budget_countdown(tc.control);
         return;
     }
 
@@ -290,7 +307,7 @@ void search_check(ThreadContext& tc) {
     const SearchLimits& limits = search_limits;
     RootState& root = tc.root;
     if (limits.depth_limited && root.depth > limits.depth_limit) root.time_up = true;
-    if (node_budget_spent()) root.time_up = true;
+    if (node_budget_spent() && root.depth > 1) root.time_up = true;
     node_budget_countdown(tc.control);
     if (limits.time_limited) {
         if (info.time >= limits.hard_time) root.time_up = true;

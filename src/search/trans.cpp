@@ -134,35 +134,24 @@ void table_attach(void* memory, uint64_t size) {
     trans_table.mask = uint32_t(size - ClusterSize);
 }
 
-// Memory for a table of size entries smaller than the one in use, when it
-// cannot be had beside it: the old table goes first. Should even then the
-// smaller one fail, the old size is made again; size is then that size.
-// None when neither can be had (the engine has no table left).
-void* smaller_table_memory(uint64_t& size) {
-    const uint64_t old_size = trans_table.size;
-    trans_free();
-    if (void* memory = table_memory(size)) return memory;
-    void* memory = table_memory(old_size);
-    if (memory != nullptr) size = old_size;
-    return memory;
-}
-
 } // namespace
 
-// Sizes the table for megabytes. A new table is allocated before the old one
-// goes, so a larger size that cannot be had never leaves the engine without
-// the table it had; a smaller one that does not fit beside the old table
-// takes its place (see smaller_table_memory). When the size asked for cannot
-// be had, the largest power of two down to 16 MB that can is taken; a table
-// in use that is as large as the next size to try is kept instead (it fits,
-// and a second one of its size may not). Whatever the outcome, the table
-// starts empty, and a table other than the one asked for is reported once.
+// Sizes the table for megabytes: the size asked for, or the largest power of
+// two down to 16 MB that can be had. A new table is allocated before the old
+// one goes; when the size asked for does not fit beside it, the old table
+// goes first and that size and each smaller one are tried alone, so that at
+// worst the old size, which fitted, is made again. The size in use is kept
+// as it is. Whatever the outcome, the table starts empty, and a table other
+// than the one asked for is reported once.
 void trans_alloc(int megabytes) {
     uint64_t wanted = entries_wanted(megabytes);
     for (uint64_t size = wanted; size >= MinimumEntries; size /= 2) {
         if (size == trans_table.size) break;
         void* memory = table_memory(size);
-        if (memory == nullptr && size < trans_table.size) memory = smaller_table_memory(size);
+        if (memory == nullptr && trans_table.size != 0) {
+            trans_free();
+            memory = table_memory(size);
+        }
         if (memory != nullptr) {
             trans_free();
             table_attach(memory, size);

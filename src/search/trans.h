@@ -46,9 +46,9 @@ extern TransTable trans_table;
 
 void trans_init();
 // Gives the table the size asked for (megabytes, as "Hash" gives them), or
-// the largest that can be had, and clears it. A larger table is made beside
-// the one in use, which stays when it cannot be; a smaller one that does not
-// fit beside it takes its place.
+// the largest that can be had, and clears it. A new table is made beside the
+// one in use; when it does not fit there, the old table goes first and the
+// largest size that then fits is taken, the old size at worst.
 void trans_alloc(int megabytes);
 void trans_free();
 void trans_clear();

@@ -1,6 +1,6 @@
 // The table's size through the running program: a "Hash" that cannot be had
 // gives the largest table that can, reported once on the error stream, and a
-// change that cannot be met keeps the table there was. On Linux the
+// change that cannot be met makes the table there was again. On Linux the
 // program's address space is limited to make the allocations fail; the
 // 32-bit Windows program meets the end of its own address space. Sanitizers
 // need more address space than the limits allow, and so does an emulator,
@@ -99,7 +99,7 @@ void hash_set(Engine& engine, const std::string& value, bool at_start, uint64_t 
 // "Hash" 4096 where it cannot be had, at a change and at the start-up
 // allocation: the largest power of two that fits is taken and said once,
 // and the engine searches as with that size set directly. Under the limit
-// 256 MB fit beside what the engine holds, 512 MB do not.
+// 256 MB fit, 512 MB do not, even with the old table gone.
 TEST(HashProtocolSlow, HashBeyondReachTakesTheLargestTableThatFits) {
 #if !defined(KAVO_LIMITED_ADDRESS_SPACE) && !(defined(_WIN32) && !defined(_WIN64))
     GTEST_SKIP() << "no address-space limit here";
@@ -129,20 +129,60 @@ TEST(HashProtocolSlow, HashBeyondReachTakesTheLargestTableThatFits) {
     }
 }
 
-// A larger table that cannot be had beside the one in use leaves the 64 MB
-// table: the same search finds the same figures before and after it.
-TEST(HashProtocol, LargerTableThatCannotBeHadKeepsTheTable) {
+// A larger table that cannot be had beside the 64 MB one in use: the old
+// table goes and the size asked for is tried alone, then the smaller ones,
+// so the engine gets the largest that fits alone, the old size again at
+// worst, and searches as with that size set directly.
+TEST(HashProtocol, LargerTableThatDoesNotFitBesideTheOldOne) {
 #ifndef KAVO_LIMITED_ADDRESS_SPACE
     GTEST_SKIP() << "no address-space limit here";
 #endif
     if (emulated()) GTEST_SKIP() << "an emulator's address space is its own";
-    Engine engine;
-    engine.sync();
-    std::string figures = engine.search_figures();
-    hash_set(engine, "4096", false, 100 * Megabyte);
-    EXPECT_EQ(engine.errors(),
-              std::vector<std::string>{"trans_alloc(): cannot allocate 4096 MB, using 64 MB"});
-    EXPECT_EQ(engine.search_figures(), figures);
+    const struct {
+        const char* hash;
+        uint64_t headroom; // less than the table asked for
+        int taken;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"256", 220 * Megabyte, 256, {}},
+        {"4096", 100 * Megabyte, 128, {"trans_alloc(): cannot allocate 4096 MB, using 128 MB"}},
+        {"4096", 40 * Megabyte, 64, {"trans_alloc(): cannot allocate 4096 MB, using 64 MB"}},
+    };
+    for (const auto& c : cases) {
+        Engine direct;
+        direct.sync();
+        direct.send("setoption name Hash value " + std::to_string(c.taken));
+        std::string figures = direct.search_figures();
+
+        Engine raised;
+        hash_set(raised, c.hash, false, c.headroom);
+        EXPECT_EQ(raised.errors(), c.errors) << c.hash;
+        EXPECT_EQ(raised.search_figures(), figures) << c.hash << ", " << c.taken << " MB";
+    }
+}
+
+// kavo2's second thread takes little address space: under one limit, set
+// before the one-time set-up, both programs raise their 64 MB table to 256
+// MB (once kavo2's thread reserved 72 MB, and kavo2 got 128 MB).
+TEST(HashProtocol, SecondThreadLeavesRoomForTheSameTable) {
+#ifndef KAVO_LIMITED_ADDRESS_SPACE
+    GTEST_SKIP() << "no address-space limit here";
+#endif
+    if (emulated()) GTEST_SKIP() << "an emulator's address space is its own";
+    for (const char* program : {KAVO1_PATH, KAVO2_PATH}) {
+        EngineProcess engine(program);
+        engine.read_banner();
+        ASSERT_TRUE(engine.send("uci") && engine.read_until("uciok")) << program;
+#ifdef KAVO_LIMITED_ADDRESS_SPACE
+        ASSERT_TRUE(engine.limit_address_space(280 * Megabyte)) << program;
+#endif
+        ASSERT_TRUE(engine.sync()) << program;
+        engine.send("setoption name Hash value 256");
+        ASSERT_TRUE(engine.sync()) << program;
+        EXPECT_EQ(engine.read_error_line(300), std::nullopt) << program;
+        engine.send("quit");
+        EXPECT_EQ(engine.wait_exit(), 0) << program;
+    }
 }
 
 // A smaller table that does not fit beside the one in use takes its place:

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "platform/platform.h"
 #include "position/legal.h"
 #include "protocol/engine_process.h"
 #include "protocol/position.h"
@@ -330,34 +331,50 @@ TEST(SearchProtocol, UcinewgameDuringCornerTableSearch) {
     EXPECT_EQ(search_reports(renewed.c_str()), expected);
 }
 
-// kavo2 whose second thread cannot be created: a thread stack as large as
-// the stack limit does not fit in the address space allowed. The failure is
-// reported once and the main thread searches alone. Sanitizers need more
-// address space than this allows, and so does an emulator; Windows has no
-// such limits.
+// kavo2 whose second thread cannot be created: before the one-time set-up
+// its address space is limited to leave room for a 16 MB table and the
+// caches but not for the thread's stack beside them. The failure is reported
+// once and the main thread searches alone. With room for the stack and
+// half as much again, the thread starts. Sanitizers need more address space
+// than this allows, and so does an emulator; Windows has no such limit.
 TEST(SearchProtocol, SecondThreadThatCannotStart) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer's run-time needs more address space than the limit leaves";
-#elif defined(_WIN32)
-    GTEST_SKIP() << "Windows has no ulimit to take the thread's stack away";
+#elif !defined(__linux__)
+    GTEST_SKIP() << "no address-space limit to set here";
 #else
     if (KAVO_ENGINE_RUNNER[0] != '\0')
         GTEST_SKIP() << "an emulator needs more address space than the limit leaves it";
-    std::string command = std::string("printf 'position startpos\\ngo depth 4\\nisready\\n") +
-                          "go depth 3\\nisready\\n' | sh -c 'ulimit -s 4000000 && " +
-                          "ulimit -v 2000000 && exec " + KAVO2_PATH + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::vector<std::string> lines;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) lines.push_back(buffer);
-    EXPECT_EQ(pclose(pipe), 0);
-    auto count = [&](const std::string& prefix) {
-        return std::count_if(lines.begin(), lines.end(),
-                             [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+    const uint64_t table = uint64_t(16) << 20;
+    const struct {
+        uint64_t headroom;
+        bool starts;
+    } cases[] = {
+        {table + PlatformThreadStack / 2, false},
+        {table + PlatformThreadStack * 3 / 2, true},
     };
-    EXPECT_EQ(count("second_thread_start(): cannot create the thread: "), 1);
-    EXPECT_EQ(count("bestmove "), 2);
-    EXPECT_EQ(count("readyok"), 2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.starts ? "room for the stack" : "no room for the stack");
+        EngineProcess engine(KAVO2_PATH);
+        engine.read_banner();
+        engine.send("setoption name Hash value 16");
+        ASSERT_TRUE(engine.send("uci") && engine.read_until("uciok"));
+        ASSERT_TRUE(engine.limit_address_space(c.headroom));
+        for (const char* go : {"go depth 4", "go depth 3"}) {
+            engine.send("position startpos");
+            engine.send(go);
+            ASSERT_TRUE(engine.read_until("bestmove ")) << go;
+            ASSERT_TRUE(engine.sync()) << go;
+        }
+        if (!c.starts) {
+            std::optional<std::string> error = engine.read_error_line();
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->rfind("second_thread_start(): cannot create the thread: ", 0), 0u)
+                << *error;
+        }
+        EXPECT_EQ(engine.read_error_line(300), std::nullopt);
+        engine.send("quit");
+        EXPECT_EQ(engine.wait_exit(), 0);
+    }
 #endif
 }
