@@ -6,12 +6,17 @@ import { startEngine } from "./kavo.mjs";
 import { parseInfo } from "./lines.js";
 
 export const BookName = "user-book.bin";
-// Engines started in a row for ends that no finished search came between:
-// past this the page stops starting more.
+// Engines started in a row for ends that no search run for real came
+// between: past this the page stops starting more.
 const RestartLimit = 3;
+// A search that ran this long before its "bestmove" ran for real: kavo1
+// yields to the event loop every 20 ms of a search, so an engine that dies
+// there (or anywhere in a search) never answers one this long. A short
+// search (the first of an analysis, a weak level's move) proves nothing.
+export const RealSearchMs = 250;
 
-// hooks: log(line), status(text), ready(name, threads), ended(text),
-// info(search, info), changed().
+// hooks: log(line), status(text), ready(name, threads), ended(text, final)
+// (final: no fresh engine follows), info(search, info), changed().
 export function createEngine(hooks) {
   const engine = {
     worker: null,
@@ -22,7 +27,7 @@ export function createEngine(hooks) {
     options: new Map(), // every option the page set, for a new engine too
     held: new Map(), // options held back while a search runs
     book: null, // the user's book file
-    restarts: 0,
+    restarts: 0, // ends since the last search that ran for real
   };
 
   const send = (line) => {
@@ -109,7 +114,7 @@ export function createEngine(hooks) {
 
   function onBestMove(line) {
     const s = engine.searches.shift();
-    engine.restarts = 0;
+    if (s && performance.now() - s.started >= RealSearchMs) engine.restarts = 0;
     if (s && !s.stopped) s.done?.(line.split(" ")[1]);
     hooks.changed();
   }
@@ -123,14 +128,17 @@ export function createEngine(hooks) {
       engine.worker = null;
       engine.ready = engine.idle = false;
       engine.searches = [];
-      hooks.ended(`${engine.name} ended again (${why}); reload the page or choose another engine.`);
+      hooks.status(`${engine.name} stopped`);
+      hooks.ended(`${engine.name} ended again (${why}); reload the page or choose another engine.`, true);
       return;
     }
-    hooks.ended(`The engine ended (${why}): a fresh ${engine.name} took its place.`);
-    start(engine.name);
+    hooks.ended(`The engine ended (${why}): a fresh ${engine.name} took its place.`, false);
+    start(engine.name, false);
   }
 
-  async function start(name) {
+  // fresh: a choice of the user's, which starts the count of ends anew.
+  async function start(name, fresh = true) {
+    if (fresh) engine.restarts = 0;
     engine.worker?.terminate();
     engine.worker = null;
     engine.searches = [];
@@ -142,7 +150,7 @@ export function createEngine(hooks) {
     try {
       worker = await startEngine(name);
     } catch (error) {
-      hooks.ended(`${name} could not start: ${error.message}`);
+      hooks.ended(`${name} could not start: ${error.message}`, true);
       return;
     }
     if (engine.name !== name || engine.worker) {

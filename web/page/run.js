@@ -51,6 +51,7 @@ export function createRun(saved, ui) {
     analysing: saved?.settings?.mode === "analyse",
     analysis: null, // {key, ply, table}: the lines of the board's position
     engineName: null,
+    engineGone: false, // the engine ended for good: no fresh one follows
     threads: 0,
     note: "", // what waits for the next game
   };
@@ -62,13 +63,15 @@ export function createRun(saved, ui) {
     status: ui.engineStatus,
     ready: (name, threads) => {
       page.engineName = name;
+      page.engineGone = false;
       page.threads = threads;
       ui.engineStatus(`${name} ready, ${plural(threads, "thread")}`);
       ui.engineReady(name, threads);
       resume();
     },
-    ended: (text) => {
+    ended: (text, final) => {
       page.engineName = null;
+      page.engineGone = final;
       ui.notice(text);
       ui.render();
     },

@@ -108,6 +108,7 @@ export function createView(run, board) {
     const g = page.game;
     let text;
     if (g.over && (page.settings.mode === "play" || g.ply === lastPly(g))) text = g.over;
+    else if (page.engineGone) text = "No engine running";
     else if (page.settings.mode === "analyse") text = page.analysing ? "Analysing" : "Analysis stopped";
     else if (!page.engineName) text = "Waiting for the engine…";
     else if (run.userToMove()) text = "Your move";

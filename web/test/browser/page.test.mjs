@@ -504,10 +504,15 @@ test("after a first visit the page plays and analyses with the network cut, kavo
   }
 });
 
-// The worker script of the first engine only, made to end on its first
-// "go": by an uncaught error, or by the engine's own exit. Its listener,
-// added before the engine's, keeps that "go" from the engine.
+// A worker script in place of the engine's, made to end: by an uncaught
+// error or by the engine's own exit on its first "go" (its listener, added
+// before the engine's, keeps that "go" from the engine), or at the search's
+// first yield to the event loop (kavo1 makes a message channel there, and
+// nowhere else), as an engine that dies inside its search does.
 function endingWorker(how) {
+  if (how === "yield")
+    return `self.MessageChannel = function () { throw new Error("forced end at a yield"); };
+importScripts(self.location.pathname + self.location.search + "&real=1");`;
   const end =
     how === "error"
       ? 'setTimeout(() => { throw new Error("forced end"); });'
@@ -521,26 +526,39 @@ function endingWorker(how) {
 importScripts(self.location.pathname + self.location.search + "&real=1");`;
 }
 
+// Serves the ending worker in place of the first `ending` engine scripts;
+// returns the count of engine scripts served so far. The page registers no
+// service worker here: a worker it controls would fetch the engines itself,
+// past the page's routes.
+async function endEngines(page, how, ending) {
+  let served = 0;
+  await page.addInitScript(() => {
+    navigator.serviceWorker.register = () => new Promise(() => {});
+  });
+  await page.route(/kavo[12]\.js\?messages=objects$/, (route) => {
+    if (served++ >= ending) return route.continue();
+    return route.fulfill({
+      contentType: "text/javascript",
+      headers: { "Cross-Origin-Embedder-Policy": "require-corp", "Cross-Origin-Resource-Policy": "same-origin" },
+      body: endingWorker(how),
+    });
+  });
+  return () => served;
+}
+
 for (const [how, mode] of [
   ["error", "analyse"],
   ["exit", "play"],
+  ["yield", "analyse"],
 ]) {
-  test(`an engine that ends by an ${how} is replaced, and the ${mode} goes on`, async () => {
+  test(`an engine that ends once, ${how === "yield" ? "at a yield" : `by an ${how}`}, is replaced, and the ${mode} goes on`, async () => {
     const server = await serve();
     try {
       const page = await browser.context.newPage();
       const faults = [];
       page.on("pageerror", (error) => faults.push(error.message));
-      let served = 0; // the first engine's worker script is the ending one
-      await page.route(/kavo[12]\.js\?messages=objects$/, (route) => {
-        if (served++ > 0) return route.continue();
-        return route.fulfill({
-          contentType: "text/javascript",
-          headers: { "Cross-Origin-Embedder-Policy": "require-corp", "Cross-Origin-Resource-Policy": "same-origin" },
-          body: endingWorker(how),
-        });
-      });
-      await page.goto(server.url);
+      await endEngines(page, how, 1);
+      await page.goto(server.url + (how === "yield" ? "?engine=kavo1" : ""));
       await page.waitForSelector("body[data-engine]", { timeout: 30000 });
       if (mode === "analyse") {
         await page.click("#tab-analyse");
@@ -568,3 +586,39 @@ for (const [how, mode] of [
     }
   });
 }
+
+test("an engine that dies in every search is started again three times, then the page says so once and stops", async () => {
+  const server = await serve();
+  try {
+    const page = await browser.context.newPage();
+    const faults = [];
+    page.on("pageerror", (error) => faults.push(error.message));
+    const served = await endEngines(page, "yield", Infinity);
+    await page.goto(server.url + "?engine=kavo1");
+    await page.waitForSelector("body[data-engine]", { timeout: 30000 });
+    await page.click("#tab-analyse");
+    await page.waitForFunction(
+      () => document.getElementById("engine-notice").textContent.includes("ended again"),
+      null,
+      {
+        timeout: 60000,
+      },
+    );
+    assert.match(
+      await page.textContent("#engine-notice"),
+      /^kavo1 ended again \(.+\); reload the page or choose another engine\.$/,
+    );
+    assert.equal(served(), 4, "the first engine and three fresh ones");
+    // nothing more comes: no engine is started, no notice is added
+    await page.waitForTimeout(3000);
+    assert.equal(served(), 4);
+    const log = await page.textContent("#log");
+    assert.equal(log.match(/^! The engine ended/gm)?.length, 3);
+    assert.equal(log.match(/^! kavo1 ended again/gm)?.length, 1);
+    assert.equal(await page.textContent("#status"), "No engine running");
+    assert.equal(await page.textContent("#engine-status"), "kavo1 stopped");
+    assert.deepEqual(faults, []);
+  } finally {
+    server.close();
+  }
+});
