@@ -40,7 +40,15 @@ export function createEngine(hooks) {
   function stop() {
     const search = running();
     if (!search) return;
+    clearTimeout(search.timer);
     search.stopped = true;
+    if (!search.cut) send("stop");
+  }
+
+  // A search's own end at its cut: its last lines and its "done" still come.
+  function cut(s) {
+    if (s.stopped || s.cut || !engine.searches.includes(s)) return;
+    s.cut = true;
     send("stop");
   }
 
@@ -54,7 +62,8 @@ export function createEngine(hooks) {
   }
 
   // search: {kind, position (the "position" command), multipv, go,
-  // done(move)}. A running search is stopped first.
+  // cutMs (stopped after so long, as if it had ended by itself), done(move)}.
+  // A running search is stopped first.
   function search(s) {
     if (!engine.idle) return false;
     stop();
@@ -63,8 +72,9 @@ export function createEngine(hooks) {
     send(`setoption name MultiPV value ${s.multipv}`);
     send(s.position);
     send(s.go);
-    Object.assign(s, { stopped: false, nodes: 0, nps: 0, depth: 0, started: performance.now() });
+    Object.assign(s, { stopped: false, cut: false, nodes: 0, nps: 0, depth: 0, started: performance.now() });
     engine.searches.push(s);
+    if (s.cutMs) s.timer = setTimeout(() => cut(s), s.cutMs);
     return true;
   }
 
@@ -114,6 +124,7 @@ export function createEngine(hooks) {
 
   function onBestMove(line) {
     const s = engine.searches.shift();
+    clearTimeout(s?.timer);
     if (s && performance.now() - s.started >= RealSearchMs) engine.restarts = 0;
     if (s && !s.stopped) s.done?.(line.split(" ")[1]);
     hooks.changed();

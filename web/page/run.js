@@ -16,8 +16,8 @@ import {
   positionCommand,
   settleEnd,
 } from "./game.js";
-import { AnalysisGo, QuickSearchGo, playGo } from "./go.js";
-import { createLineTable, tableAdd, tableNewSearch } from "./lines.js";
+import { AnalysisGo, DeepenCutMs, DeepenFirstDepth, DeepenForMs, MaxDepth, depthGo, playGo } from "./go.js";
+import { createLineTable, tableAdd, tableDepth, tableNewSearch } from "./lines.js";
 import { readPgn } from "./pgn.js";
 import { whiteScore } from "./scores.js";
 
@@ -174,6 +174,9 @@ export function createRun(saved, ui) {
     }
   }
 
+  // The analysis of the board's position: searches to one depth after
+  // another, each ending with a deeper set of lines, then one without end
+  // (see go.js).
   function analyse() {
     const g = game();
     const ply = g.ply;
@@ -187,14 +190,22 @@ export function createRun(saved, ui) {
       engine.stop();
       return;
     }
-    tableNewSearch(analysis.table);
-    const search = { kind: "analyse", ply, multipv: wanted, position: key, analysis };
-    const long = () => {
-      if (page.analysis !== analysis || !page.analysing) return;
+    const started = now();
+    const search = (go, cutMs) => {
       tableNewSearch(analysis.table);
-      engine.search({ ...search, go: AnalysisGo });
+      engine.search({ kind: "analyse", ply, multipv: wanted, position: key, analysis, go, cutMs, done: next });
     };
-    engine.search({ ...search, go: QuickSearchGo, done: long });
+    function next() {
+      if (page.analysis !== analysis || !page.analysing) return;
+      const depth = tableDepth(analysis.table) + 1;
+      if (wanted > 1 && now() - started < DeepenForMs) {
+        if (depth <= MaxDepth) search(depthGo(depth), DeepenCutMs);
+      } else {
+        search(AnalysisGo);
+      }
+    }
+    // the same position again (Go after Stop): on from the lines it has
+    search(depthGo(Math.max(DeepenFirstDepth, tableDepth(analysis.table) + 1)), DeepenCutMs);
   }
 
   // A move the user made on the board.

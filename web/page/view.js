@@ -3,7 +3,7 @@
 import uPlot from "uplot";
 import { clockText } from "./clocks.js";
 import { fenOf, lastPly, positionAt, positionCommand, variationMoves } from "./game.js";
-import { tableDepth } from "./lines.js";
+import { tableDepth, tableTopDepth } from "./lines.js";
 import { pgnText } from "./pgn.js";
 import { GraphLimitPawns, barShare, graphPawns, scoreText, whiteScore } from "./scores.js";
 
@@ -123,8 +123,10 @@ export function createView(run, board) {
     const a = shownAnalysis();
     const running = run.engine.running();
     const knps = running?.nps ? `${(running.nps / 1000).toFixed(0)} kN/s` : "";
-    const depth = a ? Math.max(tableDepth(a.table), running?.analysis === a ? running.depth : 0) : 0;
-    $("search-summary").textContent = [depth ? `depth ${depth}` : "", knps].filter(Boolean).join(" · ");
+    const depth = a ? Math.max(tableTopDepth(a.table), running?.analysis === a ? running.depth : 0) : 0;
+    const summary = $("search-summary");
+    summary.textContent = [depth ? `depth ${depth}` : "", knps].filter(Boolean).join(" · ");
+    summary.dataset.depth = String(depth);
     const shown = a ? a.table.shown : null;
     if (shown === shownRows) return;
     shownRows = shown;
@@ -132,6 +134,7 @@ export function createView(run, board) {
     if (!a) return;
     const pos = positionAt(page.game, a.ply);
     body.dataset.depth = String(tableDepth(a.table));
+    body.dataset.sets = String(a.table.sets);
     for (const [index, line] of a.table.shown.entries()) {
       const row = body.insertRow();
       row.insertCell().textContent = String(index + 1);

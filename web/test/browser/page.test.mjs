@@ -242,7 +242,7 @@ async function shownLines(page) {
 // A bound only against an absurd stall: a search to depth 4 gives the lines.
 const FirstLineBoundMs = 1500;
 
-test("at Lines 3 the first lines come at once, of one depth and in order; arrow, bar, a line played", async () => {
+test("at Lines 3 the first lines come at once, whole and in order; arrow, bar, a line played", async () => {
   const server = await serve();
   try {
     const { page, faults } = await open(server);
@@ -273,14 +273,10 @@ test("at Lines 3 the first lines come at once, of one depth and in order; arrow,
     console.log(`# first line ${afterGo.toFixed(0)} ms after Go, at Lines 3`);
     assert.ok(afterGo < FirstLineBoundMs, `${afterGo} ms`);
 
-    // for a few seconds, each set shown is whole, of one depth, best first
+    // for a few seconds, each set shown is whole, best first
     for (let i = 0; i < 12; i++) {
       const lines = await shownLines(page);
       assert.equal(lines.length, 3);
-      assert.ok(
-        lines.every((l) => l.depth === lines[0].depth),
-        JSON.stringify(lines),
-      );
       for (let k = 1; k < 3; k++) assert.ok(lines[k].score <= lines[k - 1].score, JSON.stringify(lines));
       await page.waitForTimeout(250);
     }
@@ -319,6 +315,72 @@ test("at Lines 3 the first lines come at once, of one depth and in order; arrow,
     server.close();
   }
 });
+
+// The lines as the search deepens, watched in the page for ms after Go:
+// the time of each new set, and every 50 ms the shown set's depth (its
+// shallowest line's) beside the summary's.
+function watchDeepening(page, ms) {
+  return page.evaluate(async (ms) => {
+    const body = document.querySelector("#lines tbody");
+    const summary = document.getElementById("search-summary");
+    const sets = [];
+    const samples = [];
+    const start = performance.now();
+    const observer = new MutationObserver(() => {
+      if (Number(body.dataset.sets) > 0) sets.push(performance.now() - start);
+    });
+    observer.observe(body, { attributes: true, attributeFilter: ["data-sets"] });
+    const timer = setInterval(() => {
+      if (body.rows.length) samples.push({ depth: Number(body.dataset.depth), summary: Number(summary.dataset.depth) });
+    }, 50);
+    document.getElementById("go").click();
+    await new Promise((resolve) => setTimeout(resolve, ms));
+    clearInterval(timer);
+    observer.disconnect();
+    return { sets, samples };
+  }, ms);
+}
+
+const DeepeningMs = 10000;
+// A middlegame with many plausible moves.
+const Middlegame = "r1bq1rk1/2p1bppp/p1np1n2/1p2p3/4P3/1BP2N1P/PP1P1PP1/RNBQR1K1 b - - 0 9";
+
+for (const name of ["kavo1", "kavo2"]) {
+  test(`${name}: at 3 and 5 lines a deeper set of whole lines every second, never two plies behind the summary`, async () => {
+    const server = await serve();
+    try {
+      const { page, faults } = await open(server, `?engine=${name}`);
+      await page.waitForSelector(`body[data-engine="${name}"]`, { timeout: 30000 });
+      await page.click("#tab-analyse");
+      for (const lines of [3, 5]) {
+        await page.click("#stop");
+        await page.selectOption("#multipv", String(lines));
+        await page.click("#stop");
+        await page.fill("#fen", Middlegame);
+        await page.click("#set-fen");
+        if (await page.locator("#ask").isVisible()) await page.click("#ask-yes");
+        const { sets, samples } = await watchDeepening(page, DeepeningMs);
+        const gaps = sets.slice(1).map((t, i) => t - sets[i]);
+        gaps.push(DeepeningMs - sets.at(-1));
+        const behind = Math.max(...samples.map((s) => s.summary - s.depth));
+        const first = samples[0].depth;
+        const last = samples.at(-1).depth;
+        console.log(
+          `# ${name} at ${lines} lines: first set after ${sets[0].toFixed(0)} ms, ${sets.length} sets, ` +
+            `longest wait ${Math.max(...gaps).toFixed(0)} ms, depth ${first} to ${last}, at most ${behind} behind`,
+        );
+        assert.ok(sets[0] < FirstLineBoundMs, `the first set after ${sets[0]} ms`);
+        assert.ok(Math.max(...gaps) <= 1000, `waits of ${gaps.map((g) => g.toFixed(0))} ms`);
+        assert.ok(behind <= 2, JSON.stringify(samples));
+        assert.ok(last >= first + 4, `depth ${first} to ${last}`);
+        assert.equal(await page.locator("#lines tbody tr").count(), lines);
+      }
+      assert.deepEqual(faults, []);
+    } finally {
+      server.close();
+    }
+  });
+}
 
 const GamesPgn = readFileSync(new URL("../page/games.pgn", import.meta.url), "utf8");
 

@@ -1,10 +1,10 @@
 // The analysis's pure parts under node: the engine's lines read and put
-// into the table (one whole set of one depth, best first), scores from
+// into the table (whole sets of a search's lines, best first), scores from
 // White's view, the "go" of a game, and what the page keeps.
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { playGo } from "../../page/go.js";
-import { createLineTable, parseInfo, tableAdd, tableDepth, tableNewSearch } from "../../page/lines.js";
+import { createLineTable, parseInfo, tableAdd, tableDepth, tableNewSearch, tableTopDepth } from "../../page/lines.js";
 import { MateCentipawns, barShare, graphPawns, scoreText, whiteScore } from "../../page/scores.js";
 import { createGame, lastPly, legalMove, playMove, positionAt } from "../../page/game.js";
 import { fenToHash, hashToFen, loadSaved, save } from "../../page/store.js";
@@ -32,7 +32,7 @@ test("an info line is read, bounds and mates included", () => {
 const line = (multipv, depth, score, pv, kind = "cp") =>
   parseInfo(`info multipv ${multipv} depth ${depth} score ${kind} ${score} nodes 1 pv ${pv}`);
 
-test("the table shows whole sets of one depth, best first", () => {
+test("the table shows whole sets of a search's lines, best first, as they deepen", () => {
   const table = createLineTable(3);
   assert.equal(tableAdd(table, line(1, 4, 20, "e2e4 e7e5")), false);
   assert.equal(tableAdd(table, line(2, 4, 30, "d2d4")), false);
@@ -45,19 +45,31 @@ test("the table shows whole sets of one depth, best first", () => {
       ["g1f3", -5],
     ],
   );
-  // a deeper line alone leaves the shown set as it was
-  assert.equal(tableAdd(table, line(1, 5, 25, "e2e4")), false);
-  assert.equal(tableAdd(table, line(2, 5, 25, "e2e4")), false, "two lines with one first move are no set");
-  assert.equal(tableAdd(table, line(2, 5, 15, "d2d4")), false);
+  assert.deepEqual([tableDepth(table), tableTopDepth(table), table.sets], [4, 4, 1]);
+  // each deeper line takes its number's place: the set shows two depths
+  assert.equal(tableAdd(table, line(1, 5, 25, "c2c4")), true);
+  assert.deepEqual(
+    table.shown.map((l) => [l.pv[0], l.depth]),
+    [
+      ["d2d4", 4],
+      ["c2c4", 5],
+      ["g1f3", 4],
+    ],
+  );
+  assert.deepEqual([tableDepth(table), tableTopDepth(table)], [4, 5]);
+  // a line whose first move another line shows waits for the next
+  assert.equal(tableAdd(table, line(1, 5, 25, "d2d4")), false, "two lines with one first move are no set");
+  assert.equal(tableAdd(table, line(2, 5, 15, "e2e4")), true);
   assert.equal(tableAdd(table, line(3, 5, 1, "c2c4", "mate")), true);
   assert.deepEqual(
     table.shown.map((l) => l.pv[0]),
-    ["c2c4", "e2e4", "d2d4"],
+    ["c2c4", "d2d4", "e2e4"],
   );
   assert.equal(tableDepth(table), 5);
   // a new search's lines take over only once they make a set
   tableNewSearch(table);
   assert.equal(tableAdd(table, line(1, 9, 40, "e2e4")), false);
+  assert.equal(tableAdd(table, line(3, 9, 30, "d2d4")), false, "line 2 is still missing");
   assert.equal(tableDepth(table), 5);
   // lines beyond what the table wants, or without a move, are not taken
   assert.equal(tableAdd(table, line(4, 9, 40, "b2b3")), false);
