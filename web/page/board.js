@@ -27,6 +27,13 @@ export function createBoard(element, chooser, onMove) {
     events: { move: userMove },
   });
 
+  // The board's place on the page is read again at each touch or click:
+  // whatever moved it since (a line of the header, a notice, the keyboard,
+  // a font) a tap lands on the square drawn under it. Chessground itself
+  // follows only its size and the page's scrolling.
+  for (const type of ["pointerdown", "touchstart", "mousedown"])
+    element.addEventListener(type, () => ground.state.dom.bounds.clear(), { capture: true, passive: true });
+
   function userMove(orig, dest) {
     const from = parseSquare(orig);
     const to = parseSquare(dest);

@@ -476,8 +476,13 @@ test("a game is kept across Analyse and back and across a reload; new settings w
   }
 });
 
-// A tap on a square of the board, in a context with touch.
+// Two frames drawn: the page laid out after a change (as the user sees it).
+const settled = (page) =>
+  page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+
+// A tap on a square of the board where it is drawn, in a context with touch.
 async function tap(page, square) {
+  await settled(page);
   const box = await page.locator("#board").boundingBox();
   const size = box.width / 8;
   const x = box.x + (square.charCodeAt(0) - 97 + 0.5) * size;
@@ -486,7 +491,7 @@ async function tap(page, square) {
   await page.waitForTimeout(100); // two taps, not a double tap
 }
 
-test("a phone: no sideways scroll at 360 pixels, moves by touch, legible coordinates", async () => {
+test("a phone: taps land on the squares drawn after the page above the board changes; no sideways scroll at 360 pixels, legible coordinates", async () => {
   const server = await serve();
   const phone = await chromium.launch({ executablePath: chromiumPath(), headless: true, args: ["--disable-gpu"] });
   try {
@@ -497,15 +502,44 @@ test("a phone: no sideways scroll at 360 pixels, moves by touch, legible coordin
       hasTouch: true,
     });
     const { page, faults } = await open(server, "", context);
+    const boardTop = async () => (await page.locator("#board").boundingBox()).y;
     await page.waitForSelector("body[data-engine]", { timeout: 30000 });
+    // whatever the engine's status says, the header keeps its height
+    const status = await page.textContent("#engine-status");
+    assert.match(status, /ready/);
+    const tops = [];
+    for (const text of ["", "starting kavo2…", status, "kavo2 ended again; choose another engine", status]) {
+      await page.evaluate((t) => (document.getElementById("engine-status").textContent = t), text);
+      tops.push(await boardTop());
+    }
+    assert.equal(new Set(tops).size, 1, `the board at ${tops}`);
     const sideways = () => page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
     assert.equal(await sideways(), 0);
     await page.fill("#movetime", "0.2");
     await page.locator("#movetime").blur();
+    // the board drawn (flipped there and back), then a notice above it moves it down
+    await page.keyboard.press("f");
+    await page.keyboard.press("f");
+    const before = await boardTop();
+    await page.evaluate(() => {
+      const notice = document.getElementById("engine-notice");
+      notice.textContent = "A notice of two lines, long enough to wrap on a phone's narrow screen at once.";
+      notice.hidden = false;
+    });
+    assert.ok((await boardTop()) > before + 30, "the board moved");
     await tap(page, "d2");
     await tap(page, "d4");
-    await page.waitForFunction(() => document.querySelectorAll("#moves span").length === 2, null, { timeout: 20000 });
+    await page.waitForSelector("#moves span", { timeout: 5000 });
     assert.equal(await page.locator("#moves span").first().textContent(), "d4");
+    await page.waitForFunction(() => document.querySelectorAll("#moves span").length === 2, null, { timeout: 20000 });
+    // and up again, and the screen turned
+    await page.evaluate(() => (document.getElementById("engine-notice").hidden = true));
+    await page.setViewportSize({ width: 740, height: 360 });
+    await page.setViewportSize({ width: 360, height: 740 });
+    await tap(page, "g1");
+    await tap(page, "f3");
+    await page.waitForFunction(() => document.querySelectorAll("#moves span").length === 4, null, { timeout: 20000 });
+    assert.equal(await page.locator("#moves span").nth(2).textContent(), "Nf3");
 
     await page.tap("#tab-analyse");
     await page.waitForFunction(() => document.querySelectorAll("#lines tbody tr").length === 3, null, {
