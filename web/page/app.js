@@ -44,7 +44,13 @@ async function main() {
     },
   };
   const run = createRun(loadSaved(), ui);
-  const board = createBoard($("board"), $("promotion"), (move) => run.userMove(move));
+  const board = createBoard($("board"), $("promotion"), {
+    move: (move) => run.userMove(move),
+    shapes: (shapes) => {
+      run.page.game.current.shapes = shapes;
+      view.render();
+    },
+  });
   const shown = createView(run, board);
   view = {
     ...shown,

@@ -1,19 +1,25 @@
 // The board: chessground, showing a position, taking the user's moves (by
-// drag or by two taps), asking which piece a pawn becomes, and drawing the
-// best line's move as an arrow.
+// drag or by two taps), asking which piece a pawn becomes, keeping the
+// arrows and circles the user draws (right-drag; shift, alt or both for
+// red, blue, yellow), and drawing the engine's lines' first moves as
+// arrows.
 import { Chessground } from "@lichess-org/chessground";
 import { chessgroundDests } from "chessops/compat";
 import { parseSquare } from "chessops/util";
-import { fenOf } from "./game.js";
+import { fenOf } from "./rules.js";
 
 const PromotionSymbols = {
   white: { queen: "♕", rook: "♖", bishop: "♗", knight: "♘" },
   black: { queen: "♛", rook: "♜", bishop: "♝", knight: "♞" },
 };
+// The engine's arrows: the best line's strongest, the others thinner and
+// paler, one step for each line down.
+const EngineArrowWidths = [12, 9, 8, 7, 6];
 
-// element: the board's box; chooser: the promotion box over it;
-// onMove({from, to, promotion}) gets each move the user makes.
-export function createBoard(element, chooser, onMove) {
+// element: the board's box; chooser: the promotion box over it; hooks:
+// move({from, to, promotion}) for each move the user makes, shapes(shapes)
+// when the user's drawn shapes change.
+export function createBoard(element, chooser, hooks) {
   let pos = null;
   const ground = Chessground(element, {
     animation: { enabled: true, duration: 150 },
@@ -22,7 +28,13 @@ export function createBoard(element, chooser, onMove) {
     drawable: {
       enabled: true,
       visible: true,
-      brushes: { engine: { key: "k", color: "#15781b", opacity: 0.8, lineWidth: 12 } },
+      eraseOnMovablePieceClick: false,
+      onChange: (shapes) =>
+        hooks.shapes(shapes.map(({ orig, dest, brush }) => (dest ? { orig, dest, brush } : { orig, brush }))),
+      brushes: {
+        engine: { key: "k", color: "#15781b", opacity: 0.8, lineWidth: 12 },
+        engineAlt: { key: "ka", color: "#15781b", opacity: 0.45, lineWidth: 9 },
+      },
     },
     events: { move: userMove },
   });
@@ -39,7 +51,7 @@ export function createBoard(element, chooser, onMove) {
     const to = parseSquare(dest);
     const lastRank = pos.turn === "white" ? 7 : 0;
     if (pos.board.get(from)?.role === "pawn" && to >> 3 === lastRank) askPromotion(from, to);
-    else onMove({ from, to });
+    else hooks.move({ from, to });
   }
 
   function askPromotion(from, to) {
@@ -51,14 +63,15 @@ export function createBoard(element, chooser, onMove) {
       button.dataset.role = role;
       button.onclick = () => {
         chooser.hidden = true;
-        onMove({ from, to, promotion: role });
+        hooks.move({ from, to, promotion: role });
       };
       chooser.append(button);
     }
     chooser.hidden = false;
   }
 
-  // view: {pos, orientation, movable, lastMove (uci), arrow (uci or null)}
+  // view: {pos, orientation, movable, lastMove (uci), shapes (the user's,
+  // of this position), arrows (the engine's lines' first moves, best first)}
   function show(view) {
     pos = view.pos;
     const last = view.lastMove;
@@ -74,10 +87,18 @@ export function createBoard(element, chooser, onMove) {
         dests: view.movable ? chessgroundDests(pos) : new Map(),
         showDests: true,
       },
+      drawable: { shapes: view.shapes.map((s) => ({ ...s })) },
     });
-    const arrow = view.arrow;
-    ground.setAutoShapes(arrow ? [{ orig: arrow.slice(0, 2), dest: arrow.slice(2, 4), brush: "engine" }] : []);
-    element.dataset.arrow = arrow ?? "";
+    const arrows = view.arrows.map((uci, i) => ({
+      orig: uci.slice(0, 2),
+      dest: uci.slice(2, 4),
+      brush: i === 0 ? "engine" : "engineAlt",
+      modifiers: { lineWidth: EngineArrowWidths[Math.min(i, EngineArrowWidths.length - 1)] },
+    }));
+    ground.setAutoShapes(arrows);
+    element.dataset.arrow = view.arrows[0] ?? "";
+    element.dataset.arrows = view.arrows.join(" ");
+    element.dataset.shapes = view.shapes.map((s) => `${s.brush}:${s.orig}${s.dest ?? ""}`).join(" ");
   }
 
   return { show, redraw: () => ground.redrawAll() };

@@ -1,6 +1,7 @@
 // The page's controls: the tabs, the game's and the analysis's settings,
-// FEN and PGN in and out, the book, the keyboard, and the questions asked
-// before anything is thrown away.
+// FEN and PGN in and out (a game chosen of many), the move tree's buttons,
+// the book, the keyboard, and the questions asked before anything is thrown
+// away.
 import { engineNames } from "./kavo.mjs";
 import { MoveTimeLimits, Strengths, strengthLabel } from "./go.js";
 import { ClockLimits } from "./clocks.js";
@@ -51,6 +52,7 @@ function showSettings(s) {
   $("clock-increment").value = String(s.increment);
   $("multipv").value = String(s.multipv);
   $("own-book").checked = s.ownBook;
+  $("pgn-evals").checked = Boolean(s.pgnEvals);
   $("per-move-row").hidden = s.timeMode !== "move";
   $("clock-row").hidden = s.timeMode !== "clock";
 }
@@ -94,8 +96,8 @@ export function setupControls(run, view) {
   };
 
   const setFen = async () => {
-    const ok = await run.setFen($("fen").value);
-    $("import-status").textContent = ok ? "" : "That FEN is not a legal position.";
+    const problem = await run.setFen($("fen").value);
+    $("import-status").textContent = problem ? `That FEN is not a position to analyse: ${problem}` : "";
     view.render();
   };
   $("set-fen").onclick = setFen;
@@ -111,6 +113,13 @@ export function setupControls(run, view) {
     if (file) await importPgn(await file.text());
     $("pgn-file").value = "";
   };
+  $("game-choice").onchange = async () => {
+    $("import-status").textContent = await run.chooseGame(Number($("game-choice").value));
+    view.render();
+  };
+
+  $("promote").onclick = () => run.promote(page.game.current);
+  $("delete-move").onclick = () => run.deleteNode(page.game.current);
 
   $("go").onclick = () => run.setAnalysing(true);
   $("stop").onclick = () => run.setAnalysing(false);
@@ -147,6 +156,10 @@ export function setupControls(run, view) {
     }
     setTimeout(() => (button.textContent = "Copy"), CopiedMs);
   };
+  $("pgn-evals").onchange = () => {
+    s.pgnEvals = $("pgn-evals").checked;
+    view.render();
+  };
   $("copy-pgn").onclick = copy($("copy-pgn"), view.pgn, $("pgn"));
   $("copy-fen").onclick = copy($("copy-fen"), () => $("fen-out").value, $("fen-out"));
   $("save-pgn").onclick = () => {
@@ -160,13 +173,15 @@ export function setupControls(run, view) {
   document.addEventListener("keydown", (event) => {
     if (event.ctrlKey || event.metaKey || event.altKey) return;
     if (["INPUT", "TEXTAREA", "SELECT"].includes(event.target.tagName)) return;
-    const g = page.game;
+    const choosing = s.mode === "analyse" && page.game.current.children.length > 1;
     const keys = {
-      ArrowLeft: () => run.goToPly(g.ply - 1),
-      ArrowRight: () => run.goToPly(g.ply + 1),
-      Home: () => run.goToPly(0),
-      End: () => run.goToPly(g.moves.length),
-      f: () => run.flip(),
+      ArrowLeft: run.step.back,
+      ArrowRight: run.step.forward,
+      Home: run.step.start,
+      End: run.step.end,
+      ArrowUp: choosing && (() => run.chooseNext(-1)),
+      ArrowDown: choosing && (() => run.chooseNext(1)),
+      f: run.flip,
     };
     const act = keys[event.key];
     if (!act) return;

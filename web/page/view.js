@@ -1,11 +1,14 @@
-// What the page shows: the board with its arrow and evaluation bar, the
-// moves, the status, the lines, the graph, the clocks, the PGN and the FEN.
+// What the page shows: the board with its arrows and evaluation bar, the
+// move tree, the status, the lines, the graph, the
+// clocks, the game chooser, the PGN and the FEN.
 import uPlot from "uplot";
 import { clockText } from "./clocks.js";
-import { fenOf, lastPly, positionAt, positionCommand, variationMoves } from "./game.js";
+import { endAt, fenOf, lastPly, mainline, positionAt, positionCommand, variationMoves } from "./game.js";
 import { tableDepth, tableTopDepth } from "./lines.js";
+import { renderMoveTree } from "./movelist.js";
 import { pgnText } from "./pgn.js";
-import { GraphLimitPawns, barShare, graphPawns, scoreText, whiteScore } from "./scores.js";
+import { GraphLimitPawns, barShare, evalCentipawns, graphPawns, scoreText } from "./scores.js";
+import { isMainline } from "./tree.js";
 
 const $ = (id) => document.getElementById(id);
 const GraphHeight = 160;
@@ -23,7 +26,7 @@ export function createView(run, board) {
   function shownAnalysis() {
     const a = page.analysis;
     if (page.settings.mode !== "analyse" || !a) return null;
-    return a.key === positionCommand(page.game, page.game.ply) ? a : null;
+    return a.node === page.game.current && a.key === positionCommand(page.game, a.node) ? a : null;
   }
 
   function render() {
@@ -33,6 +36,7 @@ export function createView(run, board) {
     renderLines();
     renderGraph();
     renderClocks();
+    renderChooser();
     renderOut();
     const play = page.settings.mode === "play";
     for (const tab of document.querySelectorAll(".tab"))
@@ -41,6 +45,9 @@ export function createView(run, board) {
     $("analyse-panel").hidden = play;
     $("take-back").disabled = !play || lastPly(page.game) === 0;
     $("next-note").textContent = page.note;
+    const node = page.game.current;
+    $("promote").disabled = play || node.parent === null || isMainline(page.game.tree, node);
+    $("delete-move").disabled = play || node.parent === null;
   }
 
   // Between full renders: what a search's lines change.
@@ -58,21 +65,25 @@ export function createView(run, board) {
 
   function renderBoard() {
     const g = page.game;
-    const pos = positionAt(g);
     const analyse = page.settings.mode === "analyse";
-    const movable = analyse ? !pos.isEnd() : !g.over && g.ply === lastPly(g) && run.userToMove();
-    const best = shownAnalysis()?.table.shown[0];
+    const bar = $("eval-bar");
+    const node = g.current;
+    const pos = positionAt(g);
+    const atEnd = node.children.length === 0;
+    const movable = analyse ? !pos.isEnd() : !g.over && atEnd && run.userToMove();
+    const lines = shownAnalysis()?.table.shown ?? [];
+    const best = lines[0];
     board.show({
       pos,
       orientation: page.settings.orientation,
       movable,
-      lastMove: g.ply > 0 ? g.moves[g.ply - 1].uci : null,
-      arrow: best ? best.pv[0] : null,
+      lastMove: node.uci,
+      shapes: node.shapes,
+      arrows: lines.map((line) => line.pv[0]),
     });
-    const bar = $("eval-bar");
     bar.classList.toggle("off", !analyse);
-    const score = best ? whiteScore(pos.turn, best.kind, best.score) : g.evals[g.ply];
-    const share = score === null || score === undefined ? 50 : barShare(score);
+    const score = evalCentipawns(node.eval);
+    const share = score === null ? 50 : barShare(score);
     $("eval-white").style.height = `${share.toFixed(1)}%`;
     bar.dataset.share = share.toFixed(1);
     bar.title = best ? scoreText(pos.turn, best.kind, best.score) : "";
@@ -80,34 +91,19 @@ export function createView(run, board) {
   }
 
   function renderMoves() {
-    const g = page.game;
     const list = $("moves");
-    list.replaceChildren();
-    let item = null;
-    g.moves.forEach((move, index) => {
-      const pos = g.positions[index];
-      const white = pos.turn === "white";
-      if (white || !item) {
-        item = document.createElement("li");
-        const number = document.createElement("b");
-        number.textContent = `${pos.fullmoves}.${white ? "" : " …"}`;
-        item.append(number);
-        list.append(item);
-      }
-      const span = document.createElement("span");
-      span.textContent = move.san;
-      span.dataset.ply = String(index + 1);
-      if (index + 1 === g.ply) span.classList.add("current");
-      span.onclick = () => run.goToPly(index + 1);
-      item.append(span, " ");
-    });
+    renderMoveTree(list, page.game, { next: page.next, pick: (node) => run.goTo(node) });
     list.querySelector(".current")?.scrollIntoView({ block: "nearest" });
   }
 
   function renderStatus() {
     const g = page.game;
+    const atEnd = g.current.children.length === 0 && isMainline(g.tree, g.current);
+    // a variation that ends in mate or a draw says so where it ends
+    const lineOver = !atEnd && !g.current.children.length && endAt(g, g.current)?.text;
     let text;
-    if (g.over && (page.settings.mode === "play" || g.ply === lastPly(g))) text = g.over;
+    if (g.over && (page.settings.mode === "play" || atEnd)) text = g.over;
+    else if (lineOver && page.settings.mode === "analyse") text = lineOver;
     else if (page.engineGone) text = "No engine running";
     else if (page.settings.mode === "analyse") text = page.analysing ? "Analysing" : "Analysis stopped";
     else if (!page.engineName) text = "Waiting for the engine…";
@@ -132,7 +128,7 @@ export function createView(run, board) {
     shownRows = shown;
     body.replaceChildren();
     if (!a) return;
-    const pos = positionAt(page.game, a.ply);
+    const pos = positionAt(page.game, a.node);
     body.dataset.depth = String(tableDepth(a.table));
     body.dataset.sets = String(a.table.sets);
     for (const [index, line] of a.table.shown.entries()) {
@@ -156,10 +152,11 @@ export function createView(run, board) {
     }
   }
 
+  // The graph: the main line's evaluations, ply by ply.
   function renderGraph() {
     const box = $("graph");
-    const evals = page.game.evals;
-    const data = [evals.map((_, i) => i), evals.map(graphPawns)];
+    const nodes = mainline(page.game);
+    const data = [nodes.map((_, i) => i), nodes.map((node) => graphPawns(evalCentipawns(node.eval)))];
     box.dataset.points = String(data[1].filter((v) => v !== null).length);
     const width = Math.max(GraphMinWidth, box.clientWidth || 480);
     if (!plot) {
@@ -200,21 +197,40 @@ export function createView(run, board) {
     }
   }
 
+  // The games of a PGN text with many, to choose one from.
+  function renderChooser() {
+    const box = $("game-chooser");
+    box.hidden = !page.games;
+    if (!page.games) return;
+    const select = $("game-choice");
+    if (select.dataset.list === String(page.games.list.length) && select.options.length) return;
+    select.dataset.list = String(page.games.list.length);
+    select.replaceChildren(
+      ...page.games.list.map((entry) => {
+        const when = [entry.event, entry.date.replace(/\.?\?+/g, "")].filter((x) => x && x !== "?").join(" ");
+        const text = `${entry.white} – ${entry.black}, ${entry.result}${when ? ` (${when})` : ""}: ${entry.opening}`;
+        return new Option(text, String(entry.index));
+      }),
+    );
+  }
+
   function pgnTags() {
     const g = page.game;
     const engineTitle = `Kavo Ember (${run.engine.state.name})`;
     const date = new Date().toISOString().slice(0, 10).replaceAll("-", ".");
-    if (g.played === null) return { Event: "Analysis", Site: "Kavo Ember page", Date: date };
+    if (g.played === null) return { Event: "Analysis", Site: "Kavo Ember page", Date: date, ...g.tags };
     return {
       Event: "Game against Kavo Ember",
       Site: "Kavo Ember page",
       Date: date,
       White: g.played === "white" ? "You" : engineTitle,
       Black: g.played === "black" ? "You" : engineTitle,
+      ...g.tags,
     };
   }
 
-  const pgn = () => pgnText(page.game, pgnTags());
+  const pgn = () =>
+    pgnText(page.game.tree, { tags: pgnTags(), result: page.game.result, evals: page.settings.pgnEvals });
 
   function renderOut() {
     $("pgn").value = pgn();

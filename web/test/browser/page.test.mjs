@@ -34,26 +34,29 @@ async function open(server, path = "", context = browser.context) {
   return { page, faults };
 }
 
-// Drags a piece from one square to another with the mouse.
-async function drag(page, from, to, bottom = "white") {
+// The centre of a square on the board as it stands on the page now.
+async function squareCentre(page, square, bottom = "white") {
   const box = await page.locator("#board").boundingBox();
   const size = box.width / 8;
-  const centre = (square) => {
-    const file = square.charCodeAt(0) - 97;
-    const rank = Number(square[1]) - 1;
-    return bottom === "white"
-      ? { x: box.x + (file + 0.5) * size, y: box.y + (7 - rank + 0.5) * size }
-      : { x: box.x + (7 - file + 0.5) * size, y: box.y + (rank + 0.5) * size };
-  };
-  const a = centre(from);
-  const b = centre(to);
-  await page.mouse.move(a.x, a.y);
-  await page.mouse.down();
-  await page.mouse.move(b.x, b.y, { steps: 8 });
-  await page.mouse.up();
+  const file = square.charCodeAt(0) - 97;
+  const rank = Number(square[1]) - 1;
+  return bottom === "white"
+    ? { x: box.x + (file + 0.5) * size, y: box.y + (7 - rank + 0.5) * size }
+    : { x: box.x + (7 - file + 0.5) * size, y: box.y + (rank + 0.5) * size };
 }
 
-const moveCount = (page) => page.locator("#moves span").count();
+// Drags from one square to another with the mouse: a piece with the left
+// button, a drawn arrow (or, to the same square, a circle) with the right.
+async function drag(page, from, to, bottom = "white", button = "left") {
+  const a = await squareCentre(page, from, bottom);
+  const b = await squareCentre(page, to, bottom);
+  await page.mouse.move(a.x, a.y);
+  await page.mouse.down({ button });
+  await page.mouse.move(b.x, b.y, { steps: 8 });
+  await page.mouse.up({ button });
+}
+
+const moveCount = (page) => page.locator("#moves .move").count();
 
 test("a game by mouse, then analysis, stop, and kavo2 on two threads", async () => {
   const server = await serve();
@@ -70,12 +73,12 @@ test("a game by mouse, then analysis, stop, and kavo2 on two threads", async () 
       ["f1", "e2"],
     ].entries()) {
       await drag(page, from, to);
-      await page.waitForFunction((n) => document.querySelectorAll("#moves span").length >= n, 2 * index + 2, {
+      await page.waitForFunction((n) => document.querySelectorAll("#moves .move").length >= n, 2 * index + 2, {
         timeout: 20000,
       });
     }
     assert.equal(await moveCount(page), 6);
-    const sans = await page.locator("#moves span").allTextContents();
+    const sans = await page.locator("#moves .move").allTextContents();
     assert.deepEqual([sans[0], sans[2], sans[4]], ["e4", "Nf3", "Be2"]);
     for (const san of sans) assert.match(san, /^([KQRBN]?[a-h]?[1-8]?x?[a-h][1-8](=[QRBN])?|O-O(-O)?)[+#]?$/);
 
@@ -109,7 +112,7 @@ test("without the isolation headers the page says so and plays with kavo1", asyn
     assert.match(await page.textContent("#isolation"), /not cross-origin isolated/);
     await page.fill("#movetime", "0.3");
     await drag(page, "d2", "d4");
-    await page.waitForFunction(() => document.querySelectorAll("#moves span").length >= 2, null, { timeout: 20000 });
+    await page.waitForFunction(() => document.querySelectorAll("#moves .move").length >= 2, null, { timeout: 20000 });
     assert.deepEqual(faults, []);
   } finally {
     server.close();
@@ -162,7 +165,7 @@ test("a promotion chosen on the board, and the mate it gives", async () => {
     await page.click("#set-fen");
     await drag(page, "h7", "h8");
     await page.click('#promotion button[data-role="rook"]');
-    assert.deepEqual(await page.locator("#moves span").allTextContents(), ["h8=R#"]);
+    assert.deepEqual(await page.locator("#moves .move").allTextContents(), ["h8=R#"]);
     assert.equal(await page.textContent("#status"), "Checkmate: White wins");
     assert.match(await page.inputValue("#pgn"), /\[SetUp "1"\][^]*1\. h8=R# 1-0/);
     assert.deepEqual(faults, []);
@@ -187,13 +190,13 @@ test("a book of the user's own, played from as White, and a move taken back", as
     await page.waitForFunction(() => document.getElementById("book-status").textContent.includes("1 entry"));
     await page.check("#own-book");
     await page.selectOption("#side", "black");
-    await page.waitForFunction(() => document.querySelectorAll("#moves span").length === 1, null, { timeout: 20000 });
-    assert.deepEqual(await page.locator("#moves span").allTextContents(), ["a3"]);
+    await page.waitForFunction(() => document.querySelectorAll("#moves .move").length === 1, null, { timeout: 20000 });
+    assert.deepEqual(await page.locator("#moves .move").allTextContents(), ["a3"]);
 
     await drag(page, "e7", "e5", "black");
-    await page.waitForFunction(() => document.querySelectorAll("#moves span").length === 3, null, { timeout: 20000 });
+    await page.waitForFunction(() => document.querySelectorAll("#moves .move").length === 3, null, { timeout: 20000 });
     await page.click("#take-back");
-    assert.deepEqual(await page.locator("#moves span").allTextContents(), ["a3"]);
+    assert.deepEqual(await page.locator("#moves .move").allTextContents(), ["a3"]);
     assert.equal(await page.textContent("#status"), "Your move");
     assert.deepEqual(faults, []);
   } finally {
@@ -242,7 +245,7 @@ async function shownLines(page) {
 // A bound only against an absurd stall: a search to depth 4 gives the lines.
 const FirstLineBoundMs = 1500;
 
-test("at Lines 3 the first lines come at once, whole and in order; arrow, bar, a line played", async () => {
+test("at Lines 3 the first lines come at once, whole and in order; an arrow per line, the bar, a line played", async () => {
   const server = await serve();
   try {
     const { page, faults } = await open(server);
@@ -261,7 +264,7 @@ test("at Lines 3 the first lines come at once, whole and in order; arrow, bar, a
     await page.click("#stop");
     await page.fill("#fen", "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
     await page.click("#set-fen");
-    assert.match(await page.textContent("#ask-text"), /not finished/);
+    assert.equal(await page.textContent("#ask-text"), "Set up this position? The moves made in analysis will be lost.");
     await page.click("#ask-yes");
     assert.equal(await page.locator("#lines tbody tr").count(), 0);
     await watchFirstLine(page);
@@ -288,7 +291,16 @@ test("at Lines 3 the first lines come at once, whole and in order; arrow, bar, a
     const arrow = await page.getAttribute("#board", "data-arrow");
     assert.match(arrow, /^[a-h][1-8][a-h][1-8]$/);
     assert.ok(best.startsWith("O-O") || best.includes(arrow.slice(2, 4)), `${arrow} for ${best}`);
-    assert.ok((await page.locator("#board svg.cg-shapes line").count()) >= 1);
+    const arrows = (await page.getAttribute("#board", "data-arrows")).split(" ");
+    assert.equal(arrows.length, 3, "an arrow for each line");
+    assert.equal(arrows[0], arrow);
+    // the best line's arrow the widest
+    const widths = await page.evaluate(() =>
+      [...document.querySelectorAll("#board svg.cg-shapes line")].map((l) => Number(l.getAttribute("stroke-width"))),
+    );
+    assert.equal(widths.length, 3);
+    assert.equal(Math.max(...widths), widths[0] > widths[1] ? widths[0] : Math.max(...widths));
+    assert.equal(new Set(widths).size, 3, JSON.stringify(widths));
     const bar = await page.evaluate(() => {
       const element = document.getElementById("eval-bar");
       return {
@@ -308,7 +320,7 @@ test("at Lines 3 the first lines come at once, whole and in order; arrow, bar, a
     const firstTwo = await page.locator("#lines tbody tr").first().locator("td.pv span").allTextContents();
     assert.equal(firstTwo[0], best);
     await page.locator("#lines tbody tr").first().locator("td.pv span").nth(1).click();
-    assert.deepEqual(await page.locator("#moves span").allTextContents(), firstTwo.slice(0, 2));
+    assert.deepEqual(await page.locator("#moves .move").allTextContents(), firstTwo.slice(0, 2));
     if (process.env.KAVO_SCREENSHOTS) await page.screenshot({ path: `${process.env.KAVO_SCREENSHOTS}/lines.png` });
     assert.deepEqual(faults, []);
   } finally {
@@ -384,7 +396,7 @@ for (const name of ["kavo1", "kavo2"]) {
 
 const GamesPgn = readFileSync(new URL("../page/games.pgn", import.meta.url), "utf8");
 
-test("a real game's PGN read from a file and stepped through by keys; what cannot be read is said", async () => {
+test("a game chosen from a file of many, stepped through by keys; what cannot be read is said", async () => {
   const server = await serve();
   try {
     const { page, faults } = await open(server);
@@ -393,17 +405,35 @@ test("a real game's PGN read from a file and stepped through by keys; what canno
     await page.click("#stop");
     await page.click(".import summary");
     await page.setInputFiles("#pgn-file", { name: "games.pgn", mimeType: "text/plain", buffer: Buffer.from(GamesPgn) });
+    await page.waitForSelector("#game-chooser:not([hidden])");
+    assert.equal(await page.textContent("#import-status"), "3 games: choose one.");
+    assert.deepEqual(await page.locator("#game-choice option").allTextContents(), [
+      "Morphy, Paul – Duke Karl / Count Isouard, 1-0 (Paris 1858): 1. e4 e5 2. Nf3 d6 3. d4 Bg4",
+      "Anderssen, Adolf – Kieseritzky, Lionel, 1-0 (London 1851.06.21): 1. e4 e5 2. f4 exf4 3. Bc4 Qh4+",
+      "? – ?, * (Study): 1. Ke3 Ke6 2. Ke4 Kf6 3. Kd5 Ke7",
+    ]);
+    await page.selectOption("#game-choice", "1");
     await page.waitForFunction(() => document.getElementById("import-status").textContent.startsWith("Read"));
+    assert.equal(await page.textContent("#import-status"), "Read 45 moves: Anderssen, Adolf - Kieseritzky, Lionel.");
+    assert.match(await page.inputValue("#pgn"), /\[White "Anderssen, Adolf"\][^]*23\. Be7# 1-0/);
+    // another of the list: the game read before is not lost work, so no question
+    await page.selectOption("#game-choice", "0");
+    await page.waitForFunction(() => document.getElementById("import-status").textContent.includes("Morphy"));
     assert.equal(await page.textContent("#import-status"), "Read 33 moves: Morphy, Paul - Duke Karl / Count Isouard.");
-    assert.equal(await page.locator("#moves span").count(), 33);
-    assert.match(await page.inputValue("#pgn"), /\[White "Morphy, Paul"\][^]*17\. Rd8# 1-0/);
+    assert.equal(await page.locator("#ask").isHidden(), true);
+    assert.equal(await page.locator("#moves > .move").count(), 33, "the main line");
+    assert.deepEqual(await page.locator("#moves .variation .move").allTextContents(), ["Qb4", "Bxf6", "gxf6", "Qxb4"]);
+    assert.match(
+      await page.inputValue("#pgn"),
+      /\[White "Morphy, Paul"\][^]*14\. Rd1 Qe6 \(14\.\.\. Qb4[^]*17\. Rd8# 1-0/,
+    );
 
-    const current = () => page.locator("#moves span.current").textContent();
+    const current = () => page.locator("#moves .move.current").textContent();
     await page.keyboard.press("End");
     assert.equal(await current(), "Rd8#");
     assert.equal(await page.textContent("#status"), "Checkmate: White wins");
     await page.keyboard.press("Home");
-    assert.equal(await page.locator("#moves span.current").count(), 0);
+    assert.equal(await page.locator("#moves .move.current").count(), 0);
     for (let i = 0; i < 3; i++) await page.keyboard.press("ArrowRight");
     assert.equal(await current(), "Nf3");
     await page.keyboard.press("ArrowLeft");
@@ -420,11 +450,142 @@ test("a real game's PGN read from a file and stepped through by keys; what canno
       await page.textContent("#import-status"),
       "Move 3... Nf3 cannot be played here: the game is read up to the move before it.",
     );
-    assert.equal(await page.locator("#moves span").count(), 5);
+    assert.equal(await page.locator("#moves .move").count(), 5);
+    assert.equal(await page.locator("#game-chooser").isHidden(), true);
     await page.fill("#pgn-in", "");
     await page.click("#import-pgn");
     assert.equal(await page.textContent("#import-status"), "No PGN game found in that text.");
-    assert.equal(await page.locator("#moves span").count(), 5);
+    assert.equal(await page.locator("#moves .move").count(), 5);
+    assert.deepEqual(faults, []);
+  } finally {
+    server.close();
+  }
+});
+
+// The analysis, stopped, with a PGN read (its moves are no work of the
+// user's: nothing asks before they are replaced).
+async function analysisOf(page, pgn) {
+  await page.click("#tab-analyse");
+  await page.click("#stop");
+  await page.click(".import summary");
+  await page.fill("#pgn-in", pgn);
+  await page.click("#import-pgn");
+  await page.waitForFunction(() => document.getElementById("import-status").textContent.startsWith("Read"));
+}
+
+const mainMoves = (page) => page.locator("#moves > .move").allTextContents();
+const sideMoves = (page) => page.locator("#moves .variation .move").allTextContents();
+const currentMove = (page) => page.locator("#moves .move.current").textContent();
+
+test("a variation made, chosen by keys, promoted and deleted, written to PGN, read back and kept across a reload", async () => {
+  const server = await serve();
+  try {
+    const { page, faults } = await open(server);
+    await page.waitForSelector("body[data-engine]", { timeout: 30000 });
+    await analysisOf(page, "1. e4 e5 2. Nf3 Nc6 *");
+    await page.keyboard.press("Home");
+    await page.keyboard.press("ArrowRight");
+    await page.keyboard.press("ArrowRight");
+    // a move where the game goes on another way starts a variation, asking nothing
+    await drag(page, "d2", "d4");
+    await page.waitForSelector("#moves .variation .move.current");
+    await drag(page, "e5", "d4");
+    await page.waitForFunction(() => document.querySelector("#moves .move.current")?.textContent === "exd4");
+    assert.equal(await page.locator("#ask").isHidden(), true);
+    assert.deepEqual(await mainMoves(page), ["e4", "e5", "Nf3", "Nc6"]);
+    assert.deepEqual(await sideMoves(page), ["d4", "exd4"]);
+    assert.equal(await currentMove(page), "exd4");
+    assert.match(await page.inputValue("#pgn"), /\n1\. e4 e5 2\. Nf3 \(2\. d4 exd4\) 2\.\.\. Nc6 \*/);
+
+    // up and down choose the next move among the continuations
+    await page.keyboard.press("ArrowLeft");
+    await page.keyboard.press("ArrowLeft");
+    assert.equal(await currentMove(page), "e5");
+    await page.keyboard.press("ArrowDown");
+    assert.equal(await page.locator("#moves .move.next").textContent(), "d4");
+    await page.keyboard.press("ArrowDown");
+    assert.equal(await page.locator("#moves .move.next").textContent(), "Nf3");
+    await page.keyboard.press("ArrowUp");
+    await page.keyboard.press("ArrowRight");
+    assert.equal(await currentMove(page), "d4");
+    await page.keyboard.press("End");
+    assert.equal(await currentMove(page), "exd4");
+
+    // the tree and the board's move are kept across a reload
+    await page.reload();
+    await page.waitForSelector("body[data-engine]", { timeout: 30000 });
+    assert.deepEqual(await sideMoves(page), ["d4", "exd4"]);
+    assert.equal(await currentMove(page), "exd4");
+
+    await page.click("#promote");
+    assert.deepEqual(await mainMoves(page), ["e4", "e5", "d4", "exd4"]);
+    assert.deepEqual(await sideMoves(page), ["Nf3", "Nc6"]);
+    assert.equal(await page.isDisabled("#promote"), true, "on the main line now");
+    const written = await page.inputValue("#pgn");
+    assert.match(written, /\n1\. e4 e5 2\. d4 \(2\. Nf3 Nc6\) 2\.\.\. exd4 \*/);
+
+    await page.locator("#moves .variation .move", { hasText: "Nf3" }).click();
+    await page.click("#delete-move");
+    assert.deepEqual(await sideMoves(page), []);
+    assert.equal(await currentMove(page), "e5");
+    assert.deepEqual(await mainMoves(page), ["e4", "e5", "d4", "exd4"]);
+
+    // what was written reads back as it was (the moves made here are asked for)
+    await page.click(".import summary");
+    await page.fill("#pgn-in", written);
+    await page.click("#import-pgn");
+    assert.equal(await page.textContent("#ask-text"), "Read this game? The moves made in analysis will be lost.");
+    await page.click("#ask-yes");
+    await page.waitForFunction(() => document.getElementById("import-status").textContent.startsWith("Read"));
+    assert.deepEqual(await mainMoves(page), ["e4", "e5", "d4", "exd4"]);
+    assert.deepEqual(await sideMoves(page), ["Nf3", "Nc6"]);
+    assert.deepEqual(faults, []);
+  } finally {
+    server.close();
+  }
+});
+
+test("arrows and circles drawn stay with their position, across a reload, into the PGN and back", async () => {
+  const server = await serve();
+  try {
+    const { page, faults } = await open(server);
+    await page.waitForSelector("body[data-engine]", { timeout: 30000 });
+    await analysisOf(page, "1. e4 e5 2. Nf3 *");
+    await page.keyboard.press("Home");
+    await page.keyboard.press("ArrowRight");
+    await drag(page, "g1", "f3", "white", "right");
+    await page.keyboard.down("Shift");
+    await drag(page, "d2", "d4", "white", "right");
+    await page.keyboard.up("Shift");
+    await drag(page, "e5", "e5", "white", "right");
+    const drawn = "green:g1f3 red:d2d4 green:e5";
+    assert.equal(await page.getAttribute("#board", "data-shapes"), drawn);
+    assert.equal(await page.locator("#board svg.cg-shapes line").count(), 2);
+    assert.equal(await page.locator("#board svg.cg-shapes circle").count(), 1);
+
+    // the next position has none of them; back, they are there again
+    await page.keyboard.press("ArrowRight");
+    assert.equal(await page.getAttribute("#board", "data-shapes"), "");
+    assert.equal(await page.locator("#board svg.cg-shapes line").count(), 0);
+    await page.keyboard.press("ArrowLeft");
+    assert.equal(await page.getAttribute("#board", "data-shapes"), drawn);
+    assert.match(await page.inputValue("#pgn"), /1\. e4 \{ \[%csl Ge5\] \[%cal Gg1f3,Rd2d4\] } 1\.\.\. e5 2\. Nf3/);
+
+    await page.reload();
+    await page.waitForSelector("body[data-engine]", { timeout: 30000 });
+    assert.equal(await page.getAttribute("#board", "data-shapes"), drawn);
+
+    // drawn again, an arrow goes; the PGN read back brings the rest
+    await drag(page, "g1", "f3", "white", "right");
+    assert.equal(await page.getAttribute("#board", "data-shapes"), "red:d2d4 green:e5");
+    const written = await page.inputValue("#pgn");
+    await page.click(".import summary");
+    await page.fill("#pgn-in", written.replace("[%csl Ge5]", "[%csl Ge5,Yh5]"));
+    await page.click("#import-pgn");
+    await page.waitForFunction(() => document.getElementById("import-status").textContent.startsWith("Read"));
+    await page.keyboard.press("Home");
+    await page.keyboard.press("ArrowRight");
+    assert.equal(await page.getAttribute("#board", "data-shapes"), "green:e5 yellow:h5 red:d2d4");
     assert.deepEqual(faults, []);
   } finally {
     server.close();
@@ -440,23 +601,30 @@ test("a game is kept across Analyse and back and across a reload; new settings w
     await page.dispatchEvent("#movetime", "change");
     await page.selectOption("#strength", "2");
     await drag(page, "e2", "e4");
-    await page.waitForFunction(() => document.querySelectorAll("#moves span").length === 2, null, { timeout: 20000 });
+    await page.waitForFunction(() => document.querySelectorAll("#moves .move").length === 2, null, { timeout: 20000 });
     assert.match(await page.textContent("#log"), /> go movetime 200 nodes 300\n/);
-    const sans = await page.locator("#moves span").allTextContents();
+    const sans = await page.locator("#moves .move").allTextContents();
 
     await page.click("#tab-analyse");
     await page.keyboard.press("Home");
+    // a PGN in place of a game under way is asked for
+    await page.click(".import summary");
+    await page.fill("#pgn-in", "1. d4 d5 *");
+    await page.click("#import-pgn");
+    assert.equal(await page.textContent("#ask-text"), "Read this game? The game on the board is not finished.");
+    await page.click("#ask-no");
+    assert.equal(await page.textContent("#import-status"), "The game on the board was kept.");
     await page.click("#tab-play");
-    assert.deepEqual(await page.locator("#moves span").allTextContents(), sans);
+    assert.deepEqual(await page.locator("#moves .move").allTextContents(), sans);
     assert.equal(await page.textContent("#status"), "Your move");
 
     await page.selectOption("#side", "black");
     assert.match(await page.textContent("#next-note"), /from the next game/);
-    assert.deepEqual(await page.locator("#moves span").allTextContents(), sans);
+    assert.deepEqual(await page.locator("#moves .move").allTextContents(), sans);
 
     await page.reload();
     await page.waitForSelector("body[data-engine]", { timeout: 30000 });
-    assert.deepEqual(await page.locator("#moves span").allTextContents(), sans);
+    assert.deepEqual(await page.locator("#moves .move").allTextContents(), sans);
     assert.equal(await page.inputValue("#strength"), "2");
     assert.equal(await page.inputValue("#side"), "black");
     assert.equal(await page.inputValue("#movetime"), "0.2");
@@ -465,10 +633,10 @@ test("a game is kept across Analyse and back and across a reload; new settings w
     await page.click("#new-game");
     assert.match(await page.textContent("#ask-text"), /not finished/);
     await page.click("#ask-no");
-    assert.deepEqual(await page.locator("#moves span").allTextContents(), sans);
+    assert.deepEqual(await page.locator("#moves .move").allTextContents(), sans);
     await page.click("#new-game");
     await page.click("#ask-yes");
-    await page.waitForFunction(() => document.querySelectorAll("#moves span").length === 1, null, { timeout: 20000 });
+    await page.waitForFunction(() => document.querySelectorAll("#moves .move").length === 1, null, { timeout: 20000 });
     assert.equal(await page.locator("#board.orientation-black").count(), 1);
     assert.deepEqual(faults, []);
   } finally {
@@ -529,17 +697,17 @@ test("a phone: taps land on the squares drawn after the page above the board cha
     assert.ok((await boardTop()) > before + 30, "the board moved");
     await tap(page, "d2");
     await tap(page, "d4");
-    await page.waitForSelector("#moves span", { timeout: 5000 });
-    assert.equal(await page.locator("#moves span").first().textContent(), "d4");
-    await page.waitForFunction(() => document.querySelectorAll("#moves span").length === 2, null, { timeout: 20000 });
+    await page.waitForSelector("#moves .move", { timeout: 5000 });
+    assert.equal(await page.locator("#moves .move").first().textContent(), "d4");
+    await page.waitForFunction(() => document.querySelectorAll("#moves .move").length === 2, null, { timeout: 20000 });
     // and up again, and the screen turned
     await page.evaluate(() => (document.getElementById("engine-notice").hidden = true));
     await page.setViewportSize({ width: 740, height: 360 });
     await page.setViewportSize({ width: 360, height: 740 });
     await tap(page, "g1");
     await tap(page, "f3");
-    await page.waitForFunction(() => document.querySelectorAll("#moves span").length === 4, null, { timeout: 20000 });
-    assert.equal(await page.locator("#moves span").nth(2).textContent(), "Nf3");
+    await page.waitForFunction(() => document.querySelectorAll("#moves .move").length === 4, null, { timeout: 20000 });
+    assert.equal(await page.locator("#moves .move").nth(2).textContent(), "Nf3");
 
     await page.tap("#tab-analyse");
     await page.waitForFunction(() => document.querySelectorAll("#lines tbody tr").length === 3, null, {
@@ -588,7 +756,7 @@ test("after a first visit the page plays and analyses with the network cut, kavo
     await page.fill("#movetime", "0.2");
     await page.dispatchEvent("#movetime", "change");
     await drag(page, "c2", "c4");
-    await page.waitForFunction(() => document.querySelectorAll("#moves span").length === 2, null, { timeout: 20000 });
+    await page.waitForFunction(() => document.querySelectorAll("#moves .move").length === 2, null, { timeout: 20000 });
     await page.click("#tab-analyse");
     await page.waitForFunction(() => document.querySelectorAll("#lines tbody tr").length === 3, null, {
       timeout: 20000,
@@ -673,7 +841,7 @@ for (const [how, mode] of [
           timeout: 20000,
         });
       else
-        await page.waitForFunction(() => document.querySelectorAll("#moves span").length === 2, null, {
+        await page.waitForFunction(() => document.querySelectorAll("#moves .move").length === 2, null, {
           timeout: 20000,
         });
       assert.deepEqual(faults, []);
