@@ -58,6 +58,7 @@ export function createRun(saved, ui) {
     analysis: null, // {key, node, table}: the lines of the board's position
     next: null, // the continuation the keys chose, of several
     games: null, // the games of a PGN text with many, while one is chosen
+    editing: false, // the board editor is open
     engineName: null,
     engineGone: false, // the engine ended for good: no fresh one follows
     threads: 0,
@@ -116,7 +117,7 @@ export function createRun(saved, ui) {
       if (!g.over && clockOn() && moved && !page.clock.running)
         clockStart(page.clock, positionAt(g, mainEnd(g)).turn, now());
       if (!g.over && !userToMove()) engineMove();
-    } else if (page.analysing) {
+    } else if (page.analysing && !page.editing) {
       analyse();
     }
     ui.render();
@@ -203,7 +204,7 @@ export function createRun(saved, ui) {
       engine.search({ kind: "analyse", node, multipv: wanted, position: key, analysis, go, cutMs, done: next });
     };
     function next() {
-      if (page.analysis !== analysis || !page.analysing) return;
+      if (page.analysis !== analysis || !page.analysing || page.editing) return;
       const depth = tableDepth(analysis.table) + 1;
       if (wanted > 1 && now() - started < DeepenForMs) {
         if (depth <= MaxDepth) search(depthGo(depth), DeepenCutMs);
@@ -313,6 +314,7 @@ export function createRun(saved, ui) {
     if (s.mode === mode) return;
     s.mode = mode;
     engine.stop();
+    page.editing = false;
     page.next = null;
     if (mode === "analyse") {
       clockPause(page.clock, now());
@@ -474,6 +476,36 @@ export function createRun(saved, ui) {
     ui.render();
   }
 
+  // The board editor: opened on the board's position, closed with a
+  // position to analyse (the game replaced, asked when something would be
+  // lost) or without one.
+  function startEditing() {
+    if (page.settings.mode !== "analyse") return;
+    engine.stop();
+    page.editing = true;
+    ui.render();
+  }
+
+  async function finishEditing(fen) {
+    const { pos, problem } = readFen(fen);
+    if (!pos) return problem;
+    const same = fenOf(pos) === game().current.fen;
+    page.editing = false;
+    if (!same && !(await replaceGame(createGame(fenOf(pos)), "Analyse the position set up"))) {
+      page.editing = true;
+      ui.render();
+      return "";
+    }
+    page.analysing = true;
+    resume();
+    return "";
+  }
+
+  function cancelEditing() {
+    page.editing = false;
+    resume();
+  }
+
   function flip() {
     page.settings.orientation = other(page.settings.orientation);
     ui.render();
@@ -500,6 +532,9 @@ export function createRun(saved, ui) {
     chooseGame,
     openShared,
     setAnalysing,
+    startEditing,
+    finishEditing,
+    cancelEditing,
     flip,
     analyse,
     userToMove,

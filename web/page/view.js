@@ -1,9 +1,10 @@
-// What the page shows: the board with its arrows and evaluation bar, the
-// move tree, the status, the lines, the graph, the
+// What the page shows: the board with its arrows and evaluation bar (or
+// the board editor), the move tree, the status, the lines, the graph, the
 // clocks, the game chooser, the PGN and the FEN.
 import uPlot from "uplot";
 import { clockText } from "./clocks.js";
 import { endAt, fenOf, lastPly, mainline, positionAt, positionCommand, variationMoves } from "./game.js";
+import { editorFen, editorProblem, epChoices, castlingChoices } from "./editor.js";
 import { tableDepth, tableTopDepth } from "./lines.js";
 import { renderMoveTree } from "./movelist.js";
 import { pgnText } from "./pgn.js";
@@ -15,8 +16,9 @@ const GraphHeight = 160;
 const GraphMinWidth = 260;
 const GraphMinPlies = 20; // the graph's x axis spans at least this
 
-// run: the page's state and actions; board: the board.
-export function createView(run, board) {
+// run: the page's state and actions; board: the board; editor: the board
+// editor's state ({board, turn, castling, ep, tool}).
+export function createView(run, board, editor) {
   const { page } = run;
   let plot = null;
   let queued = false;
@@ -25,7 +27,7 @@ export function createView(run, board) {
   // The lines of the board's position, when the analysis has them.
   function shownAnalysis() {
     const a = page.analysis;
-    if (page.settings.mode !== "analyse" || !a) return null;
+    if (page.settings.mode !== "analyse" || page.editing || !a) return null;
     return a.node === page.game.current && a.key === positionCommand(page.game, a.node) ? a : null;
   }
 
@@ -36,13 +38,15 @@ export function createView(run, board) {
     renderLines();
     renderGraph();
     renderClocks();
+    renderEditor();
     renderChooser();
     renderOut();
     const play = page.settings.mode === "play";
     for (const tab of document.querySelectorAll(".tab"))
       tab.classList.toggle("active", tab.dataset.mode === page.settings.mode);
     $("play-panel").hidden = !play;
-    $("analyse-panel").hidden = play;
+    $("analyse-panel").hidden = play || page.editing;
+    $("editor-panel").hidden = !page.editing;
     $("take-back").disabled = !play || lastPly(page.game) === 0;
     $("next-note").textContent = page.note;
     const node = page.game.current;
@@ -67,6 +71,11 @@ export function createView(run, board) {
     const g = page.game;
     const analyse = page.settings.mode === "analyse";
     const bar = $("eval-bar");
+    if (page.editing) {
+      board.edit({ boardFen: editor.board, orientation: page.settings.orientation, chosen: editor.tool });
+      bar.classList.add("off");
+      return;
+    }
     const node = g.current;
     const pos = positionAt(g);
     const atEnd = node.children.length === 0;
@@ -102,7 +111,8 @@ export function createView(run, board) {
     // a variation that ends in mate or a draw says so where it ends
     const lineOver = !atEnd && !g.current.children.length && endAt(g, g.current)?.text;
     let text;
-    if (g.over && (page.settings.mode === "play" || atEnd)) text = g.over;
+    if (page.editing) text = "Setting up a position";
+    else if (g.over && (page.settings.mode === "play" || atEnd)) text = g.over;
     else if (lineOver && page.settings.mode === "analyse") text = lineOver;
     else if (page.engineGone) text = "No engine running";
     else if (page.settings.mode === "analyse") text = page.analysing ? "Analysing" : "Analysis stopped";
@@ -195,6 +205,34 @@ export function createView(run, board) {
       element.textContent = run.clockOn() ? clockText(page.clock[color]) : "";
       element.classList.toggle("running", page.clock.running === color);
     }
+  }
+
+  // The editor's panel: the side to move, the castling rights the board
+  // allows, the en-passant squares it allows, what is wrong with it.
+  function renderEditor() {
+    if (!page.editing) return;
+    for (const button of document.querySelectorAll("#palette button")) {
+      const piece = button.dataset.piece ?? "";
+      const chosen = editor.tool?.role ? `${editor.tool.color[0]}${editor.tool.role}` : "";
+      const tool =
+        button.dataset.tool === "delete" ? editor.tool === "delete" : button.dataset.tool === "move" && !editor.tool;
+      button.setAttribute("aria-pressed", String(tool || (piece && piece === chosen)));
+    }
+    $("edit-turn").value = editor.turn;
+    const allowed = castlingChoices(editor);
+    for (const right of ["K", "Q", "k", "q"]) {
+      const box = $(`edit-castle-${right}`);
+      box.disabled = !allowed.includes(right);
+      box.checked = allowed.includes(right) && editor.castling.includes(right);
+    }
+    const ep = $("edit-ep");
+    const squares = epChoices(editor);
+    ep.replaceChildren(new Option("none", "-"), ...squares.map((sq) => new Option(sq, sq)));
+    ep.value = squares.includes(editor.ep) ? editor.ep : "-";
+    const problem = editorProblem(editor);
+    $("edit-problem").textContent = problem;
+    $("edit-done").disabled = Boolean(problem);
+    $("edit-fen").value = editorFen(editor);
   }
 
   // The games of a PGN text with many, to choose one from.

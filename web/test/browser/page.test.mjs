@@ -56,6 +56,12 @@ async function drag(page, from, to, bottom = "white", button = "left") {
   await page.mouse.up({ button });
 }
 
+// Clicks a square.
+async function click(page, square) {
+  const { x, y } = await squareCentre(page, square);
+  await page.mouse.click(x, y);
+}
+
 const moveCount = (page) => page.locator("#moves .move").count();
 
 test("a game by mouse, then analysis, stop, and kavo2 on two threads", async () => {
@@ -586,6 +592,59 @@ test("arrows and circles drawn stay with their position, across a reload, into t
     await page.keyboard.press("Home");
     await page.keyboard.press("ArrowRight");
     assert.equal(await page.getAttribute("#board", "data-shapes"), "green:e5 yellow:h5 red:d2d4");
+    assert.deepEqual(faults, []);
+  } finally {
+    server.close();
+  }
+});
+
+test("a position set up in the board editor, what the engine would reject named, then analysed", async () => {
+  const server = await serve();
+  try {
+    const { page, faults } = await open(server);
+    await page.waitForSelector("body[data-engine]", { timeout: 30000 });
+    await page.click("#tab-analyse");
+    await page.click("#edit-board");
+    assert.equal(await page.locator("#editor-panel").isVisible(), true);
+    assert.equal(await page.inputValue("#edit-fen"), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    await page.click("#edit-clear");
+    assert.equal(await page.textContent("#edit-problem"), "White has no king: one is needed.");
+    assert.equal(await page.isDisabled("#edit-done"), true);
+
+    const put = async (piece, ...squares) => {
+      await page.click(`#palette [data-piece="${piece}"]`);
+      for (const square of squares) await click(page, square);
+    };
+    await put("wking", "e1");
+    await put("wrook", "h1", "e4");
+    await put("bking", "e8");
+    await put("bpawn", "d5");
+    await put("wpawn", "c5");
+    assert.equal(await page.textContent("#edit-problem"), "Black is in check with White to move.");
+    await page.selectOption("#edit-turn", "b");
+    assert.equal(await page.textContent("#edit-problem"), "");
+    await page.click('#palette [data-tool="delete"]');
+    await click(page, "e4");
+    await page.selectOption("#edit-turn", "w");
+    assert.equal(await page.isDisabled("#edit-castle-Q"), true, "no rook on a1");
+    await page.check("#edit-castle-K");
+    // the pawn on d5 may just have come from d7: c5xd6 en passant
+    assert.deepEqual(await page.locator("#edit-ep option").allTextContents(), ["none", "d6"]);
+    await page.selectOption("#edit-ep", "d6");
+    // a piece dragged to another square
+    await page.click('#palette [data-tool="move"]');
+    await drag(page, "e8", "f8");
+    await page.waitForFunction(() => document.getElementById("edit-fen").value.startsWith("5k2/"));
+    assert.equal(await page.inputValue("#edit-fen"), "5k2/8/8/2Pp4/8/8/8/4K2R w K d6 0 1");
+
+    await page.click("#edit-done");
+    assert.equal(await page.locator("#editor-panel").isHidden(), true);
+    assert.equal(await page.inputValue("#fen-out"), "5k2/8/8/2Pp4/8/8/8/4K2R w K d6 0 1");
+    await page.waitForFunction(() => document.querySelectorAll("#lines tbody tr").length === 3, null, {
+      timeout: 20000,
+    });
+    assert.equal(await page.textContent("#status"), "Analysing");
+    assert.match(await page.textContent("#log"), /> position fen 5k2\/8\/8\/2Pp4\/8\/8\/8\/4K2R w K d6 0 1\n/);
     assert.deepEqual(faults, []);
   } finally {
     server.close();
