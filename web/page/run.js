@@ -191,7 +191,7 @@ export function createRun(saved, ui) {
     const pos = positionAt(g, node);
     const key = positionCommand(g, node);
     const wanted = Math.min(page.settings.multipv, legalMoveCount(pos));
-    const same = page.analysis?.key === key && page.analysis.table.wanted === wanted;
+    const same = page.analysis?.node === node && page.analysis.key === key && page.analysis.table.wanted === wanted;
     const analysis = same ? page.analysis : { key, node, table: createLineTable(wanted) };
     page.analysis = analysis;
     if (!wanted) {

@@ -545,6 +545,19 @@ test("a variation made, chosen by keys, promoted and deleted, written to PGN, re
     await page.waitForFunction(() => document.getElementById("import-status").textContent.startsWith("Read"));
     assert.deepEqual(await mainMoves(page), ["e4", "e5", "d4", "exd4"]);
     assert.deepEqual(await sideMoves(page), ["Nf3", "Nc6"]);
+
+    // a move analysed, deleted and made again is analysed afresh
+    const threeLines = () =>
+      page.waitForFunction(() => document.querySelectorAll("#lines tbody tr").length === 3, null, { timeout: 20000 });
+    await page.keyboard.press("End");
+    await page.click("#go");
+    await threeLines();
+    await page.click("#stop");
+    await page.click("#delete-move");
+    await drag(page, "e5", "d4");
+    await page.waitForFunction(() => document.querySelector("#moves .move.current")?.textContent === "exd4");
+    await page.click("#go");
+    await threeLines();
     assert.deepEqual(faults, []);
   } finally {
     server.close();
