@@ -228,10 +228,9 @@ function numberedWords(sans, ply) {
 function commentText(node, evals) {
   const comment = { text: node.comment, shapes: node.shapes.map(commentShape) };
   if (node.clock !== null) comment.clock = node.clock;
-  if (evals && node.eval) {
-    const depth = node.eval.depth;
-    comment.evaluation = "mate" in node.eval ? { mate: node.eval.mate, depth } : { pawns: node.eval.cp / 100, depth };
-  }
+  // as lichess writes it: the score alone, without the depth it was found at
+  if (evals && node.eval)
+    comment.evaluation = "mate" in node.eval ? { mate: node.eval.mate } : { pawns: node.eval.cp / 100 };
   return makeComment(comment).trim();
 }
 

@@ -105,11 +105,12 @@ test("the writer: lichess's conventions, lines under 80 columns, and the tree re
       "",
       "{ The Spanish? [%csl Rd4] } 3. Bb5 $5 { [%cal Ge2e4,Rd2d4] [%eval 0.17]",
       "[%clk 0:04:59] } 3... a6 $6 ({ Or } 3... Nf6 4. O-O (4. d3) 4... Nxe4",
-      "{ [%eval #-3,20] }) 4. Ba4 $4 Nf6 1-0",
+      "{ [%eval #-3] }) 4. Ba4 $4 Nf6 1-0",
       "",
     ].join("\n"),
   );
-  assert.equal(dump(readPgn(text).tree.root), dump(tree.root));
+  const depthless = (text) => text.replace(',"depth":20', "");
+  assert.equal(dump(readPgn(text).tree.root), depthless(dump(tree.root)), "all but the depth read back");
   assert.doesNotMatch(pgnText(tree), /%eval/, "evaluations only when asked for");
 
   // Black's number again after a comment and after a variation; a long
