@@ -14,7 +14,7 @@ export function renderMoveTree(list, game, { next, pick }) {
   const context = { game, next, pick };
   const parts = [];
   line(context, parts, game.tree.root, true, true);
-  if (game.tree.root.comment) parts.unshift(comment(game.tree.root.comment));
+  if (game.tree.root.comment) parts.unshift(comment(game.tree.root.comment), " ");
   list.replaceChildren(...parts);
   list.dataset.main = String(parts.filter((p) => p.classList?.contains("move")).length);
 }
@@ -38,8 +38,9 @@ function line(context, parts, node, main, numbered) {
       } else {
         const bracket = document.createElement("span");
         bracket.className = "sub";
+        if (inner.at(-1) === " ") inner.pop();
         bracket.append("(", ...inner, ")");
-        parts.push(bracket);
+        parts.push(bracket, " ");
       }
       number = true;
     }
@@ -64,9 +65,9 @@ function move({ game, next, pick }, parts, node, numbered) {
   if (node === next) span.classList.add("next");
   if (!isMainline(game.tree, node)) span.classList.add("side");
   span.onclick = () => pick(node);
-  parts.push(span);
+  parts.push(span, " "); // a line breaks after a move, never inside one or after its number
   if (!node.comment) return false;
-  parts.push(comment(node.comment));
+  parts.push(comment(node.comment), " ");
   return true;
 }
 

@@ -428,6 +428,11 @@ test("a game chosen from a file of many, stepped through by keys; what cannot be
     assert.equal(await page.textContent("#import-status"), "Read 33 moves: Morphy, Paul - Duke Karl / Count Isouard.");
     assert.equal(await page.locator("#ask").isHidden(), true);
     assert.equal(await page.locator("#moves > .move").count(), 33, "the main line");
+    const overflow = await page.evaluate(() => {
+      const list = document.getElementById("moves");
+      return list.scrollWidth - list.clientWidth;
+    });
+    assert.ok(overflow <= 1, "the moves wrap inside their panel");
     assert.deepEqual(await page.locator("#moves .variation .move").allTextContents(), ["Qb4", "Bxf6", "gxf6", "Qxb4"]);
     assert.match(
       await page.inputValue("#pgn"),
