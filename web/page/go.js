@@ -18,7 +18,7 @@
 // them. At one line the engine holds nothing back: the long search comes
 // right after the first.
 export const DeepenFirstDepth = 4;
-export const DeepenCutMs = 700;
+export const DeepenCutMs = 600;
 export const DeepenForMs = 15000;
 // The engine's deepest iteration: past it a search to a depth ends at once.
 export const MaxDepth = 63;
