@@ -4,6 +4,7 @@
 // wires the parts together.
 import { createBoard } from "./board.js";
 import { createAsk, setupControls, setupEngines } from "./controls.js";
+import { editorFromFen } from "./editor.js";
 import { fenOf, positionAt } from "./game.js";
 import { createRun } from "./run.js";
 import { fenToHash, hashToFen, loadSaved, save } from "./store.js";
@@ -21,7 +22,7 @@ function log(line) {
 
 // The address names the board's position in analysis.
 function showAddress(page) {
-  const hash = page.settings.mode === "analyse" ? fenToHash(fenOf(positionAt(page.game))) : "";
+  const hash = page.settings.mode === "analyse" && !page.editing ? fenToHash(fenOf(positionAt(page.game))) : "";
   if (location.hash !== hash) history.replaceState(null, "", hash || location.pathname + location.search);
 }
 
@@ -44,8 +45,19 @@ async function main() {
     },
   };
   const run = createRun(loadSaved(), ui);
-  const board = createBoard($("board"), $("promotion"), (move) => run.userMove(move));
-  const shown = createView(run, board);
+  const editor = editorFromFen(fenOf(positionAt(run.page.game)));
+  const board = createBoard($("board"), $("promotion"), {
+    move: (move) => run.userMove(move),
+    shapes: (shapes) => {
+      run.page.game.current.shapes = shapes;
+      view.render();
+    },
+    edited: (boardFen) => {
+      editor.board = boardFen;
+      view.render();
+    },
+  });
+  const shown = createView(run, board, editor);
   view = {
     ...shown,
     render: () => {
@@ -54,7 +66,7 @@ async function main() {
       showAddress(run.page);
     },
   };
-  setupControls(run, view);
+  setupControls(run, view, editor);
   const shared = hashToFen(location.hash);
   if (shared && !(await run.openShared(shared))) ui.notice("The address names no legal position.");
   setupEngines(run, new URLSearchParams(location.search).get("engine") ?? run.page.settings.engine);

@@ -1,9 +1,12 @@
 // The page's controls: the tabs, the game's and the analysis's settings,
-// FEN and PGN in and out, the book, the keyboard, and the questions asked
-// before anything is thrown away.
+// FEN and PGN in and out (a game chosen of many), the move tree's buttons,
+// the board editor, the book, the keyboard, and the questions asked before
+// anything is thrown away.
 import { engineNames } from "./kavo.mjs";
 import { MoveTimeLimits, Strengths, strengthLabel } from "./go.js";
 import { ClockLimits } from "./clocks.js";
+import { EmptyBoard, StartBoard, editorFen, editorFromFen } from "./editor.js";
+import { fenOf, positionAt } from "./game.js";
 
 const $ = (id) => document.getElementById(id);
 const CopiedMs = 1500;
@@ -51,6 +54,7 @@ function showSettings(s) {
   $("clock-increment").value = String(s.increment);
   $("multipv").value = String(s.multipv);
   $("own-book").checked = s.ownBook;
+  $("pgn-evals").checked = Boolean(s.pgnEvals);
   $("per-move-row").hidden = s.timeMode !== "move";
   $("clock-row").hidden = s.timeMode !== "clock";
 }
@@ -60,7 +64,8 @@ function bounded(input, [low, high], fallback) {
   return Number.isFinite(value) && input.value !== "" ? Math.min(high, Math.max(low, value)) : fallback;
 }
 
-export function setupControls(run, view) {
+// editor: the board editor's state, shared with the view.
+export function setupControls(run, view, editor) {
   const { page, engine } = run;
   const s = page.settings;
   fillSelect(
@@ -94,8 +99,8 @@ export function setupControls(run, view) {
   };
 
   const setFen = async () => {
-    const ok = await run.setFen($("fen").value);
-    $("import-status").textContent = ok ? "" : "That FEN is not a legal position.";
+    const problem = await run.setFen($("fen").value);
+    $("import-status").textContent = problem ? `That FEN is not a position to analyse: ${problem}` : "";
     view.render();
   };
   $("set-fen").onclick = setFen;
@@ -111,6 +116,14 @@ export function setupControls(run, view) {
     if (file) await importPgn(await file.text());
     $("pgn-file").value = "";
   };
+  $("game-choice").onchange = async () => {
+    $("import-status").textContent = await run.chooseGame(Number($("game-choice").value));
+    view.render();
+  };
+
+  $("promote").onclick = () => run.promote(page.game.current);
+  $("delete-move").onclick = () => run.deleteNode(page.game.current);
+  setupEditor(run, view, editor);
 
   $("go").onclick = () => run.setAnalysing(true);
   $("stop").onclick = () => run.setAnalysing(false);
@@ -147,6 +160,10 @@ export function setupControls(run, view) {
     }
     setTimeout(() => (button.textContent = "Copy"), CopiedMs);
   };
+  $("pgn-evals").onchange = () => {
+    s.pgnEvals = $("pgn-evals").checked;
+    view.render();
+  };
   $("copy-pgn").onclick = copy($("copy-pgn"), view.pgn, $("pgn"));
   $("copy-fen").onclick = copy($("copy-fen"), () => $("fen-out").value, $("fen-out"));
   $("save-pgn").onclick = () => {
@@ -160,13 +177,16 @@ export function setupControls(run, view) {
   document.addEventListener("keydown", (event) => {
     if (event.ctrlKey || event.metaKey || event.altKey) return;
     if (["INPUT", "TEXTAREA", "SELECT"].includes(event.target.tagName)) return;
-    const g = page.game;
+    if (page.editing) return;
+    const choosing = s.mode === "analyse" && page.game.current.children.length > 1;
     const keys = {
-      ArrowLeft: () => run.goToPly(g.ply - 1),
-      ArrowRight: () => run.goToPly(g.ply + 1),
-      Home: () => run.goToPly(0),
-      End: () => run.goToPly(g.moves.length),
-      f: () => run.flip(),
+      ArrowLeft: run.step.back,
+      ArrowRight: run.step.forward,
+      Home: run.step.start,
+      End: run.step.end,
+      ArrowUp: choosing && (() => run.chooseNext(-1)),
+      ArrowDown: choosing && (() => run.chooseNext(1)),
+      f: run.flip,
     };
     const act = keys[event.key];
     if (!act) return;
@@ -174,6 +194,44 @@ export function setupControls(run, view) {
     act();
   });
   window.addEventListener("resize", () => view.renderGraph());
+}
+
+// The board editor: opened on the board's position; the palette chooses
+// what a tap puts (or removes), the inputs the rest of the FEN.
+function setupEditor(run, view, editor) {
+  const { page } = run;
+  const change = (apply) => () => {
+    apply();
+    view.render();
+  };
+  $("edit-board").onclick = () => {
+    Object.assign(editor, editorFromFen(fenOf(positionAt(page.game))));
+    run.startEditing();
+  };
+  for (const button of document.querySelectorAll("#palette button"))
+    button.onclick = change(() => {
+      const piece = button.dataset.piece;
+      if (piece) editor.tool = { color: piece[0] === "w" ? "white" : "black", role: piece.slice(1) };
+      else editor.tool = button.dataset.tool === "delete" ? "delete" : null;
+    });
+  $("edit-turn").onchange = change(() => (editor.turn = $("edit-turn").value));
+  $("edit-ep").onchange = change(() => (editor.ep = $("edit-ep").value));
+  for (const right of ["K", "Q", "k", "q"])
+    $(`edit-castle-${right}`).onchange = change(() => {
+      const rights = new Set(editor.castling);
+      if ($(`edit-castle-${right}`).checked) rights.add(right);
+      else rights.delete(right);
+      editor.castling = ["K", "Q", "k", "q"].filter((r) => rights.has(r)).join("");
+    });
+  $("edit-start").onclick = change(() =>
+    Object.assign(editor, { board: StartBoard, turn: "w", castling: "KQkq", ep: "-" }),
+  );
+  $("edit-clear").onclick = change(() => Object.assign(editor, { board: EmptyBoard, castling: "", ep: "-" }));
+  $("edit-flip").onclick = () => run.flip();
+  $("edit-done").onclick = async () => {
+    $("edit-problem").textContent = await run.finishEditing(editorFen(editor));
+  };
+  $("edit-cancel").onclick = () => run.cancelEditing();
 }
 
 // The engine choice: kavo2 where the page can run it.

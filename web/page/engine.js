@@ -6,12 +6,17 @@ import { startEngine } from "./kavo.mjs";
 import { parseInfo } from "./lines.js";
 
 export const BookName = "user-book.bin";
-// Engines started in a row for ends that no finished search came between:
-// past this the page stops starting more.
+// Engines started in a row for ends that no search run for real came
+// between: past this the page stops starting more.
 const RestartLimit = 3;
+// A search that ran this long before its "bestmove" ran for real: kavo1
+// yields to the event loop every 20 ms of a search, so an engine that dies
+// there (or anywhere in a search) never answers one this long. A short
+// search (the first of an analysis, a weak level's move) proves nothing.
+export const RealSearchMs = 250;
 
-// hooks: log(line), status(text), ready(name, threads), ended(text),
-// info(search, info), changed().
+// hooks: log(line), status(text), ready(name, threads), ended(text, final)
+// (final: no fresh engine follows), info(search, info), changed().
 export function createEngine(hooks) {
   const engine = {
     worker: null,
@@ -22,7 +27,7 @@ export function createEngine(hooks) {
     options: new Map(), // every option the page set, for a new engine too
     held: new Map(), // options held back while a search runs
     book: null, // the user's book file
-    restarts: 0,
+    restarts: 0, // ends since the last search that ran for real
   };
 
   const send = (line) => {
@@ -35,7 +40,15 @@ export function createEngine(hooks) {
   function stop() {
     const search = running();
     if (!search) return;
+    clearTimeout(search.timer);
     search.stopped = true;
+    if (!search.cut) send("stop");
+  }
+
+  // A search's own end at its cut: its last lines and its "done" still come.
+  function cut(s) {
+    if (s.stopped || s.cut || !engine.searches.includes(s)) return;
+    s.cut = true;
     send("stop");
   }
 
@@ -49,7 +62,8 @@ export function createEngine(hooks) {
   }
 
   // search: {kind, position (the "position" command), multipv, go,
-  // done(move)}. A running search is stopped first.
+  // cutMs (stopped after so long, as if it had ended by itself), done(move)}.
+  // A running search is stopped first.
   function search(s) {
     if (!engine.idle) return false;
     stop();
@@ -58,8 +72,9 @@ export function createEngine(hooks) {
     send(`setoption name MultiPV value ${s.multipv}`);
     send(s.position);
     send(s.go);
-    Object.assign(s, { stopped: false, nodes: 0, nps: 0, depth: 0, started: performance.now() });
+    Object.assign(s, { stopped: false, cut: false, nodes: 0, nps: 0, depth: 0, started: performance.now() });
     engine.searches.push(s);
+    if (s.cutMs) s.timer = setTimeout(() => cut(s), s.cutMs);
     return true;
   }
 
@@ -109,7 +124,8 @@ export function createEngine(hooks) {
 
   function onBestMove(line) {
     const s = engine.searches.shift();
-    engine.restarts = 0;
+    clearTimeout(s?.timer);
+    if (s && performance.now() - s.started >= RealSearchMs) engine.restarts = 0;
     if (s && !s.stopped) s.done?.(line.split(" ")[1]);
     hooks.changed();
   }
@@ -123,14 +139,17 @@ export function createEngine(hooks) {
       engine.worker = null;
       engine.ready = engine.idle = false;
       engine.searches = [];
-      hooks.ended(`${engine.name} ended again (${why}); reload the page or choose another engine.`);
+      hooks.status(`${engine.name} stopped`);
+      hooks.ended(`${engine.name} ended again (${why}); reload the page or choose another engine.`, true);
       return;
     }
-    hooks.ended(`The engine ended (${why}): a fresh ${engine.name} took its place.`);
-    start(engine.name);
+    hooks.ended(`The engine ended (${why}): a fresh ${engine.name} took its place.`, false);
+    start(engine.name, false);
   }
 
-  async function start(name) {
+  // fresh: a choice of the user's, which starts the count of ends anew.
+  async function start(name, fresh = true) {
+    if (fresh) engine.restarts = 0;
     engine.worker?.terminate();
     engine.worker = null;
     engine.searches = [];
@@ -142,7 +161,7 @@ export function createEngine(hooks) {
     try {
       worker = await startEngine(name);
     } catch (error) {
-      hooks.ended(`${name} could not start: ${error.message}`);
+      hooks.ended(`${name} could not start: ${error.message}`, true);
       return;
     }
     if (engine.name !== name || engine.worker) {

@@ -1,13 +1,29 @@
 // The "go" commands the page gives: the engine's move in a game (its time
 // and its strength) and the two searches of an analysis.
 
-// The first search of an analysis, so that whole lines show at once (a
-// long search holds its MultiPV lines back at first). A depth, not a time:
-// a search stopped by its clock may end with its last line a depth short,
-// and the table shows only sets of one depth. Depth 4 takes some 10 to 30
-// ms in kavo1 at five lines in a middlegame.
-export const QuickSearchGo = "go depth 4";
+// An analysis runs searches to a depth, each one deeper than the set of
+// lines shown, each ending with a whole set. At N lines the engine holds
+// its lines back for the first N - 1 seconds of a search and then sends
+// each pass's lines as it finds them; at the end of a search it sends the
+// deepest lines it has. So a search to the next depth ends by itself while
+// depths are quick, and is cut after DeepenCutMs when one takes longer (its
+// set then shows the lines it has deepened and the others a ply short): a
+// deeper set at least every DeepenCutMs, and the search never more than a
+// ply ahead of the lines shown. The first, to DeepenFirstDepth, takes some
+// 10 to 30 ms in kavo1 at five lines in a middlegame. Measured under node,
+// these searches deepen as fast as one long search for the first ten
+// seconds or so, then stall a ply or two short (each redoes the shallower
+// depths, and a depth soon takes longer than the cut), so after DeepenForMs
+// one search without end takes over, whose lines come as the engine sends
+// them. At one line the engine holds nothing back: the long search comes
+// right after the first.
+export const DeepenFirstDepth = 4;
+export const DeepenCutMs = 600;
+export const DeepenForMs = 15000;
+// The engine's deepest iteration: past it a search to a depth ends at once.
+export const MaxDepth = 63;
 export const AnalysisGo = "go infinite";
+export const depthGo = (depth) => `go depth ${depth}`;
 
 // The strengths a game can be played at: a node limit per move, or none.
 export const Strengths = [

@@ -1,5 +1,5 @@
 // The engine's "info" lines and the table of lines the page shows: always
-// one whole set, every line of one depth, best first.
+// one whole set of a search's lines, best first.
 
 const Figures = ["depth", "seldepth", "multipv", "nodes", "nps", "time", "hashfull"];
 
@@ -34,9 +34,10 @@ function rank(line) {
 }
 
 // The table for a position: wanted is how many lines a whole set has (the
-// lines asked for, or fewer when the position has fewer moves).
+// lines asked for, or fewer when the position has fewer moves). sets
+// counts the sets shown.
 export function createLineTable(wanted) {
-  return { wanted, shown: [], incoming: [] };
+  return { wanted, shown: [], incoming: [], sets: 0 };
 }
 
 // A new search of the same position: its lines replace the shown ones once
@@ -46,6 +47,10 @@ export function tableNewSearch(table) {
 }
 
 // One line of the engine into the table; true when the shown set changed.
+// A search's lines make a set once it has sent every line number; after
+// that each line it sends takes its number's place (the engine sends the
+// lines above the one a pass has just found, each at the depth it has
+// reached), so a set may show two depths, the deeper lines first found.
 export function tableAdd(table, info) {
   if (!info.pv?.length || !info.scoreKind || !(info.depth >= 1)) return false;
   const index = (info.multipv ?? 1) - 1;
@@ -60,24 +65,21 @@ export function tableAdd(table, info) {
   const set = wholeSet(table);
   if (!set) return false;
   table.shown = set;
+  table.sets++;
   return true;
 }
 
-// The incoming lines when they are all there, of one depth, each with its
-// own first move, ordered best first (a stable sort: equal scores keep the
-// engine's order).
+// The incoming lines when they are all there, each with its own first
+// move, ordered best first (a stable sort: equal scores keep the engine's
+// order).
 function wholeSet(table) {
-  const lines = table.incoming;
-  if (lines.length < table.wanted) return null;
-  const depth = lines[0]?.depth;
-  const firsts = new Set();
-  for (let i = 0; i < table.wanted; i++) {
-    if (!lines[i] || lines[i].depth !== depth) return null;
-    firsts.add(lines[i].pv[0]);
-  }
-  if (firsts.size !== table.wanted) return null;
-  return lines.slice(0, table.wanted).sort((a, b) => rank(b) - rank(a));
+  const lines = table.incoming.slice(0, table.wanted);
+  if (lines.length < table.wanted || lines.includes(undefined)) return null;
+  if (new Set(lines.map((line) => line.pv[0])).size !== table.wanted) return null;
+  return lines.sort((a, b) => rank(b) - rank(a));
 }
 
-// The depth of the shown set, 0 while none is.
-export const tableDepth = (table) => table.shown[0]?.depth ?? 0;
+// The depth of the shown set (its shallowest line), 0 while none is; and
+// its deepest line's.
+export const tableDepth = (table) => (table.shown.length ? Math.min(...table.shown.map((l) => l.depth)) : 0);
+export const tableTopDepth = (table) => (table.shown.length ? Math.max(...table.shown.map((l) => l.depth)) : 0);

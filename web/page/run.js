@@ -1,25 +1,30 @@
-// What runs: the game against the engine and the analysis, moving between
-// them without losing the game, and the engine's searches each asks for.
+// What runs: the game against the engine and the analysis of its move
+// tree, moving between them without losing the game, and the engine's
+// searches each asks for.
 import { clockMoved, clockPause, clockStart, clockTick, createClock, timeControl } from "./clocks.js";
 import { createEngine } from "./engine.js";
 import {
+  atMainEnd,
   createGame,
-  cutAt,
+  declareEnd,
   fenOf,
+  gameOf,
   lastPly,
   legalMove,
   legalMoveCount,
-  movesAfter,
-  nextMoveIs,
+  mainEnd,
+  mainline,
   playMove,
   positionAt,
   positionCommand,
   settleEnd,
 } from "./game.js";
-import { AnalysisGo, QuickSearchGo, playGo } from "./go.js";
-import { createLineTable, tableAdd, tableNewSearch } from "./lines.js";
-import { readPgn } from "./pgn.js";
-import { whiteScore } from "./scores.js";
+import { AnalysisGo, DeepenCutMs, DeepenFirstDepth, DeepenForMs, MaxDepth, depthGo, playGo } from "./go.js";
+import { createLineTable, tableAdd, tableDepth, tableNewSearch } from "./lines.js";
+import { gameList, parseGames, readGame } from "./pgn.js";
+import { readFen } from "./rules.js";
+import { engineEval } from "./scores.js";
+import { holdsMoves, isMainline, lineEndOf, treeDelete, treeNodes, treeParent, treePromote } from "./tree.js";
 
 export const DefaultSettings = {
   mode: "play",
@@ -33,6 +38,7 @@ export const DefaultSettings = {
   multipv: 3,
   engine: null,
   ownBook: false,
+  pgnEvals: false, // the PGN written with the evaluations
 };
 
 const other = (color) => (color === "white" ? "black" : "white");
@@ -40,7 +46,7 @@ const plural = (n, word) => `${n} ${word}${n === 1 ? "" : "s"}`;
 
 // saved: what the store kept (or null); ui: render(), scheduleRender(),
 // ask(question, yes) -> Promise<boolean>, notice(text), log(line),
-// engineStatus(text).
+// engineStatus(text), engineReady(name, threads).
 export function createRun(saved, ui) {
   const page = {
     settings: { ...DefaultSettings, ...saved?.settings },
@@ -49,8 +55,12 @@ export function createRun(saved, ui) {
     control: saved?.control ?? { mode: "move", ...timeControl(5, 3) },
     clock: null,
     analysing: saved?.settings?.mode === "analyse",
-    analysis: null, // {key, ply, table}: the lines of the board's position
+    analysis: null, // {key, node, table}: the lines of the board's position
+    next: null, // the continuation the keys chose, of several
+    games: null, // the games of a PGN text with many, while one is chosen
+    editing: false, // the board editor is open
     engineName: null,
+    engineGone: false, // the engine ended for good: no fresh one follows
     threads: 0,
     note: "", // what waits for the next game
   };
@@ -62,13 +72,15 @@ export function createRun(saved, ui) {
     status: ui.engineStatus,
     ready: (name, threads) => {
       page.engineName = name;
+      page.engineGone = false;
       page.threads = threads;
       ui.engineStatus(`${name} ready, ${plural(threads, "thread")}`);
       ui.engineReady(name, threads);
       resume();
     },
-    ended: (text) => {
+    ended: (text, final) => {
       page.engineName = null;
+      page.engineGone = final;
       ui.notice(text);
       ui.render();
     },
@@ -77,19 +89,20 @@ export function createRun(saved, ui) {
   });
 
   const game = () => page.game;
-  const userToMove = () => positionAt(page.game, lastPly(page.game)).turn === page.user;
+  const userToMove = () => positionAt(page.game, mainEnd(page.game)).turn === page.user;
   const clockOn = () => page.settings.mode === "play" && page.control.mode === "clock";
+  const now = () => performance.now();
 
   function onInfo(search, info) {
     if (search.kind === "analyse") {
       if (search.analysis !== page.analysis) return;
       if (tableAdd(search.analysis.table, info)) {
         const best = search.analysis.table.shown[0];
-        const turn = positionAt(page.game, search.ply)?.turn;
-        if (turn) page.game.evals[search.ply] = whiteScore(turn, best.kind, best.score);
+        search.node.eval = engineEval(positionAt(page.game, search.node).turn, best.kind, best.score, best.depth);
       }
-    } else if (info.pv && info.scoreKind && (info.multipv ?? 1) === 1 && search.ply <= lastPly(page.game)) {
-      page.game.evals[search.ply] = whiteScore(positionAt(page.game, search.ply).turn, info.scoreKind, info.score);
+    } else if (info.pv && info.scoreKind && (info.multipv ?? 1) === 1 && search.game === page.game) {
+      const turn = positionAt(page.game, search.node).turn;
+      search.node.eval = engineEval(turn, info.scoreKind, info.score, info.depth);
     }
     ui.scheduleRender();
   }
@@ -102,34 +115,33 @@ export function createRun(saved, ui) {
     if (page.settings.mode === "play") {
       const moved = lastPly(g) > 0;
       if (!g.over && clockOn() && moved && !page.clock.running)
-        clockStart(page.clock, positionAt(g, lastPly(g)).turn, now());
+        clockStart(page.clock, positionAt(g, mainEnd(g)).turn, now());
       if (!g.over && !userToMove()) engineMove();
-    } else if (page.analysing) {
+    } else if (page.analysing && !page.editing) {
       analyse();
     }
     ui.render();
   }
 
-  const now = () => performance.now();
-
   function engineMove() {
     const g = game();
-    const ply = lastPly(g);
-    if (clockOn() && !page.clock.running) clockStart(page.clock, positionAt(g, ply).turn, now());
+    const node = mainEnd(g);
+    if (clockOn() && !page.clock.running) clockStart(page.clock, positionAt(g, node).turn, now());
     if (clockOn()) clockTick(page.clock, now());
     engine.search({
       kind: "play",
-      ply,
+      game: g,
+      node,
       multipv: 1,
-      position: positionCommand(g, ply),
+      position: positionCommand(g, node),
       go: playGo({ ...page.settings, timeMode: page.control.mode, clock: page.clock }),
-      done: (text) => engineMoved(g, ply, text),
+      done: (text) => engineMoved(g, node, text),
     });
   }
 
-  function engineMoved(g, ply, text) {
-    if (g !== page.game || ply !== lastPly(g) || g.over || page.settings.mode !== "play") return;
-    const move = legalMove(positionAt(g, ply), text);
+  function engineMoved(g, node, text) {
+    if (g !== page.game || node !== mainEnd(g) || g.over || page.settings.mode !== "play") return;
+    const move = legalMove(positionAt(g, node), text);
     if (!move) {
       ui.log(`! the engine's move ${text} is not legal here`);
       return;
@@ -139,26 +151,25 @@ export function createRun(saved, ui) {
   }
 
   // A move at the end of the game, by either side; the board follows it
-  // when it showed the end.
+  // when it showed the end. With a clock the mover's time is kept with it.
   function movePlayed(move) {
     const g = game();
-    const atEnd = g.ply === lastPly(g);
-    const viewed = g.ply;
-    const mover = positionAt(g, lastPly(g)).turn;
-    playMove(g, move);
-    if (!atEnd) g.ply = viewed;
+    const end = mainEnd(g);
+    const viewed = g.current;
+    const mover = positionAt(g, end).turn;
+    const node = playMove(g, move, "played", end);
+    if (viewed !== end) g.current = viewed;
     if (clockOn()) {
       const flagged = clockMoved(page.clock, mover, now());
+      node.clock = Math.max(0, Math.round(page.clock[mover] / 1000));
       if (flagged) timeLost(flagged);
       else if (g.over) clockPause(page.clock, now());
     }
   }
 
   function timeLost(color) {
-    const g = game();
     const loser = color === "white" ? "White" : "Black";
-    g.over = `${loser} lost on time`;
-    g.result = color === "white" ? "0-1" : "1-0";
+    declareEnd(game(), `${loser} lost on time`, color === "white" ? "0-1" : "1-0");
     engine.stop();
   }
 
@@ -171,42 +182,52 @@ export function createRun(saved, ui) {
     }
   }
 
+  // The analysis of the board's position: searches to one depth after
+  // another, each ending with a deeper set of lines, then one without end
+  // (see go.js).
   function analyse() {
     const g = game();
-    const ply = g.ply;
-    const pos = positionAt(g, ply);
-    const key = positionCommand(g, ply);
+    const node = g.current;
+    const pos = positionAt(g, node);
+    const key = positionCommand(g, node);
     const wanted = Math.min(page.settings.multipv, legalMoveCount(pos));
-    const same = page.analysis?.key === key && page.analysis.table.wanted === wanted;
-    const analysis = same ? page.analysis : { key, ply, table: createLineTable(wanted) };
+    const same = page.analysis?.node === node && page.analysis.key === key && page.analysis.table.wanted === wanted;
+    const analysis = same ? page.analysis : { key, node, table: createLineTable(wanted) };
     page.analysis = analysis;
     if (!wanted) {
       engine.stop();
       return;
     }
-    tableNewSearch(analysis.table);
-    const search = { kind: "analyse", ply, multipv: wanted, position: key, analysis };
-    const long = () => {
-      if (page.analysis !== analysis || !page.analysing) return;
+    const started = now();
+    const search = (go, cutMs) => {
       tableNewSearch(analysis.table);
-      engine.search({ ...search, go: AnalysisGo });
+      engine.search({ kind: "analyse", node, multipv: wanted, position: key, analysis, go, cutMs, done: next });
     };
-    engine.search({ ...search, go: QuickSearchGo, done: long });
+    function next() {
+      if (page.analysis !== analysis || !page.analysing || page.editing) return;
+      const depth = tableDepth(analysis.table) + 1;
+      if (wanted > 1 && now() - started < DeepenForMs) {
+        if (depth <= MaxDepth) search(depthGo(depth), DeepenCutMs);
+      } else {
+        search(AnalysisGo);
+      }
+    }
+    // the same position again (Go after Stop): on from the lines it has
+    search(depthGo(Math.max(DeepenFirstDepth, tableDepth(analysis.table) + 1)), DeepenCutMs);
   }
 
   // A move the user made on the board.
-  async function userMove(raw) {
+  function userMove(raw) {
     const g = game();
-    const pos = positionAt(g);
-    const move = legalMove(pos, rawUci(raw));
+    const move = legalMove(positionAt(g), rawUci(raw));
     if (!move) return ui.render();
     if (page.settings.mode === "play") {
-      if (g.ply !== lastPly(g) || !userToMove() || g.over) return ui.render();
+      if (!atMainEnd(g) || !userToMove() || g.over) return ui.render();
       engine.stop();
       movePlayed(move);
       if (!g.over) engineMove();
     } else {
-      if (!(await enterMoves(g.ply, [move]))) return ui.render();
+      enterMoves(g.current, [move]);
       if (page.analysing) analyse();
     }
     ui.render();
@@ -218,41 +239,73 @@ export function createRun(saved, ui) {
     return sq(raw.from) + sq(raw.to) + promotion;
   };
 
-  // Moves played into the analysis from ply: the game's own moves are
-  // stepped through; a different one replaces what follows, once the user
-  // agrees when that drops moves. False when the user said no.
-  async function enterMoves(ply, moves) {
+  // Moves played into the analysis from a node: a move the tree has is
+  // stepped to, a new one starts a variation there (or goes on with the
+  // line when it ended there).
+  function enterMoves(from, moves) {
     const g = game();
-    let at = ply;
-    while (moves.length && nextMoveIs(g, at, moves[0])) {
-      moves = moves.slice(1);
-      at++;
-    }
-    if (moves.length && movesAfter(g, at) > 0) {
-      const dropped = movesAfter(g, at);
-      const yes = await ui.ask(`Replace the ${plural(dropped, "move")} after this position?`, "Replace");
-      if (!yes || g !== page.game) return false;
-    }
-    if (moves.length) cutAt(g, at);
-    g.ply = at;
-    for (const move of moves) movePlayed(move);
-    return true;
+    let at = from;
+    for (const move of moves) at = playMove(g, move, "entered", at);
+    page.next = null;
   }
 
   // A move of a line in the table, and the moves before it in the line.
-  async function playLine(moves) {
+  function playLine(moves) {
     if (page.settings.mode !== "analyse" || !page.analysis) return;
-    if (!(await enterMoves(page.analysis.ply, moves))) return;
+    enterMoves(page.analysis.node, moves);
     if (page.analysing) analyse();
     ui.render();
   }
 
-  function goToPly(ply) {
+  // The board shows another node of the tree.
+  function goTo(node) {
     const g = game();
-    const to = Math.max(0, Math.min(lastPly(g), ply));
-    if (to === g.ply) return;
-    g.ply = to;
+    page.next = null;
+    if (!node || node === g.current) return;
+    g.current = node;
     if (page.settings.mode === "analyse" && page.analysing) analyse();
+    ui.render();
+  }
+
+  // The keys' moves through the tree: back, forward (the continuation the
+  // keys chose, or the main one), to the start, to the end of the line. In
+  // a game the board stays on the main line, so these keep to it.
+  const step = {
+    back: () => goTo(treeParent(game().tree, game().current)),
+    forward: () => goTo(page.next ?? game().current.children[0]),
+    start: () => goTo(game().tree.root),
+    end: () => goTo(lineEndOf(page.next ?? game().current)),
+  };
+
+  // Up and down: another of the board position's continuations, when it
+  // has several, for the next step forward.
+  function chooseNext(by) {
+    const children = game().current.children;
+    if (page.settings.mode !== "analyse" || children.length < 2) return;
+    const at = children.indexOf(page.next ?? children[0]);
+    page.next = children[(at + by + children.length) % children.length];
+    ui.render();
+  }
+
+  // A variation becomes the main line; the game's end follows its new end.
+  function promote(node) {
+    if (page.settings.mode !== "analyse" || !node || node.parent === null) return;
+    treePromote(game().tree, node);
+    settleEnd(game());
+    ui.render();
+  }
+
+  // A node and the moves after it are deleted; the board goes to the move
+  // before when it showed one of them.
+  function deleteNode(node) {
+    const g = game();
+    if (page.settings.mode !== "analyse" || !node || node.parent === null) return;
+    const shown = g.current;
+    const parent = treeDelete(g.tree, node);
+    if (!g.tree.byId.has(shown.id)) g.current = parent;
+    page.next = null;
+    settleEnd(g);
+    if (g.current !== shown && page.analysing) analyse();
     ui.render();
   }
 
@@ -261,24 +314,40 @@ export function createRun(saved, ui) {
     if (s.mode === mode) return;
     s.mode = mode;
     engine.stop();
+    page.editing = false;
+    page.next = null;
     if (mode === "analyse") {
       clockPause(page.clock, now());
       page.analysing = true;
     } else {
       page.analysing = false;
-      page.game.ply = lastPly(page.game);
+      page.game.current = mainEnd(page.game);
     }
     resume();
   }
 
-  // Replaces the game with another, once the user agrees when an
-  // unfinished one would be lost.
-  async function replaceGame(next, question) {
+  // What replacing the game on the board would lose, as a question, or ""
+  // when nothing would: a game against the engine under way, or moves made
+  // in analysis (those of a game played or a PGN read come back with it).
+  function lossQuestion(action) {
     const g = game();
-    if (lastPly(g) > 0 && !g.over && !(await ui.ask(question, "Yes"))) return false;
+    const underWay = g.played !== null && !g.over && mainline(g).some((node) => node.origin === "played");
+    if (underWay) return `${action}? The game on the board is not finished.`;
+    if (holdsMoves(g.tree.root, ["entered"])) return `${action}? The moves made in analysis will be lost.`;
+    return "";
+  }
+
+  // Replaces the game with another, once the user agrees when something
+  // would be lost.
+  async function replaceGame(next, action) {
+    const question = lossQuestion(action);
+    const g = game();
+    if (question && !(await ui.ask(question, "Yes"))) return false;
+    if (g !== game()) return false;
     engine.stop();
     page.game = next;
     page.analysis = null;
+    page.next = null;
     page.note = "";
     resume();
     return true;
@@ -296,11 +365,14 @@ export function createRun(saved, ui) {
 
   async function newGame() {
     const g = game();
-    const question = `Start a new game? This one (${plural(lastPly(g), "move")}) is not finished.`;
-    if (lastPly(g) > 0 && !g.over && !(await ui.ask(question, "New game"))) return;
+    let question = lossQuestion("Start a new game");
+    if (question.endsWith("not finished."))
+      question = `Start a new game? This one (${plural(lastPly(g), "move")}) is not finished.`;
+    if (question && !(await ui.ask(question, "New game"))) return;
     engine.stop();
     page.game = createGame(undefined, page.settings.side);
     page.analysis = null;
+    page.next = null;
     startGame();
     resume();
   }
@@ -319,55 +391,80 @@ export function createRun(saved, ui) {
     }
   }
 
+  // Takes back the last moves of the game, to the user's last turn.
   function takeBack() {
     const g = game();
     if (page.settings.mode !== "play" || lastPly(g) === 0) return;
     engine.stop();
-    let ply = lastPly(g) - 1;
-    while (ply > 0 && g.positions[ply].turn !== page.user) ply--;
-    if (g.positions[ply].turn !== page.user) ply = lastPly(g) - 1;
-    cutAt(g, ply);
-    g.ply = ply;
+    const { tree } = g;
+    let to = treeParent(tree, mainEnd(g));
+    while (to.parent !== null && positionAt(g, to).turn !== page.user) to = treeParent(tree, to);
+    if (positionAt(g, to).turn !== page.user) to = treeParent(tree, mainEnd(g));
+    treeDelete(tree, to.children[0]);
+    g.current = mainEnd(g);
+    settleEnd(g);
     clockPause(page.clock, now());
     resume();
   }
 
-  // A FEN set up in analysis: false when it is not a legal position.
+  // A FEN set up in analysis: "" when it was taken (or the user kept the
+  // game), else why it is not a position the engine takes.
   async function setFen(text) {
-    const next = createGame(text);
-    if (!next) return false;
-    await replaceGame(next, "Set up this position? The game on the board is not finished.");
-    return true;
+    const { pos, problem } = readFen(text);
+    if (!pos) return problem;
+    await replaceGame(createGame(fenOf(pos)), "Set up this position");
+    return "";
   }
 
-  // A PGN read into the analysis: the message to show.
+  // A PGN read into the analysis: the message to show. A text of many
+  // games leaves them in page.games for the user to choose one.
   async function importPgn(text) {
-    const { game: next, message } = readPgn(text);
-    if (!next) return message;
-    const replaced = await replaceGame(next, "Read this game? The game on the board is not finished.");
-    if (!replaced) return "The game on the board was kept.";
-    const moves = plural(lastPly(next), "move");
-    return message || `Read ${moves}${next.tags.White ? `: ${next.tags.White} - ${next.tags.Black ?? "?"}` : ""}.`;
+    const games = parseGames(text);
+    page.games = null;
+    if (games.length > 1) {
+      page.games = { parsed: games, list: gameList(games) };
+      ui.render();
+      return `${games.length} games: choose one.`;
+    }
+    return readChosen(games[0]);
   }
 
-  // A position from the address: shown in analysis at once when the game
-  // has it (or is empty); otherwise asked.
+  // The game of the list chosen.
+  async function chooseGame(index) {
+    const chosen = page.games?.parsed[index];
+    if (!chosen) return "";
+    return readChosen(chosen);
+  }
+
+  async function readChosen(parsed) {
+    if (!parsed) return "No PGN game found in that text.";
+    const { tree, tags, result, message, complete } = readGame(parsed);
+    if (!tree) return message;
+    const declared = result !== "*" && complete ? { text: `Result: ${result}`, result } : null;
+    const next = gameOf(tree, null, tags, declared);
+    if (!(await replaceGame(next, "Read this game"))) return "The game on the board was kept.";
+    const players = tags.White ? `: ${tags.White} - ${tags.Black ?? "?"}` : "";
+    return message || `Read ${plural(lastPly(next), "move")}${players}.`;
+  }
+
+  // A position from the address: shown in analysis at once when the tree
+  // has it; otherwise opened in place of the game (asked when something
+  // would be lost).
   async function openShared(fen) {
     const g = game();
-    const at = g.positions.findIndex((p) => fenOf(p) === fen);
     page.settings.mode = "analyse";
     page.analysing = true;
-    if (at >= 0) {
-      g.ply = at;
+    const nodes = treeNodes(g.tree).sort((a, b) => isMainline(g.tree, b) - isMainline(g.tree, a));
+    const known = nodes.find((node) => node.fen === fen);
+    if (known) {
+      g.current = known;
       return true;
     }
-    const next = createGame(fen);
-    if (!next) return false;
-    if (lastPly(g) > 0 && !g.over) {
-      const yes = await ui.ask("Open the position of this address in place of the game on the board?", "Open");
-      if (!yes) return true;
-    }
-    page.game = next;
+    const { pos } = readFen(fen);
+    if (!pos) return false;
+    const question = lossQuestion("Open the position of this address in place of the game on the board");
+    if (question && !(await ui.ask(question, "Open"))) return true;
+    page.game = createGame(fenOf(pos));
     page.analysis = null;
     return true;
   }
@@ -377,6 +474,36 @@ export function createRun(saved, ui) {
     if (on) analyse();
     else engine.stop();
     ui.render();
+  }
+
+  // The board editor: opened on the board's position, closed with a
+  // position to analyse (the game replaced, asked when something would be
+  // lost) or without one.
+  function startEditing() {
+    if (page.settings.mode !== "analyse") return;
+    engine.stop();
+    page.editing = true;
+    ui.render();
+  }
+
+  async function finishEditing(fen) {
+    const { pos, problem } = readFen(fen);
+    if (!pos) return problem;
+    const same = fenOf(pos) === game().current.fen;
+    page.editing = false;
+    if (!same && !(await replaceGame(createGame(fenOf(pos)), "Analyse the position set up"))) {
+      page.editing = true;
+      ui.render();
+      return "";
+    }
+    page.analysing = true;
+    resume();
+    return "";
+  }
+
+  function cancelEditing() {
+    page.editing = false;
+    resume();
   }
 
   function flip() {
@@ -391,19 +518,26 @@ export function createRun(saved, ui) {
     tick,
     userMove,
     playLine,
-    goToPly,
+    goTo,
+    step,
+    chooseNext,
+    promote,
+    deleteNode,
     setMode,
     newGame,
     settingsChanged,
     takeBack,
     setFen,
     importPgn,
+    chooseGame,
     openShared,
     setAnalysing,
+    startEditing,
+    finishEditing,
+    cancelEditing,
     flip,
     analyse,
     userToMove,
     clockOn,
-    settle: () => settleEnd(page.game),
   };
 }

@@ -44,3 +44,19 @@ export function barShare(centipawns) {
   const chances = 2 / (1 + Math.exp(-BarSlopePerCentipawn * centipawns)) - 1;
   return 50 + 50 * chances;
 }
+
+// An engine's score as a node's evaluation: White's side, {cp} or {mate}
+// (moves to mate, negative when Black mates), with its depth.
+export function engineEval(turn, kind, score, depth) {
+  const white = sideSign(turn) * score;
+  const value = kind === "mate" ? { mate: white } : { cp: white };
+  return depth ? { ...value, depth } : value;
+}
+
+// A node's evaluation in centipawns for the graph and the bar (a mate as
+// MateCentipawns less its distance), or null.
+export function evalCentipawns(ev) {
+  if (!ev) return null;
+  if ("mate" in ev) return ev.mate > 0 ? MateCentipawns - ev.mate : -MateCentipawns - ev.mate;
+  return ev.cp;
+}

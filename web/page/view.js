@@ -1,19 +1,24 @@
-// What the page shows: the board with its arrow and evaluation bar, the
-// moves, the status, the lines, the graph, the clocks, the PGN and the FEN.
+// What the page shows: the board with its arrows and evaluation bar (or
+// the board editor), the move tree, the status, the lines, the graph, the
+// clocks, the game chooser, the PGN and the FEN.
 import uPlot from "uplot";
 import { clockText } from "./clocks.js";
-import { fenOf, lastPly, positionAt, positionCommand, variationMoves } from "./game.js";
-import { tableDepth } from "./lines.js";
+import { endAt, fenOf, lastPly, mainline, positionAt, positionCommand, variationMoves } from "./game.js";
+import { editorFen, editorProblem, epChoices, castlingChoices } from "./editor.js";
+import { tableDepth, tableTopDepth } from "./lines.js";
+import { renderMoveTree } from "./movelist.js";
 import { pgnText } from "./pgn.js";
-import { GraphLimitPawns, barShare, graphPawns, scoreText, whiteScore } from "./scores.js";
+import { GraphLimitPawns, barShare, evalCentipawns, graphPawns, scoreText } from "./scores.js";
+import { isMainline } from "./tree.js";
 
 const $ = (id) => document.getElementById(id);
 const GraphHeight = 160;
 const GraphMinWidth = 260;
 const GraphMinPlies = 20; // the graph's x axis spans at least this
 
-// run: the page's state and actions; board: the board.
-export function createView(run, board) {
+// run: the page's state and actions; board: the board; editor: the board
+// editor's state ({board, turn, castling, ep, tool}).
+export function createView(run, board, editor) {
   const { page } = run;
   let plot = null;
   let queued = false;
@@ -22,8 +27,8 @@ export function createView(run, board) {
   // The lines of the board's position, when the analysis has them.
   function shownAnalysis() {
     const a = page.analysis;
-    if (page.settings.mode !== "analyse" || !a) return null;
-    return a.key === positionCommand(page.game, page.game.ply) ? a : null;
+    if (page.settings.mode !== "analyse" || page.editing || !a) return null;
+    return a.node === page.game.current && a.key === positionCommand(page.game, a.node) ? a : null;
   }
 
   function render() {
@@ -33,14 +38,20 @@ export function createView(run, board) {
     renderLines();
     renderGraph();
     renderClocks();
+    renderEditor();
+    renderChooser();
     renderOut();
     const play = page.settings.mode === "play";
     for (const tab of document.querySelectorAll(".tab"))
       tab.classList.toggle("active", tab.dataset.mode === page.settings.mode);
     $("play-panel").hidden = !play;
-    $("analyse-panel").hidden = play;
+    $("analyse-panel").hidden = play || page.editing;
+    $("editor-panel").hidden = !page.editing;
     $("take-back").disabled = !play || lastPly(page.game) === 0;
     $("next-note").textContent = page.note;
+    const node = page.game.current;
+    $("promote").disabled = play || node.parent === null || isMainline(page.game.tree, node);
+    $("delete-move").disabled = play || node.parent === null;
   }
 
   // Between full renders: what a search's lines change.
@@ -58,21 +69,30 @@ export function createView(run, board) {
 
   function renderBoard() {
     const g = page.game;
-    const pos = positionAt(g);
     const analyse = page.settings.mode === "analyse";
-    const movable = analyse ? !pos.isEnd() : !g.over && g.ply === lastPly(g) && run.userToMove();
-    const best = shownAnalysis()?.table.shown[0];
+    const bar = $("eval-bar");
+    if (page.editing) {
+      board.edit({ boardFen: editor.board, orientation: page.settings.orientation, chosen: editor.tool });
+      bar.classList.add("off");
+      return;
+    }
+    const node = g.current;
+    const pos = positionAt(g);
+    const atEnd = node.children.length === 0;
+    const movable = analyse ? !pos.isEnd() : !g.over && atEnd && run.userToMove();
+    const lines = shownAnalysis()?.table.shown ?? [];
+    const best = lines[0];
     board.show({
       pos,
       orientation: page.settings.orientation,
       movable,
-      lastMove: g.ply > 0 ? g.moves[g.ply - 1].uci : null,
-      arrow: best ? best.pv[0] : null,
+      lastMove: node.uci,
+      shapes: node.shapes,
+      arrows: lines.map((line) => line.pv[0]),
     });
-    const bar = $("eval-bar");
     bar.classList.toggle("off", !analyse);
-    const score = best ? whiteScore(pos.turn, best.kind, best.score) : g.evals[g.ply];
-    const share = score === null || score === undefined ? 50 : barShare(score);
+    const score = evalCentipawns(node.eval);
+    const share = score === null ? 50 : barShare(score);
     $("eval-white").style.height = `${share.toFixed(1)}%`;
     bar.dataset.share = share.toFixed(1);
     bar.title = best ? scoreText(pos.turn, best.kind, best.score) : "";
@@ -80,34 +100,21 @@ export function createView(run, board) {
   }
 
   function renderMoves() {
-    const g = page.game;
     const list = $("moves");
-    list.replaceChildren();
-    let item = null;
-    g.moves.forEach((move, index) => {
-      const pos = g.positions[index];
-      const white = pos.turn === "white";
-      if (white || !item) {
-        item = document.createElement("li");
-        const number = document.createElement("b");
-        number.textContent = `${pos.fullmoves}.${white ? "" : " …"}`;
-        item.append(number);
-        list.append(item);
-      }
-      const span = document.createElement("span");
-      span.textContent = move.san;
-      span.dataset.ply = String(index + 1);
-      if (index + 1 === g.ply) span.classList.add("current");
-      span.onclick = () => run.goToPly(index + 1);
-      item.append(span, " ");
-    });
+    renderMoveTree(list, page.game, { next: page.next, pick: (node) => run.goTo(node) });
     list.querySelector(".current")?.scrollIntoView({ block: "nearest" });
   }
 
   function renderStatus() {
     const g = page.game;
+    const atEnd = g.current.children.length === 0 && isMainline(g.tree, g.current);
+    // a variation that ends in mate or a draw says so where it ends
+    const lineOver = !atEnd && !g.current.children.length && endAt(g, g.current)?.text;
     let text;
-    if (g.over && (page.settings.mode === "play" || g.ply === lastPly(g))) text = g.over;
+    if (page.editing) text = "Setting up a position";
+    else if (g.over && (page.settings.mode === "play" || atEnd)) text = g.over;
+    else if (lineOver && page.settings.mode === "analyse") text = lineOver;
+    else if (page.engineGone) text = "No engine running";
     else if (page.settings.mode === "analyse") text = page.analysing ? "Analysing" : "Analysis stopped";
     else if (!page.engineName) text = "Waiting for the engine…";
     else if (run.userToMove()) text = "Your move";
@@ -122,15 +129,18 @@ export function createView(run, board) {
     const a = shownAnalysis();
     const running = run.engine.running();
     const knps = running?.nps ? `${(running.nps / 1000).toFixed(0)} kN/s` : "";
-    const depth = a ? Math.max(tableDepth(a.table), running?.analysis === a ? running.depth : 0) : 0;
-    $("search-summary").textContent = [depth ? `depth ${depth}` : "", knps].filter(Boolean).join(" · ");
+    const depth = a ? Math.max(tableTopDepth(a.table), running?.analysis === a ? running.depth : 0) : 0;
+    const summary = $("search-summary");
+    summary.textContent = [depth ? `depth ${depth}` : "", knps].filter(Boolean).join(" · ");
+    summary.dataset.depth = String(depth);
     const shown = a ? a.table.shown : null;
     if (shown === shownRows) return;
     shownRows = shown;
     body.replaceChildren();
     if (!a) return;
-    const pos = positionAt(page.game, a.ply);
+    const pos = positionAt(page.game, a.node);
     body.dataset.depth = String(tableDepth(a.table));
+    body.dataset.sets = String(a.table.sets);
     for (const [index, line] of a.table.shown.entries()) {
       const row = body.insertRow();
       row.insertCell().textContent = String(index + 1);
@@ -152,10 +162,11 @@ export function createView(run, board) {
     }
   }
 
+  // The graph: the main line's evaluations, ply by ply.
   function renderGraph() {
     const box = $("graph");
-    const evals = page.game.evals;
-    const data = [evals.map((_, i) => i), evals.map(graphPawns)];
+    const nodes = mainline(page.game);
+    const data = [nodes.map((_, i) => i), nodes.map((node) => graphPawns(evalCentipawns(node.eval)))];
     box.dataset.points = String(data[1].filter((v) => v !== null).length);
     const width = Math.max(GraphMinWidth, box.clientWidth || 480);
     if (!plot) {
@@ -196,21 +207,68 @@ export function createView(run, board) {
     }
   }
 
+  // The editor's panel: the side to move, the castling rights the board
+  // allows, the en-passant squares it allows, what is wrong with it.
+  function renderEditor() {
+    if (!page.editing) return;
+    for (const button of document.querySelectorAll("#palette button")) {
+      const piece = button.dataset.piece ?? "";
+      const chosen = editor.tool?.role ? `${editor.tool.color[0]}${editor.tool.role}` : "";
+      const tool =
+        button.dataset.tool === "delete" ? editor.tool === "delete" : button.dataset.tool === "move" && !editor.tool;
+      button.setAttribute("aria-pressed", String(tool || (piece && piece === chosen)));
+    }
+    $("edit-turn").value = editor.turn;
+    const allowed = castlingChoices(editor);
+    for (const right of ["K", "Q", "k", "q"]) {
+      const box = $(`edit-castle-${right}`);
+      box.disabled = !allowed.includes(right);
+      box.checked = allowed.includes(right) && editor.castling.includes(right);
+    }
+    const ep = $("edit-ep");
+    const squares = epChoices(editor);
+    ep.replaceChildren(new Option("none", "-"), ...squares.map((sq) => new Option(sq, sq)));
+    ep.value = squares.includes(editor.ep) ? editor.ep : "-";
+    const problem = editorProblem(editor);
+    $("edit-problem").textContent = problem;
+    $("edit-done").disabled = Boolean(problem);
+    $("edit-fen").value = editorFen(editor);
+  }
+
+  // The games of a PGN text with many, to choose one from.
+  function renderChooser() {
+    const box = $("game-chooser");
+    box.hidden = !page.games;
+    if (!page.games) return;
+    const select = $("game-choice");
+    if (select.dataset.list === String(page.games.list.length) && select.options.length) return;
+    select.dataset.list = String(page.games.list.length);
+    select.replaceChildren(
+      ...page.games.list.map((entry) => {
+        const when = [entry.event, entry.date.replace(/\.?\?+/g, "")].filter((x) => x && x !== "?").join(" ");
+        const text = `${entry.white} – ${entry.black}, ${entry.result}${when ? ` (${when})` : ""}: ${entry.opening}`;
+        return new Option(text, String(entry.index));
+      }),
+    );
+  }
+
   function pgnTags() {
     const g = page.game;
     const engineTitle = `Kavo Ember (${run.engine.state.name})`;
     const date = new Date().toISOString().slice(0, 10).replaceAll("-", ".");
-    if (g.played === null) return { Event: "Analysis", Site: "Kavo Ember page", Date: date };
+    if (g.played === null) return { Event: "Analysis", Site: "Kavo Ember page", Date: date, ...g.tags };
     return {
       Event: "Game against Kavo Ember",
       Site: "Kavo Ember page",
       Date: date,
       White: g.played === "white" ? "You" : engineTitle,
       Black: g.played === "black" ? "You" : engineTitle,
+      ...g.tags,
     };
   }
 
-  const pgn = () => pgnText(page.game, pgnTags());
+  const pgn = () =>
+    pgnText(page.game.tree, { tags: pgnTags(), result: page.game.result, evals: page.settings.pgnEvals });
 
   function renderOut() {
     $("pgn").value = pgn();

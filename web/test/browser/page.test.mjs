@@ -34,26 +34,35 @@ async function open(server, path = "", context = browser.context) {
   return { page, faults };
 }
 
-// Drags a piece from one square to another with the mouse.
-async function drag(page, from, to, bottom = "white") {
+// The centre of a square on the board as it stands on the page now.
+async function squareCentre(page, square, bottom = "white") {
   const box = await page.locator("#board").boundingBox();
   const size = box.width / 8;
-  const centre = (square) => {
-    const file = square.charCodeAt(0) - 97;
-    const rank = Number(square[1]) - 1;
-    return bottom === "white"
-      ? { x: box.x + (file + 0.5) * size, y: box.y + (7 - rank + 0.5) * size }
-      : { x: box.x + (7 - file + 0.5) * size, y: box.y + (rank + 0.5) * size };
-  };
-  const a = centre(from);
-  const b = centre(to);
-  await page.mouse.move(a.x, a.y);
-  await page.mouse.down();
-  await page.mouse.move(b.x, b.y, { steps: 8 });
-  await page.mouse.up();
+  const file = square.charCodeAt(0) - 97;
+  const rank = Number(square[1]) - 1;
+  return bottom === "white"
+    ? { x: box.x + (file + 0.5) * size, y: box.y + (7 - rank + 0.5) * size }
+    : { x: box.x + (7 - file + 0.5) * size, y: box.y + (rank + 0.5) * size };
 }
 
-const moveCount = (page) => page.locator("#moves span").count();
+// Drags from one square to another with the mouse: a piece with the left
+// button, a drawn arrow (or, to the same square, a circle) with the right.
+async function drag(page, from, to, bottom = "white", button = "left") {
+  const a = await squareCentre(page, from, bottom);
+  const b = await squareCentre(page, to, bottom);
+  await page.mouse.move(a.x, a.y);
+  await page.mouse.down({ button });
+  await page.mouse.move(b.x, b.y, { steps: 8 });
+  await page.mouse.up({ button });
+}
+
+// Clicks a square.
+async function click(page, square) {
+  const { x, y } = await squareCentre(page, square);
+  await page.mouse.click(x, y);
+}
+
+const moveCount = (page) => page.locator("#moves .move").count();
 
 test("a game by mouse, then analysis, stop, and kavo2 on two threads", async () => {
   const server = await serve();
@@ -70,12 +79,12 @@ test("a game by mouse, then analysis, stop, and kavo2 on two threads", async () 
       ["f1", "e2"],
     ].entries()) {
       await drag(page, from, to);
-      await page.waitForFunction((n) => document.querySelectorAll("#moves span").length >= n, 2 * index + 2, {
+      await page.waitForFunction((n) => document.querySelectorAll("#moves .move").length >= n, 2 * index + 2, {
         timeout: 20000,
       });
     }
     assert.equal(await moveCount(page), 6);
-    const sans = await page.locator("#moves span").allTextContents();
+    const sans = await page.locator("#moves .move").allTextContents();
     assert.deepEqual([sans[0], sans[2], sans[4]], ["e4", "Nf3", "Be2"]);
     for (const san of sans) assert.match(san, /^([KQRBN]?[a-h]?[1-8]?x?[a-h][1-8](=[QRBN])?|O-O(-O)?)[+#]?$/);
 
@@ -109,7 +118,7 @@ test("without the isolation headers the page says so and plays with kavo1", asyn
     assert.match(await page.textContent("#isolation"), /not cross-origin isolated/);
     await page.fill("#movetime", "0.3");
     await drag(page, "d2", "d4");
-    await page.waitForFunction(() => document.querySelectorAll("#moves span").length >= 2, null, { timeout: 20000 });
+    await page.waitForFunction(() => document.querySelectorAll("#moves .move").length >= 2, null, { timeout: 20000 });
     assert.deepEqual(faults, []);
   } finally {
     server.close();
@@ -162,7 +171,7 @@ test("a promotion chosen on the board, and the mate it gives", async () => {
     await page.click("#set-fen");
     await drag(page, "h7", "h8");
     await page.click('#promotion button[data-role="rook"]');
-    assert.deepEqual(await page.locator("#moves span").allTextContents(), ["h8=R#"]);
+    assert.deepEqual(await page.locator("#moves .move").allTextContents(), ["h8=R#"]);
     assert.equal(await page.textContent("#status"), "Checkmate: White wins");
     assert.match(await page.inputValue("#pgn"), /\[SetUp "1"\][^]*1\. h8=R# 1-0/);
     assert.deepEqual(faults, []);
@@ -187,13 +196,13 @@ test("a book of the user's own, played from as White, and a move taken back", as
     await page.waitForFunction(() => document.getElementById("book-status").textContent.includes("1 entry"));
     await page.check("#own-book");
     await page.selectOption("#side", "black");
-    await page.waitForFunction(() => document.querySelectorAll("#moves span").length === 1, null, { timeout: 20000 });
-    assert.deepEqual(await page.locator("#moves span").allTextContents(), ["a3"]);
+    await page.waitForFunction(() => document.querySelectorAll("#moves .move").length === 1, null, { timeout: 20000 });
+    assert.deepEqual(await page.locator("#moves .move").allTextContents(), ["a3"]);
 
     await drag(page, "e7", "e5", "black");
-    await page.waitForFunction(() => document.querySelectorAll("#moves span").length === 3, null, { timeout: 20000 });
+    await page.waitForFunction(() => document.querySelectorAll("#moves .move").length === 3, null, { timeout: 20000 });
     await page.click("#take-back");
-    assert.deepEqual(await page.locator("#moves span").allTextContents(), ["a3"]);
+    assert.deepEqual(await page.locator("#moves .move").allTextContents(), ["a3"]);
     assert.equal(await page.textContent("#status"), "Your move");
     assert.deepEqual(faults, []);
   } finally {
@@ -242,7 +251,7 @@ async function shownLines(page) {
 // A bound only against an absurd stall: a search to depth 4 gives the lines.
 const FirstLineBoundMs = 1500;
 
-test("at Lines 3 the first lines come at once, of one depth and in order; arrow, bar, a line played", async () => {
+test("at Lines 3 the first lines come at once, whole and in order; an arrow per line, the bar, a line played", async () => {
   const server = await serve();
   try {
     const { page, faults } = await open(server);
@@ -261,7 +270,7 @@ test("at Lines 3 the first lines come at once, of one depth and in order; arrow,
     await page.click("#stop");
     await page.fill("#fen", "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
     await page.click("#set-fen");
-    assert.match(await page.textContent("#ask-text"), /not finished/);
+    assert.equal(await page.textContent("#ask-text"), "Set up this position? The moves made in analysis will be lost.");
     await page.click("#ask-yes");
     assert.equal(await page.locator("#lines tbody tr").count(), 0);
     await watchFirstLine(page);
@@ -273,14 +282,10 @@ test("at Lines 3 the first lines come at once, of one depth and in order; arrow,
     console.log(`# first line ${afterGo.toFixed(0)} ms after Go, at Lines 3`);
     assert.ok(afterGo < FirstLineBoundMs, `${afterGo} ms`);
 
-    // for a few seconds, each set shown is whole, of one depth, best first
+    // for a few seconds, each set shown is whole, best first
     for (let i = 0; i < 12; i++) {
       const lines = await shownLines(page);
       assert.equal(lines.length, 3);
-      assert.ok(
-        lines.every((l) => l.depth === lines[0].depth),
-        JSON.stringify(lines),
-      );
       for (let k = 1; k < 3; k++) assert.ok(lines[k].score <= lines[k - 1].score, JSON.stringify(lines));
       await page.waitForTimeout(250);
     }
@@ -292,7 +297,16 @@ test("at Lines 3 the first lines come at once, of one depth and in order; arrow,
     const arrow = await page.getAttribute("#board", "data-arrow");
     assert.match(arrow, /^[a-h][1-8][a-h][1-8]$/);
     assert.ok(best.startsWith("O-O") || best.includes(arrow.slice(2, 4)), `${arrow} for ${best}`);
-    assert.ok((await page.locator("#board svg.cg-shapes line").count()) >= 1);
+    const arrows = (await page.getAttribute("#board", "data-arrows")).split(" ");
+    assert.equal(arrows.length, 3, "an arrow for each line");
+    assert.equal(arrows[0], arrow);
+    // the best line's arrow the widest
+    const widths = await page.evaluate(() =>
+      [...document.querySelectorAll("#board svg.cg-shapes line")].map((l) => Number(l.getAttribute("stroke-width"))),
+    );
+    assert.equal(widths.length, 3);
+    assert.equal(Math.max(...widths), widths[0] > widths[1] ? widths[0] : Math.max(...widths));
+    assert.equal(new Set(widths).size, 3, JSON.stringify(widths));
     const bar = await page.evaluate(() => {
       const element = document.getElementById("eval-bar");
       return {
@@ -312,7 +326,7 @@ test("at Lines 3 the first lines come at once, of one depth and in order; arrow,
     const firstTwo = await page.locator("#lines tbody tr").first().locator("td.pv span").allTextContents();
     assert.equal(firstTwo[0], best);
     await page.locator("#lines tbody tr").first().locator("td.pv span").nth(1).click();
-    assert.deepEqual(await page.locator("#moves span").allTextContents(), firstTwo.slice(0, 2));
+    assert.deepEqual(await page.locator("#moves .move").allTextContents(), firstTwo.slice(0, 2));
     if (process.env.KAVO_SCREENSHOTS) await page.screenshot({ path: `${process.env.KAVO_SCREENSHOTS}/lines.png` });
     assert.deepEqual(faults, []);
   } finally {
@@ -320,9 +334,75 @@ test("at Lines 3 the first lines come at once, of one depth and in order; arrow,
   }
 });
 
+// The lines as the search deepens, watched in the page for ms after Go:
+// the time of each new set, and every 50 ms the shown set's depth (its
+// shallowest line's) beside the summary's.
+function watchDeepening(page, ms) {
+  return page.evaluate(async (ms) => {
+    const body = document.querySelector("#lines tbody");
+    const summary = document.getElementById("search-summary");
+    const sets = [];
+    const samples = [];
+    const start = performance.now();
+    const observer = new MutationObserver(() => {
+      if (Number(body.dataset.sets) > 0) sets.push(performance.now() - start);
+    });
+    observer.observe(body, { attributes: true, attributeFilter: ["data-sets"] });
+    const timer = setInterval(() => {
+      if (body.rows.length) samples.push({ depth: Number(body.dataset.depth), summary: Number(summary.dataset.depth) });
+    }, 50);
+    document.getElementById("go").click();
+    await new Promise((resolve) => setTimeout(resolve, ms));
+    clearInterval(timer);
+    observer.disconnect();
+    return { sets, samples };
+  }, ms);
+}
+
+const DeepeningMs = 10000;
+// A middlegame with many plausible moves.
+const Middlegame = "r1bq1rk1/2p1bppp/p1np1n2/1p2p3/4P3/1BP2N1P/PP1P1PP1/RNBQR1K1 b - - 0 9";
+
+for (const name of ["kavo1", "kavo2"]) {
+  test(`${name}: at 3 and 5 lines a deeper set of whole lines every second, never two plies behind the summary`, async () => {
+    const server = await serve();
+    try {
+      const { page, faults } = await open(server, `?engine=${name}`);
+      await page.waitForSelector(`body[data-engine="${name}"]`, { timeout: 30000 });
+      await page.click("#tab-analyse");
+      for (const lines of [3, 5]) {
+        await page.click("#stop");
+        await page.selectOption("#multipv", String(lines));
+        await page.click("#stop");
+        await page.fill("#fen", Middlegame);
+        await page.click("#set-fen");
+        if (await page.locator("#ask").isVisible()) await page.click("#ask-yes");
+        const { sets, samples } = await watchDeepening(page, DeepeningMs);
+        const gaps = sets.slice(1).map((t, i) => t - sets[i]);
+        gaps.push(DeepeningMs - sets.at(-1));
+        const behind = Math.max(...samples.map((s) => s.summary - s.depth));
+        const first = samples[0].depth;
+        const last = samples.at(-1).depth;
+        console.log(
+          `# ${name} at ${lines} lines: first set after ${sets[0].toFixed(0)} ms, ${sets.length} sets, ` +
+            `longest wait ${Math.max(...gaps).toFixed(0)} ms, depth ${first} to ${last}, at most ${behind} behind`,
+        );
+        assert.ok(sets[0] < FirstLineBoundMs, `the first set after ${sets[0]} ms`);
+        assert.ok(Math.max(...gaps) <= 1000, `waits of ${gaps.map((g) => g.toFixed(0))} ms`);
+        assert.ok(behind <= 2, JSON.stringify(samples));
+        assert.ok(last >= first + 4, `depth ${first} to ${last}`);
+        assert.equal(await page.locator("#lines tbody tr").count(), lines);
+      }
+      assert.deepEqual(faults, []);
+    } finally {
+      server.close();
+    }
+  });
+}
+
 const GamesPgn = readFileSync(new URL("../page/games.pgn", import.meta.url), "utf8");
 
-test("a real game's PGN read from a file and stepped through by keys; what cannot be read is said", async () => {
+test("a game chosen from a file of many, stepped through by keys; what cannot be read is said", async () => {
   const server = await serve();
   try {
     const { page, faults } = await open(server);
@@ -331,17 +411,40 @@ test("a real game's PGN read from a file and stepped through by keys; what canno
     await page.click("#stop");
     await page.click(".import summary");
     await page.setInputFiles("#pgn-file", { name: "games.pgn", mimeType: "text/plain", buffer: Buffer.from(GamesPgn) });
+    await page.waitForSelector("#game-chooser:not([hidden])");
+    assert.equal(await page.textContent("#import-status"), "3 games: choose one.");
+    assert.deepEqual(await page.locator("#game-choice option").allTextContents(), [
+      "Morphy, Paul – Duke Karl / Count Isouard, 1-0 (Paris 1858): 1. e4 e5 2. Nf3 d6 3. d4 Bg4",
+      "Anderssen, Adolf – Kieseritzky, Lionel, 1-0 (London 1851.06.21): 1. e4 e5 2. f4 exf4 3. Bc4 Qh4+",
+      "? – ?, * (Study): 1. Ke3 Ke6 2. Ke4 Kf6 3. Kd5 Ke7",
+    ]);
+    await page.selectOption("#game-choice", "1");
     await page.waitForFunction(() => document.getElementById("import-status").textContent.startsWith("Read"));
+    assert.equal(await page.textContent("#import-status"), "Read 45 moves: Anderssen, Adolf - Kieseritzky, Lionel.");
+    assert.match(await page.inputValue("#pgn"), /\[White "Anderssen, Adolf"\][^]*23\. Be7# 1-0/);
+    // another of the list: the game read before is not lost work, so no question
+    await page.selectOption("#game-choice", "0");
+    await page.waitForFunction(() => document.getElementById("import-status").textContent.includes("Morphy"));
     assert.equal(await page.textContent("#import-status"), "Read 33 moves: Morphy, Paul - Duke Karl / Count Isouard.");
-    assert.equal(await page.locator("#moves span").count(), 33);
-    assert.match(await page.inputValue("#pgn"), /\[White "Morphy, Paul"\][^]*17\. Rd8# 1-0/);
+    assert.equal(await page.locator("#ask").isHidden(), true);
+    assert.equal(await page.locator("#moves > .move").count(), 33, "the main line");
+    const overflow = await page.evaluate(() => {
+      const list = document.getElementById("moves");
+      return list.scrollWidth - list.clientWidth;
+    });
+    assert.ok(overflow <= 1, "the moves wrap inside their panel");
+    assert.deepEqual(await page.locator("#moves .variation .move").allTextContents(), ["Qb4", "Bxf6", "gxf6", "Qxb4"]);
+    assert.match(
+      await page.inputValue("#pgn"),
+      /\[White "Morphy, Paul"\][^]*14\. Rd1 Qe6 \(14\.\.\. Qb4[^]*17\. Rd8# 1-0/,
+    );
 
-    const current = () => page.locator("#moves span.current").textContent();
+    const current = () => page.locator("#moves .move.current").textContent();
     await page.keyboard.press("End");
     assert.equal(await current(), "Rd8#");
     assert.equal(await page.textContent("#status"), "Checkmate: White wins");
     await page.keyboard.press("Home");
-    assert.equal(await page.locator("#moves span.current").count(), 0);
+    assert.equal(await page.locator("#moves .move.current").count(), 0);
     for (let i = 0; i < 3; i++) await page.keyboard.press("ArrowRight");
     assert.equal(await current(), "Nf3");
     await page.keyboard.press("ArrowLeft");
@@ -358,11 +461,208 @@ test("a real game's PGN read from a file and stepped through by keys; what canno
       await page.textContent("#import-status"),
       "Move 3... Nf3 cannot be played here: the game is read up to the move before it.",
     );
-    assert.equal(await page.locator("#moves span").count(), 5);
+    assert.equal(await page.locator("#moves .move").count(), 5);
+    assert.equal(await page.locator("#game-chooser").isHidden(), true);
     await page.fill("#pgn-in", "");
     await page.click("#import-pgn");
     assert.equal(await page.textContent("#import-status"), "No PGN game found in that text.");
-    assert.equal(await page.locator("#moves span").count(), 5);
+    assert.equal(await page.locator("#moves .move").count(), 5);
+    assert.deepEqual(faults, []);
+  } finally {
+    server.close();
+  }
+});
+
+// The analysis, stopped, with a PGN read (its moves are no work of the
+// user's: nothing asks before they are replaced).
+async function analysisOf(page, pgn) {
+  await page.click("#tab-analyse");
+  await page.click("#stop");
+  await page.click(".import summary");
+  await page.fill("#pgn-in", pgn);
+  await page.click("#import-pgn");
+  await page.waitForFunction(() => document.getElementById("import-status").textContent.startsWith("Read"));
+}
+
+const mainMoves = (page) => page.locator("#moves > .move").allTextContents();
+const sideMoves = (page) => page.locator("#moves .variation .move").allTextContents();
+const currentMove = (page) => page.locator("#moves .move.current").textContent();
+
+test("a variation made, chosen by keys, promoted and deleted, written to PGN, read back and kept across a reload", async () => {
+  const server = await serve();
+  try {
+    const { page, faults } = await open(server);
+    await page.waitForSelector("body[data-engine]", { timeout: 30000 });
+    await analysisOf(page, "1. e4 e5 2. Nf3 Nc6 *");
+    await page.keyboard.press("Home");
+    await page.keyboard.press("ArrowRight");
+    await page.keyboard.press("ArrowRight");
+    // a move where the game goes on another way starts a variation, asking nothing
+    await drag(page, "d2", "d4");
+    await page.waitForSelector("#moves .variation .move.current");
+    await drag(page, "e5", "d4");
+    await page.waitForFunction(() => document.querySelector("#moves .move.current")?.textContent === "exd4");
+    assert.equal(await page.locator("#ask").isHidden(), true);
+    assert.deepEqual(await mainMoves(page), ["e4", "e5", "Nf3", "Nc6"]);
+    assert.deepEqual(await sideMoves(page), ["d4", "exd4"]);
+    assert.equal(await currentMove(page), "exd4");
+    assert.match(await page.inputValue("#pgn"), /\n1\. e4 e5 2\. Nf3 \(2\. d4 exd4\) 2\.\.\. Nc6 \*/);
+
+    // up and down choose the next move among the continuations
+    await page.keyboard.press("ArrowLeft");
+    await page.keyboard.press("ArrowLeft");
+    assert.equal(await currentMove(page), "e5");
+    await page.keyboard.press("ArrowDown");
+    assert.equal(await page.locator("#moves .move.next").textContent(), "d4");
+    await page.keyboard.press("ArrowDown");
+    assert.equal(await page.locator("#moves .move.next").textContent(), "Nf3");
+    await page.keyboard.press("ArrowUp");
+    await page.keyboard.press("ArrowRight");
+    assert.equal(await currentMove(page), "d4");
+    await page.keyboard.press("End");
+    assert.equal(await currentMove(page), "exd4");
+
+    // the tree and the board's move are kept across a reload
+    await page.reload();
+    await page.waitForSelector("body[data-engine]", { timeout: 30000 });
+    assert.deepEqual(await sideMoves(page), ["d4", "exd4"]);
+    assert.equal(await currentMove(page), "exd4");
+
+    await page.click("#promote");
+    assert.deepEqual(await mainMoves(page), ["e4", "e5", "d4", "exd4"]);
+    assert.deepEqual(await sideMoves(page), ["Nf3", "Nc6"]);
+    assert.equal(await page.isDisabled("#promote"), true, "on the main line now");
+    const written = await page.inputValue("#pgn");
+    assert.match(written, /\n1\. e4 e5 2\. d4 \(2\. Nf3 Nc6\) 2\.\.\. exd4 \*/);
+
+    await page.locator("#moves .variation .move", { hasText: "Nf3" }).click();
+    await page.click("#delete-move");
+    assert.deepEqual(await sideMoves(page), []);
+    assert.equal(await currentMove(page), "e5");
+    assert.deepEqual(await mainMoves(page), ["e4", "e5", "d4", "exd4"]);
+
+    // what was written reads back as it was (the moves made here are asked for)
+    await page.click(".import summary");
+    await page.fill("#pgn-in", written);
+    await page.click("#import-pgn");
+    assert.equal(await page.textContent("#ask-text"), "Read this game? The moves made in analysis will be lost.");
+    await page.click("#ask-yes");
+    await page.waitForFunction(() => document.getElementById("import-status").textContent.startsWith("Read"));
+    assert.deepEqual(await mainMoves(page), ["e4", "e5", "d4", "exd4"]);
+    assert.deepEqual(await sideMoves(page), ["Nf3", "Nc6"]);
+
+    // a move analysed, deleted and made again is analysed afresh
+    const threeLines = () =>
+      page.waitForFunction(() => document.querySelectorAll("#lines tbody tr").length === 3, null, { timeout: 20000 });
+    await page.keyboard.press("End");
+    await page.click("#go");
+    await threeLines();
+    await page.click("#stop");
+    await page.click("#delete-move");
+    await drag(page, "e5", "d4");
+    await page.waitForFunction(() => document.querySelector("#moves .move.current")?.textContent === "exd4");
+    await page.click("#go");
+    await threeLines();
+    assert.deepEqual(faults, []);
+  } finally {
+    server.close();
+  }
+});
+
+test("arrows and circles drawn stay with their position, across a reload, into the PGN and back", async () => {
+  const server = await serve();
+  try {
+    const { page, faults } = await open(server);
+    await page.waitForSelector("body[data-engine]", { timeout: 30000 });
+    await analysisOf(page, "1. e4 e5 2. Nf3 *");
+    await page.keyboard.press("Home");
+    await page.keyboard.press("ArrowRight");
+    await drag(page, "g1", "f3", "white", "right");
+    await page.keyboard.down("Shift");
+    await drag(page, "d2", "d4", "white", "right");
+    await page.keyboard.up("Shift");
+    await drag(page, "e5", "e5", "white", "right");
+    const drawn = "green:g1f3 red:d2d4 green:e5";
+    assert.equal(await page.getAttribute("#board", "data-shapes"), drawn);
+    assert.equal(await page.locator("#board svg.cg-shapes line").count(), 2);
+    assert.equal(await page.locator("#board svg.cg-shapes circle").count(), 1);
+
+    // the next position has none of them; back, they are there again
+    await page.keyboard.press("ArrowRight");
+    assert.equal(await page.getAttribute("#board", "data-shapes"), "");
+    assert.equal(await page.locator("#board svg.cg-shapes line").count(), 0);
+    await page.keyboard.press("ArrowLeft");
+    assert.equal(await page.getAttribute("#board", "data-shapes"), drawn);
+    assert.match(await page.inputValue("#pgn"), /1\. e4 \{ \[%csl Ge5\] \[%cal Gg1f3,Rd2d4\] } 1\.\.\. e5 2\. Nf3/);
+
+    await page.reload();
+    await page.waitForSelector("body[data-engine]", { timeout: 30000 });
+    assert.equal(await page.getAttribute("#board", "data-shapes"), drawn);
+
+    // drawn again, an arrow goes; the PGN read back brings the rest
+    await drag(page, "g1", "f3", "white", "right");
+    assert.equal(await page.getAttribute("#board", "data-shapes"), "red:d2d4 green:e5");
+    const written = await page.inputValue("#pgn");
+    await page.click(".import summary");
+    await page.fill("#pgn-in", written.replace("[%csl Ge5]", "[%csl Ge5,Yh5]"));
+    await page.click("#import-pgn");
+    await page.waitForFunction(() => document.getElementById("import-status").textContent.startsWith("Read"));
+    await page.keyboard.press("Home");
+    await page.keyboard.press("ArrowRight");
+    assert.equal(await page.getAttribute("#board", "data-shapes"), "green:e5 yellow:h5 red:d2d4");
+    assert.deepEqual(faults, []);
+  } finally {
+    server.close();
+  }
+});
+
+test("a position set up in the board editor, what the engine would reject named, then analysed", async () => {
+  const server = await serve();
+  try {
+    const { page, faults } = await open(server);
+    await page.waitForSelector("body[data-engine]", { timeout: 30000 });
+    await page.click("#tab-analyse");
+    await page.click("#edit-board");
+    assert.equal(await page.locator("#editor-panel").isVisible(), true);
+    assert.equal(await page.inputValue("#edit-fen"), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    await page.click("#edit-clear");
+    assert.equal(await page.textContent("#edit-problem"), "White has no king: one is needed.");
+    assert.equal(await page.isDisabled("#edit-done"), true);
+
+    const put = async (piece, ...squares) => {
+      await page.click(`#palette [data-piece="${piece}"]`);
+      for (const square of squares) await click(page, square);
+    };
+    await put("wking", "e1");
+    await put("wrook", "h1", "e4");
+    await put("bking", "e8");
+    await put("bpawn", "d5");
+    await put("wpawn", "c5");
+    assert.equal(await page.textContent("#edit-problem"), "Black is in check with White to move.");
+    await page.selectOption("#edit-turn", "b");
+    assert.equal(await page.textContent("#edit-problem"), "");
+    await page.click('#palette [data-tool="delete"]');
+    await click(page, "e4");
+    await page.selectOption("#edit-turn", "w");
+    assert.equal(await page.isDisabled("#edit-castle-Q"), true, "no rook on a1");
+    await page.check("#edit-castle-K");
+    // the pawn on d5 may just have come from d7: c5xd6 en passant
+    assert.deepEqual(await page.locator("#edit-ep option").allTextContents(), ["none", "d6"]);
+    await page.selectOption("#edit-ep", "d6");
+    // a piece dragged to another square
+    await page.click('#palette [data-tool="move"]');
+    await drag(page, "e8", "f8");
+    await page.waitForFunction(() => document.getElementById("edit-fen").value.startsWith("5k2/"));
+    assert.equal(await page.inputValue("#edit-fen"), "5k2/8/8/2Pp4/8/8/8/4K2R w K d6 0 1");
+
+    await page.click("#edit-done");
+    assert.equal(await page.locator("#editor-panel").isHidden(), true);
+    assert.equal(await page.inputValue("#fen-out"), "5k2/8/8/2Pp4/8/8/8/4K2R w K d6 0 1");
+    await page.waitForFunction(() => document.querySelectorAll("#lines tbody tr").length === 3, null, {
+      timeout: 20000,
+    });
+    assert.equal(await page.textContent("#status"), "Analysing");
+    assert.match(await page.textContent("#log"), /> position fen 5k2\/8\/8\/2Pp4\/8\/8\/8\/4K2R w K d6 0 1\n/);
     assert.deepEqual(faults, []);
   } finally {
     server.close();
@@ -378,23 +678,30 @@ test("a game is kept across Analyse and back and across a reload; new settings w
     await page.dispatchEvent("#movetime", "change");
     await page.selectOption("#strength", "2");
     await drag(page, "e2", "e4");
-    await page.waitForFunction(() => document.querySelectorAll("#moves span").length === 2, null, { timeout: 20000 });
+    await page.waitForFunction(() => document.querySelectorAll("#moves .move").length === 2, null, { timeout: 20000 });
     assert.match(await page.textContent("#log"), /> go movetime 200 nodes 300\n/);
-    const sans = await page.locator("#moves span").allTextContents();
+    const sans = await page.locator("#moves .move").allTextContents();
 
     await page.click("#tab-analyse");
     await page.keyboard.press("Home");
+    // a PGN in place of a game under way is asked for
+    await page.click(".import summary");
+    await page.fill("#pgn-in", "1. d4 d5 *");
+    await page.click("#import-pgn");
+    assert.equal(await page.textContent("#ask-text"), "Read this game? The game on the board is not finished.");
+    await page.click("#ask-no");
+    assert.equal(await page.textContent("#import-status"), "The game on the board was kept.");
     await page.click("#tab-play");
-    assert.deepEqual(await page.locator("#moves span").allTextContents(), sans);
+    assert.deepEqual(await page.locator("#moves .move").allTextContents(), sans);
     assert.equal(await page.textContent("#status"), "Your move");
 
     await page.selectOption("#side", "black");
     assert.match(await page.textContent("#next-note"), /from the next game/);
-    assert.deepEqual(await page.locator("#moves span").allTextContents(), sans);
+    assert.deepEqual(await page.locator("#moves .move").allTextContents(), sans);
 
     await page.reload();
     await page.waitForSelector("body[data-engine]", { timeout: 30000 });
-    assert.deepEqual(await page.locator("#moves span").allTextContents(), sans);
+    assert.deepEqual(await page.locator("#moves .move").allTextContents(), sans);
     assert.equal(await page.inputValue("#strength"), "2");
     assert.equal(await page.inputValue("#side"), "black");
     assert.equal(await page.inputValue("#movetime"), "0.2");
@@ -403,10 +710,10 @@ test("a game is kept across Analyse and back and across a reload; new settings w
     await page.click("#new-game");
     assert.match(await page.textContent("#ask-text"), /not finished/);
     await page.click("#ask-no");
-    assert.deepEqual(await page.locator("#moves span").allTextContents(), sans);
+    assert.deepEqual(await page.locator("#moves .move").allTextContents(), sans);
     await page.click("#new-game");
     await page.click("#ask-yes");
-    await page.waitForFunction(() => document.querySelectorAll("#moves span").length === 1, null, { timeout: 20000 });
+    await page.waitForFunction(() => document.querySelectorAll("#moves .move").length === 1, null, { timeout: 20000 });
     assert.equal(await page.locator("#board.orientation-black").count(), 1);
     assert.deepEqual(faults, []);
   } finally {
@@ -414,8 +721,13 @@ test("a game is kept across Analyse and back and across a reload; new settings w
   }
 });
 
-// A tap on a square of the board, in a context with touch.
+// Two frames drawn: the page laid out after a change (as the user sees it).
+const settled = (page) =>
+  page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+
+// A tap on a square of the board where it is drawn, in a context with touch.
 async function tap(page, square) {
+  await settled(page);
   const box = await page.locator("#board").boundingBox();
   const size = box.width / 8;
   const x = box.x + (square.charCodeAt(0) - 97 + 0.5) * size;
@@ -424,7 +736,7 @@ async function tap(page, square) {
   await page.waitForTimeout(100); // two taps, not a double tap
 }
 
-test("a phone: no sideways scroll at 360 pixels, moves by touch, legible coordinates", async () => {
+test("a phone: taps land on the squares drawn after the page above the board changes; no sideways scroll at 360 pixels, legible coordinates", async () => {
   const server = await serve();
   const phone = await chromium.launch({ executablePath: chromiumPath(), headless: true, args: ["--disable-gpu"] });
   try {
@@ -435,15 +747,44 @@ test("a phone: no sideways scroll at 360 pixels, moves by touch, legible coordin
       hasTouch: true,
     });
     const { page, faults } = await open(server, "", context);
+    const boardTop = async () => (await page.locator("#board").boundingBox()).y;
     await page.waitForSelector("body[data-engine]", { timeout: 30000 });
+    // whatever the engine's status says, the header keeps its height
+    const status = await page.textContent("#engine-status");
+    assert.match(status, /ready/);
+    const tops = [];
+    for (const text of ["", "starting kavo2…", status, "kavo2 ended again; choose another engine", status]) {
+      await page.evaluate((t) => (document.getElementById("engine-status").textContent = t), text);
+      tops.push(await boardTop());
+    }
+    assert.equal(new Set(tops).size, 1, `the board at ${tops}`);
     const sideways = () => page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
     assert.equal(await sideways(), 0);
     await page.fill("#movetime", "0.2");
     await page.locator("#movetime").blur();
+    // the board drawn (flipped there and back), then a notice above it moves it down
+    await page.keyboard.press("f");
+    await page.keyboard.press("f");
+    const before = await boardTop();
+    await page.evaluate(() => {
+      const notice = document.getElementById("engine-notice");
+      notice.textContent = "A notice of two lines, long enough to wrap on a phone's narrow screen at once.";
+      notice.hidden = false;
+    });
+    assert.ok((await boardTop()) > before + 30, "the board moved");
     await tap(page, "d2");
     await tap(page, "d4");
-    await page.waitForFunction(() => document.querySelectorAll("#moves span").length === 2, null, { timeout: 20000 });
-    assert.equal(await page.locator("#moves span").first().textContent(), "d4");
+    await page.waitForSelector("#moves .move", { timeout: 5000 });
+    assert.equal(await page.locator("#moves .move").first().textContent(), "d4");
+    await page.waitForFunction(() => document.querySelectorAll("#moves .move").length === 2, null, { timeout: 20000 });
+    // and up again, and the screen turned
+    await page.evaluate(() => (document.getElementById("engine-notice").hidden = true));
+    await page.setViewportSize({ width: 740, height: 360 });
+    await page.setViewportSize({ width: 360, height: 740 });
+    await tap(page, "g1");
+    await tap(page, "f3");
+    await page.waitForFunction(() => document.querySelectorAll("#moves .move").length === 4, null, { timeout: 20000 });
+    assert.equal(await page.locator("#moves .move").nth(2).textContent(), "Nf3");
 
     await page.tap("#tab-analyse");
     await page.waitForFunction(() => document.querySelectorAll("#lines tbody tr").length === 3, null, {
@@ -492,7 +833,7 @@ test("after a first visit the page plays and analyses with the network cut, kavo
     await page.fill("#movetime", "0.2");
     await page.dispatchEvent("#movetime", "change");
     await drag(page, "c2", "c4");
-    await page.waitForFunction(() => document.querySelectorAll("#moves span").length === 2, null, { timeout: 20000 });
+    await page.waitForFunction(() => document.querySelectorAll("#moves .move").length === 2, null, { timeout: 20000 });
     await page.click("#tab-analyse");
     await page.waitForFunction(() => document.querySelectorAll("#lines tbody tr").length === 3, null, {
       timeout: 20000,
@@ -504,10 +845,15 @@ test("after a first visit the page plays and analyses with the network cut, kavo
   }
 });
 
-// The worker script of the first engine only, made to end on its first
-// "go": by an uncaught error, or by the engine's own exit. Its listener,
-// added before the engine's, keeps that "go" from the engine.
+// A worker script in place of the engine's, made to end: by an uncaught
+// error or by the engine's own exit on its first "go" (its listener, added
+// before the engine's, keeps that "go" from the engine), or at the search's
+// first yield to the event loop (kavo1 makes a message channel there, and
+// nowhere else), as an engine that dies inside its search does.
 function endingWorker(how) {
+  if (how === "yield")
+    return `self.MessageChannel = function () { throw new Error("forced end at a yield"); };
+importScripts(self.location.pathname + self.location.search + "&real=1");`;
   const end =
     how === "error"
       ? 'setTimeout(() => { throw new Error("forced end"); });'
@@ -521,26 +867,39 @@ function endingWorker(how) {
 importScripts(self.location.pathname + self.location.search + "&real=1");`;
 }
 
+// Serves the ending worker in place of the first `ending` engine scripts;
+// returns the count of engine scripts served so far. The page registers no
+// service worker here: a worker it controls would fetch the engines itself,
+// past the page's routes.
+async function endEngines(page, how, ending) {
+  let served = 0;
+  await page.addInitScript(() => {
+    navigator.serviceWorker.register = () => new Promise(() => {});
+  });
+  await page.route(/kavo[12]\.js\?messages=objects$/, (route) => {
+    if (served++ >= ending) return route.continue();
+    return route.fulfill({
+      contentType: "text/javascript",
+      headers: { "Cross-Origin-Embedder-Policy": "require-corp", "Cross-Origin-Resource-Policy": "same-origin" },
+      body: endingWorker(how),
+    });
+  });
+  return () => served;
+}
+
 for (const [how, mode] of [
   ["error", "analyse"],
   ["exit", "play"],
+  ["yield", "analyse"],
 ]) {
-  test(`an engine that ends by an ${how} is replaced, and the ${mode} goes on`, async () => {
+  test(`an engine that ends once, ${how === "yield" ? "at a yield" : `by an ${how}`}, is replaced, and the ${mode} goes on`, async () => {
     const server = await serve();
     try {
       const page = await browser.context.newPage();
       const faults = [];
       page.on("pageerror", (error) => faults.push(error.message));
-      let served = 0; // the first engine's worker script is the ending one
-      await page.route(/kavo[12]\.js\?messages=objects$/, (route) => {
-        if (served++ > 0) return route.continue();
-        return route.fulfill({
-          contentType: "text/javascript",
-          headers: { "Cross-Origin-Embedder-Policy": "require-corp", "Cross-Origin-Resource-Policy": "same-origin" },
-          body: endingWorker(how),
-        });
-      });
-      await page.goto(server.url);
+      await endEngines(page, how, 1);
+      await page.goto(server.url + (how === "yield" ? "?engine=kavo1" : ""));
       await page.waitForSelector("body[data-engine]", { timeout: 30000 });
       if (mode === "analyse") {
         await page.click("#tab-analyse");
@@ -559,7 +918,7 @@ for (const [how, mode] of [
           timeout: 20000,
         });
       else
-        await page.waitForFunction(() => document.querySelectorAll("#moves span").length === 2, null, {
+        await page.waitForFunction(() => document.querySelectorAll("#moves .move").length === 2, null, {
           timeout: 20000,
         });
       assert.deepEqual(faults, []);
@@ -568,3 +927,39 @@ for (const [how, mode] of [
     }
   });
 }
+
+test("an engine that dies in every search is started again three times, then the page says so once and stops", async () => {
+  const server = await serve();
+  try {
+    const page = await browser.context.newPage();
+    const faults = [];
+    page.on("pageerror", (error) => faults.push(error.message));
+    const served = await endEngines(page, "yield", Infinity);
+    await page.goto(server.url + "?engine=kavo1");
+    await page.waitForSelector("body[data-engine]", { timeout: 30000 });
+    await page.click("#tab-analyse");
+    await page.waitForFunction(
+      () => document.getElementById("engine-notice").textContent.includes("ended again"),
+      null,
+      {
+        timeout: 60000,
+      },
+    );
+    assert.match(
+      await page.textContent("#engine-notice"),
+      /^kavo1 ended again \(.+\); reload the page or choose another engine\.$/,
+    );
+    assert.equal(served(), 4, "the first engine and three fresh ones");
+    // nothing more comes: no engine is started, no notice is added
+    await page.waitForTimeout(3000);
+    assert.equal(served(), 4);
+    const log = await page.textContent("#log");
+    assert.equal(log.match(/^! The engine ended/gm)?.length, 3);
+    assert.equal(log.match(/^! kavo1 ended again/gm)?.length, 1);
+    assert.equal(await page.textContent("#status"), "No engine running");
+    assert.equal(await page.textContent("#engine-status"), "kavo1 stopped");
+    assert.deepEqual(faults, []);
+  } finally {
+    server.close();
+  }
+});

@@ -1,12 +1,21 @@
 // The analysis's pure parts under node: the engine's lines read and put
-// into the table (one whole set of one depth, best first), scores from
+// into the table (whole sets of a search's lines, best first), scores from
 // White's view, the "go" of a game, and what the page keeps.
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { playGo } from "../../page/go.js";
-import { createLineTable, parseInfo, tableAdd, tableDepth, tableNewSearch } from "../../page/lines.js";
-import { MateCentipawns, barShare, graphPawns, scoreText, whiteScore } from "../../page/scores.js";
-import { createGame, lastPly, legalMove, playMove, positionAt } from "../../page/game.js";
+import { createLineTable, parseInfo, tableAdd, tableDepth, tableNewSearch, tableTopDepth } from "../../page/lines.js";
+import {
+  MateCentipawns,
+  barShare,
+  engineEval,
+  evalCentipawns,
+  graphPawns,
+  scoreText,
+  whiteScore,
+} from "../../page/scores.js";
+import { createGame, legalMove, mainEnd, mainline, playMove, positionAt } from "../../page/game.js";
+import { treeAddSan, treeMainline } from "../../page/tree.js";
 import { fenToHash, hashToFen, loadSaved, save } from "../../page/store.js";
 
 test("an info line is read, bounds and mates included", () => {
@@ -32,7 +41,7 @@ test("an info line is read, bounds and mates included", () => {
 const line = (multipv, depth, score, pv, kind = "cp") =>
   parseInfo(`info multipv ${multipv} depth ${depth} score ${kind} ${score} nodes 1 pv ${pv}`);
 
-test("the table shows whole sets of one depth, best first", () => {
+test("the table shows whole sets of a search's lines, best first, as they deepen", () => {
   const table = createLineTable(3);
   assert.equal(tableAdd(table, line(1, 4, 20, "e2e4 e7e5")), false);
   assert.equal(tableAdd(table, line(2, 4, 30, "d2d4")), false);
@@ -45,19 +54,31 @@ test("the table shows whole sets of one depth, best first", () => {
       ["g1f3", -5],
     ],
   );
-  // a deeper line alone leaves the shown set as it was
-  assert.equal(tableAdd(table, line(1, 5, 25, "e2e4")), false);
-  assert.equal(tableAdd(table, line(2, 5, 25, "e2e4")), false, "two lines with one first move are no set");
-  assert.equal(tableAdd(table, line(2, 5, 15, "d2d4")), false);
+  assert.deepEqual([tableDepth(table), tableTopDepth(table), table.sets], [4, 4, 1]);
+  // each deeper line takes its number's place: the set shows two depths
+  assert.equal(tableAdd(table, line(1, 5, 25, "c2c4")), true);
+  assert.deepEqual(
+    table.shown.map((l) => [l.pv[0], l.depth]),
+    [
+      ["d2d4", 4],
+      ["c2c4", 5],
+      ["g1f3", 4],
+    ],
+  );
+  assert.deepEqual([tableDepth(table), tableTopDepth(table)], [4, 5]);
+  // a line whose first move another line shows waits for the next
+  assert.equal(tableAdd(table, line(1, 5, 25, "d2d4")), false, "two lines with one first move are no set");
+  assert.equal(tableAdd(table, line(2, 5, 15, "e2e4")), true);
   assert.equal(tableAdd(table, line(3, 5, 1, "c2c4", "mate")), true);
   assert.deepEqual(
     table.shown.map((l) => l.pv[0]),
-    ["c2c4", "e2e4", "d2d4"],
+    ["c2c4", "d2d4", "e2e4"],
   );
   assert.equal(tableDepth(table), 5);
   // a new search's lines take over only once they make a set
   tableNewSearch(table);
   assert.equal(tableAdd(table, line(1, 9, 40, "e2e4")), false);
+  assert.equal(tableAdd(table, line(3, 9, 30, "d2d4")), false, "line 2 is still missing");
   assert.equal(tableDepth(table), 5);
   // lines beyond what the table wants, or without a move, are not taken
   assert.equal(tableAdd(table, line(4, 9, 40, "b2b3")), false);
@@ -89,6 +110,15 @@ test("scores from White's view, the bar and the graph", () => {
   assert.equal(barShare(MateCentipawns - 5), 100);
   assert.equal(barShare(-(MateCentipawns - 5)), 0);
   assert.deepEqual([5000, -250, null].map(graphPawns), [10, -2.5, null]);
+  // a node's evaluation, White's side, and its centipawns
+  assert.deepEqual(engineEval("black", "cp", 35, 12), { cp: -35, depth: 12 });
+  assert.deepEqual(engineEval("black", "mate", 2), { mate: -2 });
+  assert.deepEqual([{ cp: -35 }, { mate: 3 }, { mate: -2 }, null].map(evalCentipawns), [
+    -35,
+    MateCentipawns - 3,
+    -(MateCentipawns - 2),
+    null,
+  ]);
 });
 
 test("the engine's move: its time, its clock and its strength", () => {
@@ -102,12 +132,16 @@ test("the engine's move: its time, its clock and its strength", () => {
   for (const [settings, go] of cases) assert.equal(playGo(settings), go);
 });
 
-test("the page's game and settings are kept, and a position in the address", () => {
+test("the page's game, its whole tree and the settings are kept, and a position in the address", () => {
   const storage = new Map();
   const store = { getItem: (k) => storage.get(k) ?? null, setItem: (k, v) => storage.set(k, v) };
   const game = createGame(undefined, "black");
-  for (const uci of ["e2e4", "c7c5", "g1f3"]) playMove(game, legalMove(positionAt(game, lastPly(game)), uci));
-  game.ply = 1;
+  for (const uci of ["e2e4", "c7c5", "g1f3"])
+    playMove(game, legalMove(positionAt(game, mainEnd(game)), uci), "played", mainEnd(game));
+  const [e4] = treeMainline(game.tree);
+  const e5 = treeAddSan(game.tree, e4, "e5", "entered");
+  e5.shapes = [{ brush: "red", orig: "e5" }];
+  game.current = e5;
   const page = {
     settings: { mode: "analyse", side: "black" },
     game,
@@ -118,13 +152,38 @@ test("the page's game and settings are kept, and a position in the address", () 
   save(page, store);
   const kept = loadSaved(store);
   assert.deepEqual(
-    kept.game.moves.map((m) => m.san),
-    ["e4", "c5", "Nf3"],
+    mainline(kept.game).map((n) => n.san),
+    [null, "e4", "c5", "Nf3"],
   );
-  assert.equal(kept.game.ply, 1);
+  assert.equal(kept.game.current.id, e5.id);
+  assert.deepEqual(kept.game.current.shapes, e5.shapes);
   assert.equal(kept.game.played, "black");
   assert.deepEqual(kept.clock, { white: 1000, black: 2000 });
   assert.deepEqual(kept.settings, page.settings);
+
+  // the first version's record (a main line) still loads; garbage does not
+  storage.set(
+    "kavo-ember-page",
+    JSON.stringify({
+      version: 1,
+      settings: { mode: "play" },
+      game: { startFen: createGame().tree.startFen, moves: ["d2d4", "d7d5"], played: "white", ply: 1 },
+    }),
+  );
+  const old = loadSaved(store);
+  assert.deepEqual(
+    mainline(old.game).map((n) => [n.san, n.origin]),
+    [
+      [null, "imported"],
+      ["d4", "played"],
+      ["d5", "played"],
+    ],
+  );
+  assert.equal(old.game.current.san, "d4");
+  storage.set("kavo-ember-page", JSON.stringify({ version: 2, game: { tree: { startFen: 7 } } }));
+  assert.equal(loadSaved(store).game, undefined, "a tree that cannot be read: a fresh game");
+  storage.set("kavo-ember-page", JSON.stringify({ version: 99 }));
+  assert.equal(loadSaved(store), null);
   storage.set("kavo-ember-page", "{not json");
   assert.equal(loadSaved(store), null);
   assert.equal(loadSaved({ getItem: () => null }), null);

@@ -1,28 +1,26 @@
-// The game's rules and its PGN, under node: how a game ends, a game read
-// from a PGN with comments, annotations and a variation, what cannot be
-// read, and the PGN written back.
+// The game's rules under node: how a game ends, on its main line or on a
+// variation, castling in the engine's form, the engine's "position"
+// command for any node, and the count of lines a position has.
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
 import { test } from "node:test";
 import {
   createGame,
-  gameRecord,
-  lastPly,
+  endAt,
   legalMove,
   legalMoveCount,
+  mainEnd,
   playMove,
   positionAt,
   positionCommand,
-  replayGame,
 } from "../../page/game.js";
-import { pgnText, readPgn } from "../../page/pgn.js";
 
+// A game with coordinate moves played along its main line.
 function played(fen, moves) {
   const game = createGame(fen);
   for (const uci of moves.split(" ").filter(Boolean)) {
-    const move = legalMove(positionAt(game, lastPly(game)), uci);
+    const move = legalMove(positionAt(game, mainEnd(game)), uci);
     assert.ok(move, `${uci} is legal`);
-    playMove(game, move);
+    playMove(game, move, "played", mainEnd(game));
   }
   return game;
 }
@@ -47,69 +45,23 @@ test("how a game ends", () => {
   }
 });
 
-test("castling goes to the engine as the king's step, and a game replays from its record", () => {
+test("a variation's end is its own; the game's is its main line's", () => {
+  const game = played(Start, "f2f3 e7e5 g2g4");
+  const g4 = mainEnd(game);
+  const mate = playMove(game, legalMove(positionAt(game, g4), "d8h4"), "entered", g4);
+  assert.equal(game.over, "Checkmate: Black wins", "the line ended the main line");
+  const other = playMove(game, legalMove(positionAt(game, g4), "b8c6"), "entered", g4);
+  assert.equal(endAt(game, other), null);
+  assert.equal(endAt(game, mate).text, "Checkmate: Black wins");
+  assert.equal(positionCommand(game, other), "position startpos moves f2f3 e7e5 g2g4 b8c6");
+});
+
+test("castling goes to the engine as the king's step; lines are counted as the engine counts them", () => {
   const game = played("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1h1 e8c8");
-  assert.deepEqual(
-    game.moves.map((m) => [m.uci, m.san]),
-    [
-      ["e1g1", "O-O"],
-      ["e8c8", "O-O-O"],
-    ],
+  assert.deepEqual([game.tree.root.children[0].san, mainEnd(game).san], ["O-O", "O-O-O"]);
+  assert.equal(
+    positionCommand(game, mainEnd(game)),
+    "position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1 moves e1g1 e8c8",
   );
-  assert.equal(positionCommand(game, 1), "position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1 moves e1g1");
-  game.ply = 1;
-  const again = replayGame(JSON.parse(JSON.stringify(gameRecord(game))));
-  assert.deepEqual(again.moves, game.moves);
-  assert.equal(again.ply, 1);
-  assert.equal(replayGame({ ...gameRecord(game), moves: ["e1g1", "e1g1"] }), null);
   assert.equal(legalMoveCount(positionAt(createGame("k7/6P1/8/8/8/8/8/K7 w - - 0 1"))), 4 + 3);
-});
-
-// Real games (the first with a comment, annotations and a variation) and
-// a study from a position: the first game of a text is read.
-const Games = readFileSync(new URL("games.pgn", import.meta.url), "utf8");
-
-test("a PGN's tags and main line are read, and written back", () => {
-  const { game, message } = readPgn(Games);
-  assert.equal(message, "");
-  assert.equal(lastPly(game), 33);
-  assert.equal(game.moves[27].san, "Qe6");
-  assert.equal(game.over, "Checkmate: White wins");
-  assert.equal(game.tags.White, "Morphy, Paul");
-  assert.equal(game.ply, 0);
-
-  const text = pgnText(game, { Site: "here" });
-  assert.match(text, /^\[Event "Paris"\]\n\[Site "Paris FRA"\]/);
-  assert.match(text, /\[Black "Duke Karl \/ Count Isouard"\]\n\[Result "1-0"\]\n\[ECO "C41"\]/);
-  assert.ok(text.split("\n").every((line) => line.length <= 79));
-  assert.match(text, /16\. Qb8\+ Nxb8 17\. Rd8# 1-0\n$/);
-  assert.deepEqual(readPgn(text).game.moves, game.moves);
-
-  const study = readPgn(Games.slice(Games.indexOf('[Event "Study"]'))).game;
-  assert.deepEqual(
-    study.moves.map((m) => m.san),
-    ["Ke3", "Ke6", "Ke4", "Kf6", "Kd5", "Ke7", "Ke5"],
-  );
-  assert.match(
-    pgnText(study, {}),
-    /\[SetUp "1"\]\n\[FEN "8\/8\/8\/4k3\/8\/8\/4PK2\/8 w - - 0 1"\][^]*1\. Ke3 Ke6 2\. Ke4 Kf6 3\. Kd5 Ke7 4\. Ke5 \*/,
-  );
-});
-
-test("what a PGN reader cannot read is said", () => {
-  const cases = [
-    ["", null, /^No PGN game found/],
-    ["just some words", 0, /^Move 1\. just cannot be played here/],
-    ['[FEN "8/8/8/8/8/8/8/8 w - - 0 1"]\n\n1. e4 *', null, /^The FEN tag is not a legal position/],
-    ["1. e4 e5 2. Qx9 Nc6", 2, /^Move 2\. Qx9 cannot be played here/],
-    ["1. e4 e5 2. Ke3 Nc6", 2, /^Move 2\. Ke3 cannot be played here/],
-    ['[White "A \\"quoted\\" name"]\n\n1. d4 {unclosed', 1, /^$/],
-  ];
-  for (const [text, moves, message] of cases) {
-    const { game, message: said } = readPgn(text);
-    assert.equal(game ? lastPly(game) : null, moves, text);
-    assert.match(said, message, text);
-  }
-  assert.equal(readPgn('[White "A \\"quoted\\" name"]\n\n1. d4').game.tags.White, 'A "quoted" name');
-  assert.match(pgnText(readPgn('[White "A \\"q\\" \\\\ b"]\n1. d4').game, {}), /\[White "A \\"q\\" \\\\ b"\]/);
 });
