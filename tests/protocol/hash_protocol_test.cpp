@@ -133,7 +133,7 @@ TEST(HashProtocolSlow, HashBeyondReachTakesTheLargestTableThatFits) {
 // table goes and the size asked for is tried alone, then the smaller ones,
 // so the engine gets the largest that fits alone, the old size again at
 // worst, and searches as with that size set directly.
-TEST(HashProtocol, LargerTableThatDoesNotFitBesideTheOldOne) {
+TEST(HashProtocolSlow, LargerTableThatDoesNotFitBesideTheOldOne) {
 #ifndef KAVO_LIMITED_ADDRESS_SPACE
     GTEST_SKIP() << "no address-space limit here";
 #endif
@@ -188,7 +188,7 @@ TEST(HashProtocol, SecondThreadLeavesRoomForTheSameTable) {
 // A smaller table that does not fit beside the one in use takes its place:
 // it is the size asked for, without a word, and the engine searches as with
 // that size set directly.
-TEST(HashProtocol, SmallerTableTakesTheOldOnesPlace) {
+TEST(HashProtocolSlow, SmallerTableTakesTheOldOnesPlace) {
 #ifndef KAVO_LIMITED_ADDRESS_SPACE
     GTEST_SKIP() << "no address-space limit here";
 #endif

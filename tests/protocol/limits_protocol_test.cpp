@@ -178,7 +178,7 @@ BudgetSearch budget_search(EngineProcess& engine, const char* fen, long long bud
 // kavo2 within 1 % above it, with one or five lines. Only the first
 // iteration may take more: it finishes its lines, and the search ends with
 // it.
-TEST(LimitsProtocol, NodeBudgetHoldsForBothThreads) {
+TEST(LimitsProtocolSlow, NodeBudgetHoldsForBothThreads) {
     const long long budgets[] = {2000, 20000, 200000};
     for (const char* program : programs) {
         EngineProcess engine(program);
