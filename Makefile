@@ -73,6 +73,7 @@ test: build ## build and run every test (the slow ones too): what CI runs
 quick: build ## the inner loop: build and run every test but the slow ones (label "slow")
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS) -LE '^slow$$'
 	@tools/skipped-tests $(BUILD)
+	@tools/slow-tests $(BUILD)
 
 bench: build pgo-note ## the bench: its node count (the signature) and speed
 	$(BUILD)/kavo-tool bench
