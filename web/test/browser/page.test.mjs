@@ -7,7 +7,7 @@ import { readFileSync } from "node:fs";
 import { get as httpGet } from "node:http";
 import { after, before, test } from "node:test";
 import { chromium } from "playwright-core";
-import { chromiumPath, launch, serve } from "../browser.mjs";
+import { chromiumPath, launch, serve, withPage } from "../browser.mjs";
 
 let browser;
 before(async () => {
@@ -17,21 +17,15 @@ after(async () => {
   await browser?.close();
 });
 
-// A page that records what must not happen.
-async function open(server, path = "", context = browser.context) {
-  const page = await context.newPage();
-  const faults = [];
-  page.on("console", (message) => {
-    if (message.type() === "error") faults.push(`console: ${message.text()}`);
+// Runs body({page, server}) in a fresh page of a server of its own (serve:
+// its flags; path: the page's address; context: another browser's), closed
+// afterwards whatever happens (withPage); then any console error, page
+// error or request to another origin fails the test.
+function inPage({ serve: flags = [], path = "", context = browser.context, prepare } = {}, body) {
+  return withPage(context, { serve: flags, path, prepare }, async ({ page, server, faults, errors }) => {
+    await body({ page, server });
+    assert.deepEqual([...faults, ...errors.map((text) => `console: ${text}`)], []);
   });
-  page.on("pageerror", (error) => faults.push(`page error: ${error.message}`));
-  page.on("request", (request) => {
-    const url = request.url();
-    if (!url.startsWith(server.url) && !url.startsWith("blob:") && !url.startsWith("data:"))
-      faults.push(`request to ${url}`);
-  });
-  await page.goto(server.url + path);
-  return { page, faults };
 }
 
 // The centre of a square on the board as it stands on the page now.
@@ -64,10 +58,8 @@ async function click(page, square) {
 
 const moveCount = (page) => page.locator("#moves .move").count();
 
-test("a game by mouse, then analysis, stop, and kavo2 on two threads", async () => {
-  const server = await serve();
-  try {
-    const { page, faults } = await open(server);
+test("a game by mouse, then analysis, stop, and kavo2 on two threads", () =>
+  inPage({}, async ({ page }) => {
     assert.equal(await page.evaluate(() => globalThis.crossOriginIsolated), true);
     await page.waitForSelector('body[data-engine="kavo2"]', { timeout: 30000 });
     assert.equal(await page.getAttribute("body", "data-threads"), "2");
@@ -103,27 +95,17 @@ test("a game by mouse, then analysis, stop, and kavo2 on two threads", async () 
     });
     assert.equal(await page.textContent("#status"), "Analysis stopped");
     if (process.env.KAVO_SCREENSHOTS) await page.screenshot({ path: `${process.env.KAVO_SCREENSHOTS}/analysis.png` });
-    assert.deepEqual(faults, []);
-  } finally {
-    server.close();
-  }
-});
+  }));
 
-test("without the isolation headers the page says so and plays with kavo1", async () => {
-  const server = await serve("--no-isolation");
-  try {
-    const { page, faults } = await open(server);
+test("without the isolation headers the page says so and plays with kavo1", () =>
+  inPage({ serve: ["--no-isolation"] }, async ({ page }) => {
     assert.equal(await page.evaluate(() => globalThis.crossOriginIsolated), false);
     await page.waitForSelector('body[data-engine="kavo1"]', { timeout: 30000 });
     assert.match(await page.textContent("#isolation"), /not cross-origin isolated/);
     await page.fill("#movetime", "0.3");
     await drag(page, "d2", "d4");
     await page.waitForFunction(() => document.querySelectorAll("#moves .move").length >= 2, null, { timeout: 20000 });
-    assert.deepEqual(faults, []);
-  } finally {
-    server.close();
-  }
-});
+  }));
 
 // The status of a request whose path is sent as it stands (fetch would
 // resolve its dot segments first).
@@ -161,10 +143,8 @@ test("the server answers only files inside its folder, on the loopback address",
   }
 });
 
-test("a promotion chosen on the board, and the mate it gives", async () => {
-  const server = await serve();
-  try {
-    const { page, faults } = await open(server);
+test("a promotion chosen on the board, and the mate it gives", () =>
+  inPage({}, async ({ page }) => {
     await page.waitForSelector("body[data-engine]", { timeout: 30000 });
     await page.click("#tab-analyse");
     await page.fill("#fen", "k7/7P/1K6/8/8/8/8/8 w - - 0 1");
@@ -174,16 +154,10 @@ test("a promotion chosen on the board, and the mate it gives", async () => {
     assert.deepEqual(await page.locator("#moves .move").allTextContents(), ["h8=R#"]);
     assert.equal(await page.textContent("#status"), "Checkmate: White wins");
     assert.match(await page.inputValue("#pgn"), /\[SetUp "1"\][^]*1\. h8=R# 1-0/);
-    assert.deepEqual(faults, []);
-  } finally {
-    server.close();
-  }
-});
+  }));
 
-test("a book of the user's own, played from as White, and a move taken back", async () => {
-  const server = await serve();
-  try {
-    const { page, faults } = await open(server);
+test("a book of the user's own, played from as White, and a move taken back", () =>
+  inPage({}, async ({ page }) => {
     await page.waitForSelector("body[data-engine]", { timeout: 30000 });
     await page.fill("#movetime", "0.3");
     // One entry for the initial position: a2a3, which the search itself
@@ -204,11 +178,7 @@ test("a book of the user's own, played from as White, and a move taken back", as
     await page.click("#take-back");
     assert.deepEqual(await page.locator("#moves .move").allTextContents(), ["a3"]);
     assert.equal(await page.textContent("#status"), "Your move");
-    assert.deepEqual(faults, []);
-  } finally {
-    server.close();
-  }
-});
+  }));
 
 // The time from a move on the board (or a click of Go) to the first line
 // of the new position in the table, measured in the page.
@@ -251,10 +221,8 @@ async function shownLines(page) {
 // A bound only against an absurd stall: a search to depth 4 gives the lines.
 const FirstLineBoundMs = 1500;
 
-test("at Lines 3 the first lines come at once, whole and in order; an arrow per line, the bar, a line played", async () => {
-  const server = await serve();
-  try {
-    const { page, faults } = await open(server);
+test("at Lines 3 the first lines come at once, whole and in order; an arrow per line, the bar, a line played", () =>
+  inPage({}, async ({ page }) => {
     await page.waitForSelector("body[data-engine]", { timeout: 30000 });
     await page.click("#tab-analyse");
     assert.equal(await page.inputValue("#multipv"), "3");
@@ -328,11 +296,7 @@ test("at Lines 3 the first lines come at once, whole and in order; an arrow per 
     await page.locator("#lines tbody tr").first().locator("td.pv span").nth(1).click();
     assert.deepEqual(await page.locator("#moves .move").allTextContents(), firstTwo.slice(0, 2));
     if (process.env.KAVO_SCREENSHOTS) await page.screenshot({ path: `${process.env.KAVO_SCREENSHOTS}/lines.png` });
-    assert.deepEqual(faults, []);
-  } finally {
-    server.close();
-  }
-});
+  }));
 
 // The lines as the search deepens, watched in the page for ms after Go:
 // the time of each new set, and every 50 ms the shown set's depth (its
@@ -364,10 +328,8 @@ const DeepeningMs = 10000;
 const Middlegame = "r1bq1rk1/2p1bppp/p1np1n2/1p2p3/4P3/1BP2N1P/PP1P1PP1/RNBQR1K1 b - - 0 9";
 
 for (const name of ["kavo1", "kavo2"]) {
-  test(`${name}: at 3 and 5 lines a deeper set of whole lines every second, never two plies behind the summary`, async () => {
-    const server = await serve();
-    try {
-      const { page, faults } = await open(server, `?engine=${name}`);
+  test(`${name}: at 3 and 5 lines a deeper set of whole lines every second, never two plies behind the summary`, () =>
+    inPage({ path: `?engine=${name}` }, async ({ page }) => {
       await page.waitForSelector(`body[data-engine="${name}"]`, { timeout: 30000 });
       await page.click("#tab-analyse");
       for (const lines of [3, 5]) {
@@ -393,19 +355,13 @@ for (const name of ["kavo1", "kavo2"]) {
         assert.ok(last >= first + 4, `depth ${first} to ${last}`);
         assert.equal(await page.locator("#lines tbody tr").count(), lines);
       }
-      assert.deepEqual(faults, []);
-    } finally {
-      server.close();
-    }
-  });
+    }));
 }
 
 const GamesPgn = readFileSync(new URL("../page/games.pgn", import.meta.url), "utf8");
 
-test("a game chosen from a file of many, stepped through by keys; what cannot be read is said", async () => {
-  const server = await serve();
-  try {
-    const { page, faults } = await open(server);
+test("a game chosen from a file of many, stepped through by keys; what cannot be read is said", () =>
+  inPage({}, async ({ page }) => {
     await page.waitForSelector("body[data-engine]", { timeout: 30000 });
     await page.click("#tab-analyse");
     await page.click("#stop");
@@ -467,11 +423,7 @@ test("a game chosen from a file of many, stepped through by keys; what cannot be
     await page.click("#import-pgn");
     assert.equal(await page.textContent("#import-status"), "No PGN game found in that text.");
     assert.equal(await page.locator("#moves .move").count(), 5);
-    assert.deepEqual(faults, []);
-  } finally {
-    server.close();
-  }
-});
+  }));
 
 // The analysis, stopped, with a PGN read (its moves are no work of the
 // user's: nothing asks before they are replaced).
@@ -488,10 +440,8 @@ const mainMoves = (page) => page.locator("#moves > .move").allTextContents();
 const sideMoves = (page) => page.locator("#moves .variation .move").allTextContents();
 const currentMove = (page) => page.locator("#moves .move.current").textContent();
 
-test("a variation made, chosen by keys, promoted and deleted, written to PGN, read back and kept across a reload", async () => {
-  const server = await serve();
-  try {
-    const { page, faults } = await open(server);
+test("a variation made, chosen by keys, promoted and deleted, written to PGN, read back and kept across a reload", () =>
+  inPage({}, async ({ page }) => {
     await page.waitForSelector("body[data-engine]", { timeout: 30000 });
     await analysisOf(page, "1. e4 e5 2. Nf3 Nc6 *");
     await page.keyboard.press("Home");
@@ -563,16 +513,10 @@ test("a variation made, chosen by keys, promoted and deleted, written to PGN, re
     await page.waitForFunction(() => document.querySelector("#moves .move.current")?.textContent === "exd4");
     await page.click("#go");
     await threeLines();
-    assert.deepEqual(faults, []);
-  } finally {
-    server.close();
-  }
-});
+  }));
 
-test("arrows and circles drawn stay with their position, across a reload, into the PGN and back", async () => {
-  const server = await serve();
-  try {
-    const { page, faults } = await open(server);
+test("arrows and circles drawn stay with their position, across a reload, into the PGN and back", () =>
+  inPage({}, async ({ page }) => {
     await page.waitForSelector("body[data-engine]", { timeout: 30000 });
     await analysisOf(page, "1. e4 e5 2. Nf3 *");
     await page.keyboard.press("Home");
@@ -610,16 +554,10 @@ test("arrows and circles drawn stay with their position, across a reload, into t
     await page.keyboard.press("Home");
     await page.keyboard.press("ArrowRight");
     assert.equal(await page.getAttribute("#board", "data-shapes"), "green:e5 yellow:h5 red:d2d4");
-    assert.deepEqual(faults, []);
-  } finally {
-    server.close();
-  }
-});
+  }));
 
-test("a position set up in the board editor, what the engine would reject named, then analysed", async () => {
-  const server = await serve();
-  try {
-    const { page, faults } = await open(server);
+test("a position set up in the board editor, what the engine would reject named, then analysed", () =>
+  inPage({}, async ({ page }) => {
     await page.waitForSelector("body[data-engine]", { timeout: 30000 });
     await page.click("#tab-analyse");
     await page.click("#edit-board");
@@ -663,16 +601,10 @@ test("a position set up in the board editor, what the engine would reject named,
     });
     assert.equal(await page.textContent("#status"), "Analysing");
     assert.match(await page.textContent("#log"), /> position fen 5k2\/8\/8\/2Pp4\/8\/8\/8\/4K2R w K d6 0 1\n/);
-    assert.deepEqual(faults, []);
-  } finally {
-    server.close();
-  }
-});
+  }));
 
-test("a game is kept across Analyse and back and across a reload; new settings wait for the next game", async () => {
-  const server = await serve();
-  try {
-    const { page, faults } = await open(server);
+test("a game is kept across Analyse and back and across a reload; new settings wait for the next game", () =>
+  inPage({}, async ({ page }) => {
     await page.waitForSelector("body[data-engine]", { timeout: 30000 });
     await page.fill("#movetime", "0.2");
     await page.dispatchEvent("#movetime", "change");
@@ -715,11 +647,7 @@ test("a game is kept across Analyse and back and across a reload; new settings w
     await page.click("#ask-yes");
     await page.waitForFunction(() => document.querySelectorAll("#moves .move").length === 1, null, { timeout: 20000 });
     assert.equal(await page.locator("#board.orientation-black").count(), 1);
-    assert.deepEqual(faults, []);
-  } finally {
-    server.close();
-  }
-});
+  }));
 
 // Two frames drawn: the page laid out after a change (as the user sees it).
 const settled = (page) =>
@@ -736,8 +664,8 @@ async function tap(page, square) {
   await page.waitForTimeout(100); // two taps, not a double tap
 }
 
-test("a phone: taps land on the squares drawn after the page above the board changes; no sideways scroll at 360 pixels, legible coordinates", async () => {
-  const server = await serve();
+// A browser with a phone's screen and touch, for body(context).
+async function onPhone(body) {
   const phone = await chromium.launch({ executablePath: chromiumPath(), headless: true, args: ["--disable-gpu"] });
   try {
     const context = await phone.newContext({
@@ -746,102 +674,108 @@ test("a phone: taps land on the squares drawn after the page above the board cha
       isMobile: true,
       hasTouch: true,
     });
-    const { page, faults } = await open(server, "", context);
-    const boardTop = async () => (await page.locator("#board").boundingBox()).y;
-    await page.waitForSelector("body[data-engine]", { timeout: 30000 });
-    // whatever the engine's status says, the header keeps its height
-    const status = await page.textContent("#engine-status");
-    assert.match(status, /ready/);
-    const tops = [];
-    for (const text of ["", "starting kavo2…", status, "kavo2 ended again; choose another engine", status]) {
-      await page.evaluate((t) => (document.getElementById("engine-status").textContent = t), text);
-      tops.push(await boardTop());
-    }
-    assert.equal(new Set(tops).size, 1, `the board at ${tops}`);
-    const sideways = () => page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
-    assert.equal(await sideways(), 0);
-    await page.fill("#movetime", "0.2");
-    await page.locator("#movetime").blur();
-    // the board drawn (flipped there and back), then a notice above it moves it down
-    await page.keyboard.press("f");
-    await page.keyboard.press("f");
-    const before = await boardTop();
-    await page.evaluate(() => {
-      const notice = document.getElementById("engine-notice");
-      notice.textContent = "A notice of two lines, long enough to wrap on a phone's narrow screen at once.";
-      notice.hidden = false;
-    });
-    assert.ok((await boardTop()) > before + 30, "the board moved");
-    await tap(page, "d2");
-    await tap(page, "d4");
-    await page.waitForSelector("#moves .move", { timeout: 5000 });
-    assert.equal(await page.locator("#moves .move").first().textContent(), "d4");
-    await page.waitForFunction(() => document.querySelectorAll("#moves .move").length === 2, null, { timeout: 20000 });
-    // and up again, and the screen turned
-    await page.evaluate(() => (document.getElementById("engine-notice").hidden = true));
-    await page.setViewportSize({ width: 740, height: 360 });
-    await page.setViewportSize({ width: 360, height: 740 });
-    await tap(page, "g1");
-    await tap(page, "f3");
-    await page.waitForFunction(() => document.querySelectorAll("#moves .move").length === 4, null, { timeout: 20000 });
-    assert.equal(await page.locator("#moves .move").nth(2).textContent(), "Nf3");
-
-    await page.tap("#tab-analyse");
-    await page.waitForFunction(() => document.querySelectorAll("#lines tbody tr").length === 3, null, {
-      timeout: 20000,
-    });
-    await page.tap(".import summary");
-    assert.equal(await page.getAttribute(".import", "open"), "");
-    assert.equal(await sideways(), 0);
-    const coords = await page.evaluate(() =>
-      [...document.querySelectorAll("#board coords coord")].map((c) => {
-        const box = c.getBoundingClientRect();
-        return { size: parseFloat(getComputedStyle(c).fontSize), right: box.right };
-      }),
-    );
-    assert.equal(coords.length, 16);
-    const board = await page.locator("#board").boundingBox();
-    for (const c of coords) {
-      assert.ok(c.size >= 10, `a coordinate at ${c.size}px`);
-      assert.ok(c.right <= board.x + board.width + 1, "inside the board");
-    }
-    if (process.env.KAVO_SCREENSHOTS) await page.screenshot({ path: `${process.env.KAVO_SCREENSHOTS}/phone.png` });
-    assert.deepEqual(faults, []);
+    return await body(context);
   } finally {
     await phone.close();
-    server.close();
   }
-});
+}
+
+test("a phone: taps land on the squares drawn after the page above the board changes; no sideways scroll at 360 pixels, legible coordinates", () =>
+  onPhone((context) =>
+    inPage({ context }, async ({ page }) => {
+      const boardTop = async () => (await page.locator("#board").boundingBox()).y;
+      await page.waitForSelector("body[data-engine]", { timeout: 30000 });
+      // whatever the engine's status says, the header keeps its height
+      const status = await page.textContent("#engine-status");
+      assert.match(status, /ready/);
+      const tops = [];
+      for (const text of ["", "starting kavo2…", status, "kavo2 ended again; choose another engine", status]) {
+        await page.evaluate((t) => (document.getElementById("engine-status").textContent = t), text);
+        tops.push(await boardTop());
+      }
+      assert.equal(new Set(tops).size, 1, `the board at ${tops}`);
+      const sideways = () => page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+      assert.equal(await sideways(), 0);
+      await page.fill("#movetime", "0.2");
+      await page.locator("#movetime").blur();
+      // the board drawn (flipped there and back), then a notice above it moves it down
+      await page.keyboard.press("f");
+      await page.keyboard.press("f");
+      const before = await boardTop();
+      await page.evaluate(() => {
+        const notice = document.getElementById("engine-notice");
+        notice.textContent = "A notice of two lines, long enough to wrap on a phone's narrow screen at once.";
+        notice.hidden = false;
+      });
+      assert.ok((await boardTop()) > before + 30, "the board moved");
+      await tap(page, "d2");
+      await tap(page, "d4");
+      await page.waitForSelector("#moves .move", { timeout: 5000 });
+      assert.equal(await page.locator("#moves .move").first().textContent(), "d4");
+      await page.waitForFunction(() => document.querySelectorAll("#moves .move").length === 2, null, {
+        timeout: 20000,
+      });
+      // and up again, and the screen turned
+      await page.evaluate(() => (document.getElementById("engine-notice").hidden = true));
+      await page.setViewportSize({ width: 740, height: 360 });
+      await page.setViewportSize({ width: 360, height: 740 });
+      await tap(page, "g1");
+      await tap(page, "f3");
+      await page.waitForFunction(() => document.querySelectorAll("#moves .move").length === 4, null, {
+        timeout: 20000,
+      });
+      assert.equal(await page.locator("#moves .move").nth(2).textContent(), "Nf3");
+
+      await page.tap("#tab-analyse");
+      await page.waitForFunction(() => document.querySelectorAll("#lines tbody tr").length === 3, null, {
+        timeout: 20000,
+      });
+      await page.tap(".import summary");
+      assert.equal(await page.getAttribute(".import", "open"), "");
+      assert.equal(await sideways(), 0);
+      const coords = await page.evaluate(() =>
+        [...document.querySelectorAll("#board coords coord")].map((c) => {
+          const box = c.getBoundingClientRect();
+          return { size: parseFloat(getComputedStyle(c).fontSize), right: box.right };
+        }),
+      );
+      assert.equal(coords.length, 16);
+      const board = await page.locator("#board").boundingBox();
+      for (const c of coords) {
+        assert.ok(c.size >= 10, `a coordinate at ${c.size}px`);
+        assert.ok(c.right <= board.x + board.width + 1, "inside the board");
+      }
+      if (process.env.KAVO_SCREENSHOTS) await page.screenshot({ path: `${process.env.KAVO_SCREENSHOTS}/phone.png` });
+    }),
+  ));
 
 test("after a first visit the page plays and analyses with the network cut, kavo2 included", async () => {
-  const server = await serve();
-  let closed = false;
   try {
-    const { page, faults } = await open(server);
-    await page.waitForSelector('body[data-engine="kavo2"]', { timeout: 30000 });
-    await page.evaluate(async () => {
-      await navigator.serviceWorker.ready;
-      const cache = await caches.open((await caches.keys())[0]);
-      while (!(await cache.match("kavo2.wasm"))) await new Promise((resolve) => setTimeout(resolve, 100));
+    await inPage({}, async ({ page, server }) => {
+      await page.waitForSelector('body[data-engine="kavo2"]', { timeout: 30000 });
+      await page.evaluate(async () => {
+        await navigator.serviceWorker.ready;
+        const cache = await caches.open((await caches.keys())[0]);
+        while (!(await cache.match("kavo2.wasm"))) await new Promise((resolve) => setTimeout(resolve, 100));
+      });
+      server.close();
+      await browser.context.setOffline(true);
+      await page.reload();
+      await page.waitForSelector('body[data-engine="kavo2"]', { timeout: 30000 });
+      assert.equal(await page.evaluate(() => globalThis.crossOriginIsolated), true);
+      await page.fill("#movetime", "0.2");
+      await page.dispatchEvent("#movetime", "change");
+      await drag(page, "c2", "c4");
+      await page.waitForFunction(() => document.querySelectorAll("#moves .move").length === 2, null, {
+        timeout: 20000,
+      });
+      await page.click("#tab-analyse");
+      await page.waitForFunction(() => document.querySelectorAll("#lines tbody tr").length === 3, null, {
+        timeout: 20000,
+      });
     });
-    server.close();
-    closed = true;
-    await browser.context.setOffline(true);
-    await page.reload();
-    await page.waitForSelector('body[data-engine="kavo2"]', { timeout: 30000 });
-    assert.equal(await page.evaluate(() => globalThis.crossOriginIsolated), true);
-    await page.fill("#movetime", "0.2");
-    await page.dispatchEvent("#movetime", "change");
-    await drag(page, "c2", "c4");
-    await page.waitForFunction(() => document.querySelectorAll("#moves .move").length === 2, null, { timeout: 20000 });
-    await page.click("#tab-analyse");
-    await page.waitForFunction(() => document.querySelectorAll("#lines tbody tr").length === 3, null, {
-      timeout: 20000,
-    });
-    assert.deepEqual(faults, []);
   } finally {
     await browser.context.setOffline(false);
-    if (!closed) server.close();
   }
 });
 
@@ -893,13 +827,8 @@ for (const [how, mode] of [
   ["yield", "analyse"],
 ]) {
   test(`an engine that ends once, ${how === "yield" ? "at a yield" : `by an ${how}`}, is replaced, and the ${mode} goes on`, async () => {
-    const server = await serve();
-    try {
-      const page = await browser.context.newPage();
-      const faults = [];
-      page.on("pageerror", (error) => faults.push(error.message));
-      await endEngines(page, how, 1);
-      await page.goto(server.url + (how === "yield" ? "?engine=kavo1" : ""));
+    const path = how === "yield" ? "?engine=kavo1" : "";
+    await withPage(browser.context, { path, prepare: (page) => endEngines(page, how, 1) }, async ({ page, faults }) => {
       await page.waitForSelector("body[data-engine]", { timeout: 30000 });
       if (mode === "analyse") {
         await page.click("#tab-analyse");
@@ -922,20 +851,14 @@ for (const [how, mode] of [
           timeout: 20000,
         });
       assert.deepEqual(faults, []);
-    } finally {
-      server.close();
-    }
+    });
   });
 }
 
 test("an engine that dies in every search is started again three times, then the page says so once and stops", async () => {
-  const server = await serve();
-  try {
-    const page = await browser.context.newPage();
-    const faults = [];
-    page.on("pageerror", (error) => faults.push(error.message));
-    const served = await endEngines(page, "yield", Infinity);
-    await page.goto(server.url + "?engine=kavo1");
+  let served;
+  const prepare = async (page) => (served = await endEngines(page, "yield", Infinity));
+  await withPage(browser.context, { path: "?engine=kavo1", prepare }, async ({ page, faults }) => {
     await page.waitForSelector("body[data-engine]", { timeout: 30000 });
     await page.click("#tab-analyse");
     await page.waitForFunction(
@@ -959,7 +882,5 @@ test("an engine that dies in every search is started again three times, then the
     assert.equal(await page.textContent("#status"), "No engine running");
     assert.equal(await page.textContent("#engine-status"), "kavo1 stopped");
     assert.deepEqual(faults, []);
-  } finally {
-    server.close();
-  }
+  });
 });
