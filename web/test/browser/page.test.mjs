@@ -6,6 +6,9 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { get as httpGet } from "node:http";
 import { after, before, test } from "node:test";
+import { makeFen } from "chessops/fen";
+import { parsePgn, startingPosition } from "chessops/pgn";
+import { parseSan } from "chessops/san";
 import { chromium } from "playwright-core";
 import { chromiumPath, launch, serve, withPage } from "../browser.mjs";
 
@@ -781,10 +784,11 @@ test("after a first visit the page plays and analyses with the network cut, kavo
 
 // A worker script in place of the engine's, made to end: by an uncaught
 // error or by the engine's own exit on its first "go" (its listener, added
-// before the engine's, keeps that "go" from the engine), or at the search's
-// first yield to the event loop (kavo1 makes a message channel there, and
-// nowhere else), as an engine that dies inside its search does.
-function endingWorker(how) {
+// before the engine's, keeps that "go" from the engine; on: the start of
+// the "go" it ends on), or at the search's first yield to the event loop
+// (kavo1 makes a message channel there, and nowhere else), as an engine
+// that dies inside its search does.
+function endingWorker(how, on = "go ") {
   if (how === "yield")
     return `self.MessageChannel = function () { throw new Error("forced end at a yield"); };
 importScripts(self.location.pathname + self.location.search + "&real=1");`;
@@ -793,7 +797,7 @@ importScripts(self.location.pathname + self.location.search + "&real=1");`;
       ? 'setTimeout(() => { throw new Error("forced end"); });'
       : 'self.dispatchEvent(new MessageEvent("message", { data: "quit" }));';
   return `self.addEventListener("message", (event) => {
-  if (typeof event.data === "string" && event.data.startsWith("go ")) {
+  if (typeof event.data === "string" && event.data.startsWith(${JSON.stringify(on)})) {
     event.stopImmediatePropagation();
     ${end}
   }
@@ -805,7 +809,7 @@ importScripts(self.location.pathname + self.location.search + "&real=1");`;
 // returns the count of engine scripts served so far. The page registers no
 // service worker here: a worker it controls would fetch the engines itself,
 // past the page's routes.
-async function endEngines(page, how, ending) {
+async function endEngines(page, how, ending, on = "go ") {
   let served = 0;
   await page.addInitScript(() => {
     navigator.serviceWorker.register = () => new Promise(() => {});
@@ -815,7 +819,7 @@ async function endEngines(page, how, ending) {
     return route.fulfill({
       contentType: "text/javascript",
       headers: { "Cross-Origin-Embedder-Policy": "require-corp", "Cross-Origin-Resource-Policy": "same-origin" },
-      body: endingWorker(how),
+      body: endingWorker(how, on),
     });
   });
   return () => served;
@@ -884,3 +888,297 @@ test("an engine that dies in every search is started again three times, then the
     assert.deepEqual(faults, []);
   });
 });
+
+// The review. Its budget here is small, and its engine kavo1 where the
+// verdicts are compared (kavo1's search at a budget depends on the
+// position alone: the same verdicts every time).
+
+// The page's game read from games.pgn: the game at index of the list.
+async function gameOfFile(page, index) {
+  await page.click("#tab-analyse");
+  await page.click("#stop");
+  await page.click(".import summary");
+  await page.setInputFiles("#pgn-file", { name: "games.pgn", mimeType: "text/plain", buffer: Buffer.from(GamesPgn) });
+  await page.waitForSelector("#game-chooser:not([hidden])");
+  await page.selectOption("#game-choice", String(index));
+  await page.waitForFunction(() => document.getElementById("import-status").textContent.startsWith("Read"));
+}
+
+const reviewState = (page) => page.getAttribute("#review-panel", "data-state");
+const reviewDone = async (page) => Number(await page.getAttribute("#review-panel", "data-done"));
+
+async function startReview(page, nodes) {
+  await page.fill("#review-nodes", String(nodes));
+  await page.dispatchEvent("#review-nodes", "change");
+  await page.click("#review-start");
+}
+
+async function reviewed(page, timeout = 60000) {
+  await page.waitForSelector('#review-panel[data-state="done"]', { timeout });
+}
+
+// The review's marks: in the move list (the main line's move index, from
+// 1, and the sign), and on the graph (the ply of the position after the
+// move, and the grade).
+function reviewMarks(page) {
+  return page.evaluate(() => {
+    const moves = [...document.querySelectorAll("#moves > .move")];
+    const listed = moves.flatMap((move, i) => {
+      const mark = move.querySelector(".mark");
+      return mark ? [`${i + 1}:${mark.textContent}`] : [];
+    });
+    const graph = [...document.querySelectorAll("#graph .graph-mark")].map((m) => `${m.dataset.ply}:${m.className}`);
+    return { listed, graph, book: moves.filter((m) => m.classList.contains("book")).length };
+  });
+}
+
+const Signs = { inaccuracy: "?!", mistake: "?", blunder: "??" };
+const signsOfGraph = (graph) => graph.map((g) => g.replace(/graph-mark (\w+)/, (_, grade) => Signs[grade]));
+
+// The summary's table, row by row.
+const summaryRows = (page) =>
+  page.evaluate(() =>
+    [...document.querySelectorAll("#review-summary tr")].map((tr) => [...tr.cells].map((c) => c.textContent)),
+  );
+
+test("games.pgn reviewed: marks in the moves and on the graph, the summary, N and P, the best move's arrow; the annotated PGN read back without a search", () =>
+  inPage({ path: "?engine=kavo1" }, async ({ page }) => {
+    await page.waitForSelector('body[data-engine="kavo1"]', { timeout: 30000 });
+    // the user's book holds 1. e4 e5: the Opera game is in it for two moves
+    const book = Buffer.alloc(32);
+    book.writeBigUInt64BE(0x463b96181691fc9cn, 0);
+    book.writeUInt16BE((12 << 6) | 28, 8); // e2e4
+    book.writeBigUInt64BE(0x823c9b50fd114196n, 16);
+    book.writeUInt16BE((52 << 6) | 36, 24); // e7e5
+    await page.setInputFiles("#book-file", { name: "mine.bin", mimeType: "application/octet-stream", buffer: book });
+    await page.waitForFunction(() => document.getElementById("book-status").textContent.includes("2 entries"));
+    await gameOfFile(page, 0);
+    assert.equal(await reviewState(page), "none");
+    await startReview(page, 50000);
+    await reviewed(page);
+    const marks = await reviewMarks(page);
+    assert.ok(marks.listed.length >= 2, JSON.stringify(marks));
+    assert.deepEqual(signsOfGraph(marks.graph), marks.listed, "the graph marks the moves the list marks");
+    assert.equal(marks.book, 2);
+    assert.equal(await page.getAttribute("#graph", "data-points"), "34");
+
+    // the summary: each side's counts those of the marks
+    const rows = await summaryRows(page);
+    assert.deepEqual(rows[0], ["", "Morphy, Paul", "Duke Karl / Count Isouard"]);
+    assert.deepEqual(
+      rows.map((r) => r[0]),
+      ["", "Accuracy", "Inaccuracies", "Mistakes", "Blunders", "Average centipawn loss"],
+    );
+    for (const row of [rows[1]]) assert.match(row.slice(1).join(" "), /^\d+\.\d % \d+\.\d %$/);
+    const counted = rows.slice(2, 5).reduce((sum, r) => sum + Number(r[1]) + Number(r[2]), 0);
+    assert.equal(counted, marks.listed.length);
+
+    // N and P from the start: the first judged move, the second, the first again
+    const plyOf = (mark) => Number(mark.split(":")[0]);
+    const current = () =>
+      page.evaluate(
+        () => [...document.querySelectorAll("#moves > .move")].findIndex((m) => m.classList.contains("current")) + 1,
+      );
+    await page.keyboard.press("Home");
+    await page.keyboard.press("n");
+    assert.equal(await current(), plyOf(marks.listed[0]));
+    await page.keyboard.press("n");
+    assert.equal(await current(), plyOf(marks.listed[1]));
+    await page.keyboard.press("p");
+    assert.equal(await current(), plyOf(marks.listed[0]));
+
+    // a mark on the graph clicked: the move, and its best move as an arrow beside it
+    const last = marks.graph.at(-1);
+    await page.click(`#graph .graph-mark[data-ply="${plyOf(last)}"]`);
+    assert.equal(await current(), plyOf(last));
+    const best = await page.getAttribute("#board", "data-best");
+    assert.match(best, /^[a-h][1-8][a-h][1-8]$/);
+    assert.equal(await page.locator("#board svg.cg-shapes line").count(), 1);
+    assert.match(await page.textContent("#moves > .move.current + .comment"), / was best\.$/);
+    // a count in the summary: that side's moves of that grade
+    const cell = page.locator("#review-summary td[data-judgement]").filter({ hasNotText: /^0$/ }).first();
+    const [side, grade] = [await cell.getAttribute("data-side"), await cell.getAttribute("data-judgement")];
+    await page.keyboard.press("Home");
+    await cell.click();
+    const at = await current();
+    assert.equal(at % 2 === 1 ? "white" : "black", side);
+    assert.equal(marks.listed.find((m) => plyOf(m) === at).split(":")[1], Signs[grade]);
+
+    // the annotated PGN, read back: the review shown at once, no search
+    const written = await page.inputValue("#pgn");
+    assert.match(written, /\[Annotator "Kavo Ember KV[\d.]+"\]\n\[WhiteAccuracy "\d+\.\d"\]/);
+    assert.match(written, /^\{ \[%eval -?\d+\.\d\d\] \} 1\. e4 \{ \[%eval /m);
+    assert.match(
+      written.replace(/\s+/g, " "),
+      / \$[246] \{ [^}]*\} \{ (Inaccuracy|Mistake|Blunder|Checkmate is now unavoidable|Lost forced checkmate sequence)\. \S+ was best\. \} \(/,
+    );
+    await page.evaluate(() => (document.getElementById("log").textContent = ""));
+    await page.fill("#pgn-in", written);
+    await page.click("#import-pgn");
+    await page.waitForFunction(() => document.getElementById("import-status").textContent.startsWith("Read"));
+    assert.equal(await reviewState(page), "done");
+    assert.deepEqual(await reviewMarks(page), marks);
+    assert.deepEqual(await summaryRows(page), rows);
+    assert.equal(await page.getAttribute("#graph", "data-points"), "34");
+    assert.equal(await page.textContent("#review-note"), "From the evaluations the PGN carries.");
+
+    // a PGN of lichess's with evaluations and clocks: the graph, the
+    // verdicts and the clocks as the moves are stepped through
+    await page.fill(
+      "#pgn-in",
+      "1. e4 { [%eval 0.2] [%clk 0:05:00] } 1... e5 { [%eval 0.25] [%clk 0:04:58] } 2. Qh5 { [%eval -0.4] [%clk 0:04:51] } " +
+        "2... Nc6 { [%eval -0.3] [%clk 0:04:40] } 3. Bc4 { [%eval -0.35] [%clk 0:04:45] } 3... Nf6 { [%eval 2.5] [%clk 0:04:30] } 4. Qxf7# 1-0",
+    );
+    await page.click("#import-pgn");
+    await page.waitForFunction(() => document.getElementById("import-status").textContent.startsWith("Read"));
+    assert.equal(await page.getAttribute("#graph", "data-points"), "7");
+    assert.equal(await page.getAttribute("#graph", "data-marks"), "3:inaccuracy 6:blunder");
+    assert.equal(await reviewState(page), "paused", "the start has no evaluation");
+    await page.keyboard.press("Home");
+    const clocks = async () => [await page.textContent("#clock-bottom"), await page.textContent("#clock-top")];
+    assert.deepEqual(await clocks(), ["", ""]);
+    await page.keyboard.press("ArrowRight");
+    assert.deepEqual(await clocks(), ["5:00", ""]);
+    await page.keyboard.press("ArrowRight");
+    await page.keyboard.press("ArrowRight");
+    assert.deepEqual(await clocks(), ["4:51", "4:58"]);
+    assert.doesNotMatch(await page.textContent("#log"), /^> go /m, "no search since the review");
+  }));
+
+// The FEN of a game's position after its first moves.
+function fenAfter(pgn, moves) {
+  const [game] = parsePgn(pgn);
+  const pos = startingPosition(game.headers).unwrap();
+  for (const { san } of [...game.moves.mainline()].slice(0, moves)) pos.play(parseSan(pos, san));
+  return makeFen(pos.toSetup());
+}
+
+// The log's lines, each "> " a command sent.
+const logLines = async (page) => (await page.textContent("#log")).split("\n");
+
+test("a review takes turns with the analysis, is cancelled and resumed, and goes on after a reload from where it was", () =>
+  inPage({}, async ({ page }) => {
+    await page.waitForSelector('body[data-engine="kavo2"]', { timeout: 30000 });
+    await gameOfFile(page, 1); // the Immortal game: 46 positions, the last one mate
+    await page.click("#go");
+    await page.waitForFunction(() => document.querySelectorAll("#lines tbody tr").length === 3, null, {
+      timeout: 20000,
+    });
+    await startReview(page, 200000);
+    await page.waitForFunction(() => Number(document.getElementById("review-panel").dataset.done) >= 6, null, {
+      timeout: 30000,
+    });
+    assert.equal(await page.textContent("#status"), "Reviewing the game");
+    assert.equal(await page.locator("#review-progress progress").count(), 1);
+    assert.match(await page.textContent("#review-progress .review-move"), /^Move \d+\.(\.\.)? \S+$/);
+    assert.match(await page.textContent("#review-progress .review-count"), /^\d+ of 46$/);
+    // the analysis's search ended (its "bestmove" in) before the review's first command
+    const lines = await logLines(page);
+    const review = lines.lastIndexOf("> uci", lines.indexOf("> ucinewgame"));
+    const lastGo = lines.slice(0, review).findLastIndex((line) => /^> go (depth|infinite)/.test(line));
+    assert.ok(lastGo > 0);
+    assert.ok(
+      lines.slice(lastGo, review).some((line) => line.startsWith("bestmove")),
+      lines.slice(lastGo, review + 1).join("\n"),
+    );
+
+    await page.click("#review-cancel");
+    await page.waitForSelector('#review-panel[data-state="paused"]');
+    const paused = await reviewDone(page);
+    assert.ok(paused < 46);
+    assert.match(
+      await page.textContent("#review-note"),
+      new RegExp(`^Paused: ${paused} of 46 positions reviewed at 200,000 nodes a position`),
+    );
+    // the analysis comes back, on the review's heels
+    await page.waitForFunction(() => document.getElementById("status").textContent === "Analysing");
+    await page.waitForFunction(() => document.querySelectorAll("#lines tbody tr").length === 3, null, {
+      timeout: 20000,
+    });
+    assert.equal(await reviewDone(page), paused);
+    assert.equal(await page.textContent("#review-start"), "Resume review");
+
+    await page.click("#review-start");
+    await page.waitForFunction((n) => Number(document.getElementById("review-panel").dataset.done) >= n, paused + 6, {
+      timeout: 30000,
+    });
+    // the positions the page kept, read as it loads again
+    await page.addInitScript(() => {
+      const saved = JSON.parse(localStorage.getItem("kavo-ember-page") ?? "null");
+      globalThis.keptAtLoad = saved?.review?.record?.results.filter(Boolean).length ?? null;
+    });
+    await page.reload();
+    await page.waitForSelector("body[data-engine]", { timeout: 30000 });
+    const kept = await page.evaluate(() => globalThis.keptAtLoad);
+    assert.ok(kept >= paused + 6 && kept < 45, `${kept} positions kept`);
+    // after the reload the review goes on at the first position not done
+    await page.waitForFunction(() => document.getElementById("log").textContent.includes("> position fen"));
+    const searched = (await logLines(page)).find((line) => line.startsWith("> position fen "));
+    assert.equal(searched, `> position fen ${fenAfter(GamesPgn.split(/\n(?=\[Event)/)[1], kept)}`);
+    await reviewed(page);
+    assert.equal(await page.locator("#review-summary table").count(), 1);
+    await page.waitForFunction(() => document.getElementById("status").textContent === "Analysing");
+  }));
+
+test("an engine that ends in the middle of a review is replaced and the review goes on", () =>
+  withPage(
+    browser.context,
+    { prepare: (page) => endEngines(page, "exit", 1, "go nodes") },
+    async ({ page, faults }) => {
+      await page.waitForSelector("body[data-engine]", { timeout: 30000 });
+      await gameOfFile(page, 2); // the study: 8 positions
+      await startReview(page, 20000);
+      await page.waitForSelector("#engine-notice:not([hidden])", { timeout: 20000 });
+      assert.match(
+        await page.textContent("#engine-notice"),
+        /^The engine ended \(.+\): a fresh kavo2 took its place\.$/,
+      );
+      await reviewed(page);
+      assert.equal((await logLines(page)).filter((line) => line.startsWith("> go nodes")).length, 9, "the first again");
+      assert.deepEqual(faults, []);
+    },
+  ));
+
+test("on a phone without isolation: kavo1 reviews, the progress and the summary fit 360 pixels, a mark tapped goes to its move", () =>
+  onPhone((context) =>
+    inPage({ context, serve: ["--no-isolation"] }, async ({ page }) => {
+      await page.waitForSelector('body[data-engine="kavo1"]', { timeout: 30000 });
+      const sideways = () => page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+      await page.tap("#tab-analyse");
+      await page.tap("#stop");
+      await page.tap(".import summary");
+      await page.fill("#pgn-in", GamesPgn.split(/\n(?=\[Event)/)[1]); // the Immortal game: many marks, some a ply apart
+      await page.tap("#import-pgn");
+      await page.waitForFunction(() => document.getElementById("import-status").textContent.startsWith("Read"));
+      await page.fill("#review-nodes", "20000");
+      await page.dispatchEvent("#review-nodes", "change");
+      await page.tap("#review-start");
+      await page.waitForSelector("#review-progress progress", { timeout: 20000 });
+      assert.equal(await sideways(), 0, "the progress fits");
+      await reviewed(page);
+      assert.match(
+        await page.textContent("#review-note"),
+        /^Reviewed by Kavo Ember KV[\d.]+ at 20,000 nodes a position\.$/,
+      );
+      assert.equal(await sideways(), 0, "the summary fits");
+      const table = await page.locator("#review-summary table").boundingBox();
+      assert.ok(table.x >= 0 && table.x + table.width <= 360, JSON.stringify(table));
+      // every mark, those a ply apart too, lands on its own move
+      const marks = page.locator("#graph .graph-mark");
+      assert.ok((await marks.count()) >= 3);
+      await marks.first().scrollIntoViewIfNeeded();
+      let right = -Infinity;
+      for (const mark of await marks.all()) {
+        const box = await mark.boundingBox();
+        assert.ok(box.height >= 24 && box.x >= right - 0.5, "room for a finger, its own");
+        right = box.x + box.width;
+        await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+        const current = await page.evaluate(
+          () => [...document.querySelectorAll("#moves > .move")].findIndex((m) => m.classList.contains("current")) + 1,
+        );
+        assert.equal(current, Number(await mark.getAttribute("data-ply")));
+      }
+      if (process.env.KAVO_SCREENSHOTS)
+        await page.screenshot({ path: `${process.env.KAVO_SCREENSHOTS}/review-phone.png`, fullPage: true });
+    }),
+  ));
