@@ -61,7 +61,7 @@ function namedBest(parent, node) {
 // evaluation: the scores of its [%eval]s (the start's from the comment
 // before the first move, as this page writes it), each position where the
 // game ended scored. Where the PGN holds a review (a judgement in a main-line
-// comment, or reviewed is set: an Annotator or accuracy tag), its best
+// comment, or reviewed is set: it has accuracy tags), its best
 // moves are read back: the one a judgement names, and for a move it left
 // without one the move played (its review found it best, or judged it
 // nothing), so that the game reads back judged as it was.

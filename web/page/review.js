@@ -66,7 +66,8 @@ export function createReview(page, engine, hooks, saved) {
   // A game read from a PGN: the review its evaluations and comments give.
   function gameRead(tags) {
     sync();
-    const reviewed = Boolean(tags.Annotator || tags.WhiteAccuracy || tags.BlackAccuracy);
+    // the accuracy tags come from a review (an Annotator tag may be a person's)
+    const reviewed = Boolean(tags.WhiteAccuracy || tags.BlackAccuracy);
     state.record = recordFromTree(game.tree, line, page.settings.reviewNodes, reviewed);
     state.outcome = null;
   }

@@ -78,7 +78,7 @@ test("the Opera game written with its review as lichess writes one, read back an
   // read back: the review comes from the evaluations and the comments alone
   const read = readPgn(text);
   const readLine = lineOfTree(read.tree);
-  const record = recordFromTree(read.tree, readLine, 400000, Boolean(read.tags.Annotator));
+  const record = recordFromTree(read.tree, readLine, 400000, Boolean(read.tags.WhiteAccuracy));
   assert.ok(record.results.every(Boolean), "every position's score, the start's and the mate's too");
   const again = reviewMoves(readLine, record.results);
   assert.deepEqual(verdicts(again), verdicts(moves));
