@@ -343,8 +343,11 @@ web-bench: web $(BUILD)/CMakeCache.txt $(PROFILE) ## nodes per second: native, w
 # Game reviews in headless Chromium, pinned to two cores (CI's machine has
 # two) where taskset is there; more budgets and rounds: node
 # web/review-bench.mjs $(WEB_BUILD) --budgets 200000,400000 --rounds 3.
+# (The command is a variable: written inside $(if ...), its comma would end
+# the condition's "then" there, pinning the bench to core 0 alone.)
+PIN_TWO_CORES = taskset -c 0,1
 web-review-bench: web ## game reviews in Chromium: seconds a game, positions a second, agreement with 4x the budget
-	$(if $(shell command -v taskset),taskset -c 0,1) node web/review-bench.mjs $(WEB_BUILD)
+	$(if $(shell command -v taskset),$(PIN_TWO_CORES)) node web/review-bench.mjs $(WEB_BUILD)
 
 clean-web: ## remove the browser build
 	rm -rf $(WEB_BUILD) $(WEB_CMAKE) $(WEB_DIST)

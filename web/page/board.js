@@ -1,8 +1,9 @@
 // The board: chessground, showing a position, taking the user's moves (by
 // drag or by two taps), asking which piece a pawn becomes, keeping the
 // arrows and circles the user draws (right-drag; shift, alt or both for
-// red, blue, yellow), drawing the engine's lines' first moves as arrows,
-// and, as the board editor, taking pieces put, moved and removed.
+// red, blue, yellow), drawing the engine's lines' first moves as arrows
+// and a reviewed move's best move beside the move played, and, as the board
+// editor, taking pieces put, moved and removed.
 import { Chessground } from "@lichess-org/chessground";
 import { chessgroundDests } from "chessops/compat";
 import { parseSquare } from "chessops/util";
@@ -36,6 +37,7 @@ export function createBoard(element, chooser, hooks) {
       brushes: {
         engine: { key: "k", color: "#15781b", opacity: 0.8, lineWidth: 12 },
         engineAlt: { key: "ka", color: "#15781b", opacity: 0.45, lineWidth: 9 },
+        best: { key: "kb", color: "#3c6fd8", opacity: 0.75, lineWidth: 10 },
       },
     },
     events: { move: userMove, change: editorChange },
@@ -75,7 +77,9 @@ export function createBoard(element, chooser, hooks) {
   }
 
   // view: {pos, orientation, movable, lastMove (uci), shapes (the user's,
-  // of this position), arrows (the engine's lines' first moves, best first)}
+  // of this position), arrows (the engine's lines' first moves, best first),
+  // best (the move the review found best where the move played was judged,
+  // or null)}
   function show(view) {
     pos = view.pos;
     tool = null;
@@ -102,7 +106,9 @@ export function createBoard(element, chooser, hooks) {
       brush: i === 0 ? "engine" : "engineAlt",
       modifiers: { lineWidth: EngineArrowWidths[Math.min(i, EngineArrowWidths.length - 1)] },
     }));
+    if (view.best) arrows.push({ orig: view.best.slice(0, 2), dest: view.best.slice(2, 4), brush: "best" });
     ground.setAutoShapes(arrows);
+    element.dataset.best = view.best ?? "";
     element.dataset.arrow = view.arrows[0] ?? "";
     element.dataset.arrows = view.arrows.join(" ");
     element.dataset.shapes = view.shapes.map((s) => `${s.brush}:${s.orig}${s.dest ?? ""}`).join(" ");
@@ -126,7 +132,7 @@ export function createBoard(element, chooser, hooks) {
       drawable: { enabled: false, shapes: [] },
     });
     ground.setAutoShapes([]);
-    element.dataset.arrow = element.dataset.arrows = element.dataset.shapes = "";
+    element.dataset.arrow = element.dataset.arrows = element.dataset.shapes = element.dataset.best = "";
   }
 
   // A tap or click with a tool, at once (chessground's own events come a

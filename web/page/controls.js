@@ -1,12 +1,15 @@
 // The page's controls: the tabs, the game's and the analysis's settings,
 // FEN and PGN in and out (a game chosen of many), the move tree's buttons,
-// the board editor, the book, the keyboard, and the questions asked before
-// anything is thrown away.
+// the board editor, the review, the book, the keyboard, and the questions
+// asked before anything is thrown away.
 import { engineNames } from "./kavo.mjs";
 import { MoveTimeLimits, Strengths, strengthLabel } from "./go.js";
 import { ClockLimits } from "./clocks.js";
 import { EmptyBoard, StartBoard, editorFen, editorFromFen } from "./editor.js";
-import { fenOf, positionAt } from "./game.js";
+import { fenOf, mainline, positionAt } from "./game.js";
+import { mistakePly } from "./review-rules.js";
+import { ReviewNodeLimits } from "./run.js";
+import { isMainline, treeParent } from "./tree.js";
 
 const $ = (id) => document.getElementById(id);
 const CopiedMs = 1500;
@@ -55,6 +58,7 @@ function showSettings(s) {
   $("multipv").value = String(s.multipv);
   $("own-book").checked = s.ownBook;
   $("pgn-evals").checked = Boolean(s.pgnEvals);
+  $("pgn-review").checked = s.pgnReview !== false;
   $("per-move-row").hidden = s.timeMode !== "move";
   $("clock-row").hidden = s.timeMode !== "clock";
 }
@@ -124,6 +128,7 @@ export function setupControls(run, view, editor) {
   $("promote").onclick = () => run.promote(page.game.current);
   $("delete-move").onclick = () => run.deleteNode(page.game.current);
   setupEditor(run, view, editor);
+  setupReview(run, view);
 
   $("go").onclick = () => run.setAnalysing(true);
   $("stop").onclick = () => run.setAnalysing(false);
@@ -164,6 +169,10 @@ export function setupControls(run, view, editor) {
     s.pgnEvals = $("pgn-evals").checked;
     view.render();
   };
+  $("pgn-review").onchange = () => {
+    s.pgnReview = $("pgn-review").checked;
+    view.render();
+  };
   $("copy-pgn").onclick = copy($("copy-pgn"), view.pgn, $("pgn"));
   $("copy-fen").onclick = copy($("copy-fen"), () => $("fen-out").value, $("fen-out"));
   $("save-pgn").onclick = () => {
@@ -187,13 +196,53 @@ export function setupControls(run, view, editor) {
       ArrowUp: choosing && (() => run.chooseNext(-1)),
       ArrowDown: choosing && (() => run.chooseNext(1)),
       f: run.flip,
+      n: () => goToJudged(run, 1),
+      p: () => goToJudged(run, -1),
     };
-    const act = keys[event.key];
+    const act = keys[event.key.length === 1 ? event.key.toLowerCase() : event.key];
     if (!act) return;
     event.preventDefault();
     act();
   });
   window.addEventListener("resize", () => view.renderGraph());
+}
+
+// The board goes to the next (step 1) or the previous (-1) move the review
+// judged, after or before the board's position (a variation's, from the
+// main-line move it leaves), of side alone and of grade alone when given.
+// From a summary's count the steps go round: after the last, the first.
+function goToJudged(run, step, { side = null, grade = null } = {}) {
+  const verdicts = run.review.verdicts();
+  const game = run.page.game;
+  if (!verdicts) return;
+  let at = game.current;
+  while (!isMainline(game.tree, at)) at = treeParent(game.tree, at);
+  const filter = { side, ...(grade ? { grades: [grade] } : {}) };
+  const nodes = mainline(game);
+  let ply = mistakePly(verdicts.moves, nodes.indexOf(at), step, filter);
+  if (ply === null && grade) ply = mistakePly(verdicts.moves, 0, 1, filter);
+  if (ply !== null) run.goTo(nodes[ply]);
+}
+
+// The review's panel: its action (in Play the game goes to analysis for
+// it), Cancel, the budget of a new review, and the summary's counts, each a
+// way through that side's moves of that grade.
+function setupReview(run, view) {
+  const s = run.page.settings;
+  $("review-start").onclick = () => run.startReview();
+  $("review-cancel").onclick = () => run.review.pause();
+  $("review-nodes").onchange = () => {
+    s.reviewNodes = Math.round(bounded($("review-nodes"), ReviewNodeLimits, s.reviewNodes));
+    view.render();
+  };
+  const countChosen = (event) => {
+    const cell = event.target.closest("td[data-judgement]");
+    if (!cell) return;
+    event.preventDefault();
+    goToJudged(run, 1, { side: cell.dataset.side, grade: cell.dataset.judgement });
+  };
+  $("review-summary").onclick = countChosen;
+  $("review-summary").onkeydown = (event) => (event.key === "Enter" || event.key === " ") && countChosen(event);
 }
 
 // The board editor: opened on the board's position; the palette chooses

@@ -1,7 +1,8 @@
 // The engine behind the page: one kavo.mjs engine at a time, its searches
 // in the order they were asked (each "bestmove" ends the oldest), the
-// options given again to a new engine, and a fresh engine in place of one
-// that ended by itself.
+// options given again to a new engine, a fresh engine in place of one that
+// ended by itself, and the engine lent to the review between the page's
+// own searches.
 import { startEngine } from "./kavo.mjs";
 import { parseInfo } from "./lines.js";
 
@@ -28,6 +29,10 @@ export function createEngine(hooks) {
     held: new Map(), // options held back while a search runs
     book: null, // the user's book file
     restarts: 0, // ends since the last search that ran for real
+    gone: false, // ended for good: no fresh engine follows
+    lending: false, // lent, or to be lent: the page starts no search
+    loan: null, // {worker, listeners, ends, goAt}: the engine as lent
+    borrowers: [], // lend()'s waiting for the engine: {resolve, reject}
   };
 
   const send = (line) => {
@@ -57,7 +62,7 @@ export function createEngine(hooks) {
   function setOption(name, value) {
     engine.options.set(name, value);
     if (!engine.ready) return;
-    if (engine.searches.length) engine.held.set(name, value);
+    if (engine.searches.length || engine.lending) engine.held.set(name, value);
     else send(`setoption name ${name} value ${value}`);
   }
 
@@ -65,7 +70,7 @@ export function createEngine(hooks) {
   // cutMs (stopped after so long, as if it had ended by itself), done(move)}.
   // A running search is stopped first.
   function search(s) {
-    if (!engine.idle) return false;
+    if (!engine.idle || engine.lending) return false;
     stop();
     for (const [name, value] of engine.held) send(`setoption name ${name} value ${value}`);
     engine.held.clear();
@@ -88,6 +93,7 @@ export function createEngine(hooks) {
 
   function onLine(line) {
     if (!line.startsWith("info ") || line.includes(" pv ")) hooks.log(line);
+    if (engine.loan) return loanLine(line);
     if (line === "uciok") onUciOk();
     else if (line === "readyok" && !engine.idle) onIdle();
     else if (line.startsWith("info ")) onInfo(line);
@@ -109,6 +115,7 @@ export function createEngine(hooks) {
     if (worker !== engine.worker) return;
     engine.idle = true;
     hooks.ready(engine.name, threads);
+    grant();
   }
 
   function onInfo(line) {
@@ -128,19 +135,24 @@ export function createEngine(hooks) {
     if (s && performance.now() - s.started >= RealSearchMs) engine.restarts = 0;
     if (s && !s.stopped) s.done?.(line.split(" ")[1]);
     hooks.changed();
+    grant();
   }
 
   // An end the page did not ask for: say so, and start the same engine again.
   function onEnded(worker, error) {
     if (worker !== engine.worker) return;
     const why = String(error?.message ?? error ?? "it stopped").split("\n")[0];
+    endLoan(error);
     engine.restarts++;
     if (engine.restarts > RestartLimit) {
       engine.worker = null;
       engine.ready = engine.idle = false;
       engine.searches = [];
       hooks.status(`${engine.name} stopped`);
-      hooks.ended(`${engine.name} ended again (${why}); reload the page or choose another engine.`, true);
+      const text = `${engine.name} ended again (${why}); reload the page or choose another engine.`;
+      engine.gone = true;
+      refuse(text);
+      hooks.ended(text, true);
       return;
     }
     hooks.ended(`The engine ended (${why}): a fresh ${engine.name} took its place.`, false);
@@ -150,17 +162,20 @@ export function createEngine(hooks) {
   // fresh: a choice of the user's, which starts the count of ends anew.
   async function start(name, fresh = true) {
     if (fresh) engine.restarts = 0;
+    if (engine.loan) endLoan(new Error(`the engine was replaced by ${name}`));
     engine.worker?.terminate();
     engine.worker = null;
     engine.searches = [];
     engine.held.clear();
-    engine.ready = engine.idle = false;
+    engine.ready = engine.idle = engine.gone = false;
     engine.name = name;
     hooks.status(`starting ${name}…`);
     let worker;
     try {
       worker = await startEngine(name);
     } catch (error) {
+      engine.gone = true;
+      refuse(`${name} could not start: ${error.message}`);
       hooks.ended(`${name} could not start: ${error.message}`, true);
       return;
     }
@@ -175,8 +190,73 @@ export function createEngine(hooks) {
     send("uci");
   }
 
+  // The engine lent to the review. lend() stops the page's search and
+  // resolves, once that search's "bestmove" is in and the engine is ready,
+  // to an engine as the review takes one (postMessage and message and end
+  // listeners): its lines and its end reach the borrower alone, so no
+  // answer of one owner reaches the other, and the page starts no search
+  // until giveBack(), which sets the page's options again (the review sets
+  // its own). An engine that ends while lent ends the loan (its end
+  // listeners hear of it); the next lend() takes the fresh one, and rejects
+  // when none follows.
+  function lend() {
+    engine.lending = true;
+    stop();
+    if (engine.gone) return Promise.reject(new Error(`no ${engine.name} running`));
+    return new Promise((resolve, reject) => {
+      engine.borrowers.push({ resolve, reject });
+      grant();
+    });
+  }
+
+  function grant() {
+    if (!engine.lending || !engine.borrowers.length || !engine.idle || engine.searches.length) return;
+    const loan = { worker: engine.worker, listeners: new Set(), ends: new Set(), goAt: 0 };
+    engine.loan = loan;
+    const lent = {
+      postMessage: (line) => {
+        if (engine.loan !== loan) return;
+        if (line.startsWith("go ")) loan.goAt = performance.now();
+        send(line);
+      },
+      addMessageListener: (fn) => loan.listeners.add(fn),
+      removeMessageListener: (fn) => loan.listeners.delete(fn),
+      addEndListener: (fn) => loan.ends.add(fn),
+      removeEndListener: (fn) => loan.ends.delete(fn),
+    };
+    for (const borrower of engine.borrowers.splice(0)) borrower.resolve(lent);
+  }
+
+  function loanLine(line) {
+    const loan = engine.loan;
+    // a search of the borrower's that ran for real counts as the page's do
+    if (line.startsWith("bestmove") && loan.goAt && performance.now() - loan.goAt >= RealSearchMs) engine.restarts = 0;
+    for (const listener of [...loan.listeners]) listener(line);
+  }
+
+  function endLoan(error) {
+    const loan = engine.loan;
+    engine.loan = null;
+    for (const listener of [...(loan?.ends ?? [])]) listener(error);
+  }
+
+  function refuse(text) {
+    for (const borrower of engine.borrowers.splice(0)) borrower.reject(new Error(text));
+  }
+
+  function giveBack() {
+    engine.lending = false;
+    refuse("the review ended");
+    if (!engine.loan) return;
+    engine.loan = null;
+    for (const [name, value] of engine.options) send(`setoption name ${name} value ${value}`);
+    engine.held.clear();
+  }
+
   return {
     state: engine,
+    lend,
+    giveBack,
     start,
     stop,
     search,

@@ -153,9 +153,13 @@ const quoted = (value) => `"${String(value).replaceAll("\\", "\\\\").replaceAll(
 // The PGN of a tree. options: tags (name -> value: the roster's missing
 // ones written as "?"), result ("1-0", "0-1", "1/2-1/2" or "*"), evals
 // (write the nodes' evaluations; off by default), annotate(node) -> null
-// or {nags: [n], comment: text, variation: [SAN]} (added after the node's
-// own NAGs and comment; the variation, from the position before the node,
-// after the node's own variations).
+// or {nags: [n], comment: text, variation: [SAN], eval} (the NAGs added to
+// the node's own, and in place of its own $1 .. $6 when they hold one of
+// those; the comment after the node's own; the variation, from the
+// position before the node, after the node's own variations; eval, when
+// given, an evaluation as a node holds one (or null) written in place of
+// the node's own whether evals is set or not). The root's annotation may
+// give an eval, written in the comment before the first move.
 export function pgnText(tree, { tags = {}, result = "*", evals = false, annotate = () => null } = {}) {
   const values = { ...tags, Result: result };
   for (const name of DerivedTags.slice(1)) delete values[name];
@@ -164,7 +168,7 @@ export function pgnText(tree, { tags = {}, result = "*", evals = false, annotate
   if (tree.startFen !== INITIAL_FEN) head.push(`[SetUp "1"]`, `[FEN ${quoted(tree.startFen)}]`);
   const words = [];
   const context = { words, evals, annotate };
-  pushComment(words, commentText(tree.root, false));
+  pushComment(words, commentText(tree.root, false, annotate(tree.root)));
   writeLine(context, tree.root, true);
   words.push(result);
   return `${head.join("\n")}\n\n${wrap(words).join("\n")}\n`;
@@ -211,9 +215,11 @@ function writeMove({ words, evals }, node, forceNumber, extra) {
   if (ply % 2 === 0) words.push(`${ply / 2 + 1}. ${node.san}`);
   else if (force) words.push(`${(ply + 1) / 2}... ${node.san}`);
   else words.push(node.san);
-  const nags = [...new Set([...node.nags, ...(extra?.nags ?? [])])];
-  for (const nag of nags) words.push(`$${nag}`);
-  let commented = pushComment(words, commentText(node, evals));
+  const added = extra?.nags ?? [];
+  const judges = (nag) => nag >= 1 && nag <= 6; // the move's own quality: ! ? !! ?? !? ?!
+  const own = added.some(judges) ? node.nags.filter((nag) => !judges(nag)) : node.nags;
+  for (const nag of new Set([...own, ...added])) words.push(`$${nag}`);
+  let commented = pushComment(words, commentText(node, evals, extra));
   if (extra?.comment) commented = pushComment(words, extra.comment) || commented;
   return commented;
 }
@@ -224,13 +230,14 @@ function numberedWords(sans, ply) {
   return sans.map((san, i) => numbered([san], ply + i).replace(/^(\d+)\.\.\. /, i ? "" : "$1... "));
 }
 
-// The text of a node's comment with its commands, or "".
-function commentText(node, evals) {
+// The text of a node's comment with its commands, or "". extra: the
+// node's annotation, whose eval stands in for the node's own.
+function commentText(node, evals, extra) {
   const comment = { text: node.comment, shapes: node.shapes.map(commentShape) };
   if (node.clock !== null) comment.clock = node.clock;
+  const shown = extra && "eval" in extra ? extra.eval : evals ? node.eval : null;
   // as lichess writes it: the score alone, without the depth it was found at
-  if (evals && node.eval)
-    comment.evaluation = "mate" in node.eval ? { mate: node.eval.mate } : { pawns: node.eval.cp / 100 };
+  if (shown) comment.evaluation = "mate" in shown ? { mate: shown.mate } : { pawns: shown.cp / 100 };
   return makeComment(comment).trim();
 }
 

@@ -49,10 +49,18 @@ export function newRecord(line, budget = DefaultBudget) {
   };
 }
 
+// The result of a position where the game has ended, scored without a
+// search: mated by the side that gave mate, 0 for a drawn end.
+export function endResult(position) {
+  const score = position.end === "checkmate" ? engineScore(position.turn, "mate", 0) : { cp: 0 };
+  return { score, best: null, line: [] };
+}
+
 // A record from the evaluations a PGN carries ([%eval] after each move, as
 // lichess exports them): evals[i], the score after move i (a score or its
-// text; null where there is none). Those positions are not searched again;
-// the start and any position without one are, when the record is resumed.
+// text; null where there is none). Those positions are not searched again,
+// nor one where the game has ended (scored as the review scores it); the
+// start and any position without one are, when the record is resumed.
 // Their best moves are unknown.
 export function recordFromEvals(line, evals, budget = DefaultBudget) {
   const record = newRecord(line, budget);
@@ -60,6 +68,9 @@ export function recordFromEvals(line, evals, budget = DefaultBudget) {
     const given = evals[i];
     const score = typeof given === "string" ? parseScore(given) : given;
     if (isScore(score)) record.results[i + 1] = { score, best: null, line: [] };
+  });
+  line.positions.forEach((position, i) => {
+    if (position.end) record.results[i] = endResult(position);
   });
   return record;
 }
@@ -222,8 +233,7 @@ export function startReview({
       if (kept.results[ply]) continue;
       let result;
       if (position.end) {
-        const score = position.end === "checkmate" ? engineScore(position.turn, "mate", 0) : { cp: 0 };
-        result = { score, best: null, line: [] };
+        result = endResult(position);
       } else {
         progress(ply);
         result = await settle(ply);

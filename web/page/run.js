@@ -1,6 +1,6 @@
-// What runs: the game against the engine and the analysis of its move
-// tree, moving between them without losing the game, and the engine's
-// searches each asks for.
+// What runs: the game against the engine, the analysis of its move tree
+// and the review of its main line, moving between them without losing the
+// game, and the engine's searches each asks for.
 import { clockMoved, clockPause, clockStart, clockTick, createClock, timeControl } from "./clocks.js";
 import { createEngine } from "./engine.js";
 import {
@@ -22,6 +22,8 @@ import {
 import { AnalysisGo, DeepenCutMs, DeepenFirstDepth, DeepenForMs, MaxDepth, depthGo, playGo } from "./go.js";
 import { createLineTable, tableAdd, tableDepth, tableNewSearch } from "./lines.js";
 import { gameList, parseGames, readGame } from "./pgn.js";
+import { createReview } from "./review.js";
+import { DefaultBudget } from "./review-run.js";
 import { readFen } from "./rules.js";
 import { engineEval } from "./scores.js";
 import { holdsMoves, isMainline, lineEndOf, treeDelete, treeNodes, treeParent, treePromote } from "./tree.js";
@@ -39,7 +41,12 @@ export const DefaultSettings = {
   engine: null,
   ownBook: false,
   pgnEvals: false, // the PGN written with the evaluations
+  pgnReview: true, // the PGN written with the review, when there is one
+  reviewNodes: DefaultBudget, // a new review's budget, nodes a position
 };
+
+// The budgets a review may be given, nodes a position.
+export const ReviewNodeLimits = [1000, 100000000];
 
 const other = (color) => (color === "white" ? "black" : "white");
 const plural = (n, word) => `${n} ${word}${n === 1 ? "" : "s"}`;
@@ -87,6 +94,12 @@ export function createRun(saved, ui) {
     info: onInfo,
     changed: () => ui.scheduleRender(),
   });
+  const review = createReview(
+    page,
+    engine,
+    { render: ui.render, scheduleRender: ui.scheduleRender, resume },
+    saved?.review,
+  );
 
   const game = () => page.game;
   const userToMove = () => positionAt(page.game, mainEnd(page.game)).turn === page.user;
@@ -111,13 +124,14 @@ export function createRun(saved, ui) {
   // analysis of the board's position in analysis.
   function resume() {
     if (!engine.state.idle) return;
+    review.resumeKept();
     const g = game();
     if (page.settings.mode === "play") {
       const moved = lastPly(g) > 0;
       if (!g.over && clockOn() && moved && !page.clock.running)
         clockStart(page.clock, positionAt(g, mainEnd(g)).turn, now());
       if (!g.over && !userToMove()) engineMove();
-    } else if (page.analysing && !page.editing) {
+    } else if (page.analysing && !page.editing && !review.reviewing()) {
       analyse();
     }
     ui.render();
@@ -186,6 +200,7 @@ export function createRun(saved, ui) {
   // another, each ending with a deeper set of lines, then one without end
   // (see go.js).
   function analyse() {
+    if (review.reviewing()) return; // the analysis comes back after the review
     const g = game();
     const node = g.current;
     const pos = positionAt(g, node);
@@ -314,6 +329,7 @@ export function createRun(saved, ui) {
     if (s.mode === mode) return;
     s.mode = mode;
     engine.stop();
+    if (mode === "play") review.pause(); // the game takes the engine back
     page.editing = false;
     page.next = null;
     if (mode === "analyse") {
@@ -443,6 +459,7 @@ export function createRun(saved, ui) {
     const declared = result !== "*" && complete ? { text: `Result: ${result}`, result } : null;
     const next = gameOf(tree, null, tags, declared);
     if (!(await replaceGame(next, "Read this game"))) return "The game on the board was kept.";
+    review.gameRead(tags);
     const players = tags.White ? `: ${tags.White} - ${tags.Black ?? "?"}` : "";
     return message || `Read ${plural(lastPly(next), "move")}${players}.`;
   }
@@ -506,6 +523,13 @@ export function createRun(saved, ui) {
     resume();
   }
 
+  // The review of the game on the board, from analysis (a game played is
+  // taken there, its clock stopped).
+  function startReview() {
+    setMode("analyse");
+    review.start();
+  }
+
   function flip() {
     page.settings.orientation = other(page.settings.orientation);
     ui.render();
@@ -514,6 +538,8 @@ export function createRun(saved, ui) {
   return {
     page,
     engine,
+    review,
+    startReview,
     resume,
     tick,
     userMove,

@@ -1,5 +1,6 @@
 // What the page keeps across a reload (the settings, the game with its
-// whole move tree, the clocks) in the browser's local storage, and the
+// whole move tree, the clocks, the review of its main line and whether it
+// was under way) in the browser's local storage, and the
 // position in the address ("#fen=" with the FEN's spaces as underscores, as
 // lichess writes it).
 import {
@@ -18,7 +19,8 @@ const StoreKey = "kavo-ember-page";
 // 2: the game as a move tree. 1: its main line only, read still.
 const StoreVersion = 2;
 
-// What was kept, or null: {settings, game, user, control, clock}.
+// What was kept, or null: {settings, game, user, control, clock, review}
+// (review as kept: the page checks it against the game).
 export function loadSaved(storage = globalThis.localStorage) {
   let saved;
   try {
@@ -61,6 +63,7 @@ export function save(page, storage = globalThis.localStorage) {
     user: page.user,
     control: page.control,
     clock: { white: page.clock.white, black: page.clock.black },
+    review: page.review ? { record: page.review.record, running: page.review.running } : null,
   };
   try {
     storage?.setItem(StoreKey, JSON.stringify(kept));

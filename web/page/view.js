@@ -1,6 +1,6 @@
 // What the page shows: the board with its arrows and evaluation bar (or
 // the board editor), the move tree, the status, the lines, the graph, the
-// clocks, the game chooser, the PGN and the FEN.
+// clocks, the review, the game chooser, the PGN and the FEN.
 import uPlot from "uplot";
 import { clockText } from "./clocks.js";
 import { endAt, fenOf, lastPly, mainline, positionAt, positionCommand, variationMoves } from "./game.js";
@@ -8,8 +8,10 @@ import { editorFen, editorProblem, epChoices, castlingChoices } from "./editor.j
 import { tableDepth, tableTopDepth } from "./lines.js";
 import { renderMoveTree } from "./movelist.js";
 import { pgnText } from "./pgn.js";
-import { GraphLimitPawns, barShare, evalCentipawns, graphPawns, scoreText } from "./scores.js";
-import { isMainline } from "./tree.js";
+import { bestMoveAt, graphMarksOf, moveMarks, placeGraphMarks, renderReviewPanel } from "./review-panel.js";
+import { evalOfScore, treeAnnotations } from "./review-tree.js";
+import { GraphLimitPawns, MateCentipawns, barShare, evalCentipawns, graphPawns, scoreText } from "./scores.js";
+import { isMainline, treePath } from "./tree.js";
 
 const $ = (id) => document.getElementById(id);
 const GraphHeight = 160;
@@ -23,6 +25,8 @@ export function createView(run, board, editor) {
   let plot = null;
   let queued = false;
   let shownRows = null; // the set of lines the table's rows show
+  let graph = { marks: [], values: [] }; // what the graph's marks are placed from
+  let verdicts = null; // the review's, as the last render read them
 
   // The lines of the board's position, when the analysis has them.
   function shownAnalysis() {
@@ -32,12 +36,14 @@ export function createView(run, board, editor) {
   }
 
   function render() {
+    verdicts = run.review.verdicts();
     renderBoard();
     renderMoves();
     renderStatus();
     renderLines();
     renderGraph();
     renderClocks();
+    renderReviewPanel(run, verdicts);
     renderEditor();
     renderChooser();
     renderOut();
@@ -60,10 +66,12 @@ export function createView(run, board, editor) {
     queued = true;
     requestAnimationFrame(() => {
       queued = false;
+      verdicts = run.review.verdicts();
       renderBoard();
       renderLines();
       renderGraph();
       renderStatus();
+      renderReviewPanel(run, verdicts);
     });
   }
 
@@ -89,9 +97,10 @@ export function createView(run, board, editor) {
       lastMove: node.uci,
       shapes: node.shapes,
       arrows: lines.map((line) => line.pv[0]),
+      best: bestMoveAt(g, verdicts),
     });
     bar.classList.toggle("off", !analyse);
-    const score = evalCentipawns(node.eval);
+    const score = evalCentipawns(node.eval ?? reviewEval(node));
     const share = score === null ? 50 : barShare(score);
     $("eval-white").style.height = `${share.toFixed(1)}%`;
     bar.dataset.share = share.toFixed(1);
@@ -99,9 +108,16 @@ export function createView(run, board, editor) {
     bar.classList.toggle("flipped", page.settings.orientation === "black");
   }
 
+  // The review's score of a main-line node, as a node holds one, or null.
+  function reviewEval(node) {
+    const ply = verdicts ? mainline(page.game).indexOf(node) : -1;
+    return ply >= 0 ? evalOfScore(verdicts.record.results[ply]?.score) : null;
+  }
+
   function renderMoves() {
     const list = $("moves");
-    renderMoveTree(list, page.game, { next: page.next, pick: (node) => run.goTo(node) });
+    const marks = moveMarks(page.game, verdicts);
+    renderMoveTree(list, page.game, { next: page.next, pick: (node) => run.goTo(node), marks });
     list.querySelector(".current")?.scrollIntoView({ block: "nearest" });
   }
 
@@ -115,6 +131,7 @@ export function createView(run, board, editor) {
     else if (g.over && (page.settings.mode === "play" || atEnd)) text = g.over;
     else if (lineOver && page.settings.mode === "analyse") text = lineOver;
     else if (page.engineGone) text = "No engine running";
+    else if (run.review.reviewing()) text = "Reviewing the game";
     else if (page.settings.mode === "analyse") text = page.analysing ? "Analysing" : "Analysis stopped";
     else if (!page.engineName) text = "Waiting for the engine…";
     else if (run.userToMove()) text = "Your move";
@@ -162,12 +179,17 @@ export function createView(run, board, editor) {
     }
   }
 
-  // The graph: the main line's evaluations, ply by ply.
+  // The graph: the main line's evaluations, ply by ply (the review's where
+  // it has them), with the review's marks; a click goes to the ply.
   function renderGraph() {
     const box = $("graph");
     const nodes = mainline(page.game);
-    const data = [nodes.map((_, i) => i), nodes.map((node) => graphPawns(evalCentipawns(node.eval)))];
+    const results = verdicts?.record.results ?? [];
+    const centipawns = (node, i) => (results[i] ? scoreCentipawns(results[i].score) : evalCentipawns(node.eval));
+    const data = [nodes.map((_, i) => i), nodes.map((node, i) => graphPawns(centipawns(node, i)))];
     box.dataset.points = String(data[1].filter((v) => v !== null).length);
+    graph = { marks: graphMarksOf(verdicts), values: data[1] };
+    box.dataset.marks = graph.marks.map((m) => `${m.ply}:${m.judgement}`).join(" ");
     const width = Math.max(GraphMinWidth, box.clientWidth || 480);
     if (!plot) {
       plot = new uPlot(
@@ -176,6 +198,7 @@ export function createView(run, board, editor) {
           height: GraphHeight,
           legend: { show: false },
           cursor: { show: true, drag: { x: false, y: false } },
+          hooks: { draw: [(u) => placeGraphMarks(u, graph.marks, graph.values, goToPly)] },
           scales: {
             x: { time: false, range: (_, min, max) => [0, Math.max(GraphMinPlies, max)] },
             y: { range: [-GraphLimitPawns, GraphLimitPawns] },
@@ -189,22 +212,49 @@ export function createView(run, board, editor) {
         data,
         box,
       );
+      plot.over.addEventListener("click", (event) => {
+        if (event.target !== plot.over) return;
+        goToPly(Math.round(plot.posToVal(event.offsetX, "x")));
+      });
     } else {
       if (Math.abs(plot.width - width) > 4) plot.setSize({ width, height: GraphHeight });
       plot.setData(data);
     }
   }
 
+  // A review's score in centipawns as the graph draws it (a mated position
+  // as a mate for the side that gave it).
+  const scoreCentipawns = (score) =>
+    score.mate === 0 ? (score.winner === "white" ? 1 : -1) * MateCentipawns : evalCentipawns(evalOfScore(score));
+
+  function goToPly(ply) {
+    const nodes = mainline(page.game);
+    run.goTo(nodes[Math.max(0, Math.min(nodes.length - 1, ply))]);
+  }
+
+  // The clocks: the game's running ones, or else those the moves up to the
+  // board's position carry (a PGN's [%clk], a game played on a clock).
   function renderClocks() {
     const top = page.settings.orientation === "white" ? "black" : "white";
+    const kept = run.clockOn() ? null : movesClocks();
     for (const [id, color] of [
       ["clock-top", top],
       ["clock-bottom", top === "white" ? "black" : "white"],
     ]) {
       const element = $(id);
-      element.textContent = run.clockOn() ? clockText(page.clock[color]) : "";
-      element.classList.toggle("running", page.clock.running === color);
+      let text = clockText(page.clock[color]);
+      if (kept) text = kept[color] === undefined ? "" : clockText(kept[color] * 1000);
+      element.textContent = text;
+      element.classList.toggle("running", !kept && page.clock.running === color);
     }
+  }
+
+  // Each side's clock after its last move up to the board's position.
+  function movesClocks() {
+    const clocks = {};
+    for (const node of treePath(page.game.tree, page.game.current).slice(1))
+      if (node.clock !== null) clocks[(node.ply - 1) % 2 === 0 ? "white" : "black"] = node.clock;
+    return clocks;
   }
 
   // The editor's panel: the side to move, the castling rights the board
@@ -267,8 +317,15 @@ export function createView(run, board, editor) {
     };
   }
 
-  const pgn = () =>
-    pgnText(page.game.tree, { tags: pgnTags(), result: page.game.result, evals: page.settings.pgnEvals });
+  // The PGN, with the review's annotations when asked and there is one.
+  function pgn() {
+    const { tree, result } = page.game;
+    const options = { tags: pgnTags(), result, evals: page.settings.pgnEvals };
+    const v = page.settings.pgnReview ? run.review.verdicts() : null;
+    if (!v) return pgnText(tree, options);
+    const added = treeAnnotations(tree, v.line, v.record.results, v.moves, v.summary, v.record.engine);
+    return pgnText(tree, { ...options, tags: { ...options.tags, ...added.tags }, annotate: added.annotate });
+  }
 
   function renderOut() {
     $("pgn").value = pgn();

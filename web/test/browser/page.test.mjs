@@ -6,8 +6,11 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { get as httpGet } from "node:http";
 import { after, before, test } from "node:test";
+import { makeFen } from "chessops/fen";
+import { parsePgn, startingPosition } from "chessops/pgn";
+import { parseSan } from "chessops/san";
 import { chromium } from "playwright-core";
-import { chromiumPath, launch, serve } from "../browser.mjs";
+import { chromiumPath, launch, serve, withPage } from "../browser.mjs";
 
 let browser;
 before(async () => {
@@ -17,21 +20,15 @@ after(async () => {
   await browser?.close();
 });
 
-// A page that records what must not happen.
-async function open(server, path = "", context = browser.context) {
-  const page = await context.newPage();
-  const faults = [];
-  page.on("console", (message) => {
-    if (message.type() === "error") faults.push(`console: ${message.text()}`);
+// Runs body({page, server}) in a fresh page of a server of its own (serve:
+// its flags; path: the page's address; context: another browser's), closed
+// afterwards whatever happens (withPage); then any console error, page
+// error or request to another origin fails the test.
+function inPage({ serve: flags = [], path = "", context = browser.context, prepare } = {}, body) {
+  return withPage(context, { serve: flags, path, prepare }, async ({ page, server, faults, errors }) => {
+    await body({ page, server });
+    assert.deepEqual([...faults, ...errors.map((text) => `console: ${text}`)], []);
   });
-  page.on("pageerror", (error) => faults.push(`page error: ${error.message}`));
-  page.on("request", (request) => {
-    const url = request.url();
-    if (!url.startsWith(server.url) && !url.startsWith("blob:") && !url.startsWith("data:"))
-      faults.push(`request to ${url}`);
-  });
-  await page.goto(server.url + path);
-  return { page, faults };
 }
 
 // The centre of a square on the board as it stands on the page now.
@@ -64,10 +61,8 @@ async function click(page, square) {
 
 const moveCount = (page) => page.locator("#moves .move").count();
 
-test("a game by mouse, then analysis, stop, and kavo2 on two threads", async () => {
-  const server = await serve();
-  try {
-    const { page, faults } = await open(server);
+test("a game by mouse, then analysis, stop, and kavo2 on two threads", () =>
+  inPage({}, async ({ page }) => {
     assert.equal(await page.evaluate(() => globalThis.crossOriginIsolated), true);
     await page.waitForSelector('body[data-engine="kavo2"]', { timeout: 30000 });
     assert.equal(await page.getAttribute("body", "data-threads"), "2");
@@ -103,27 +98,17 @@ test("a game by mouse, then analysis, stop, and kavo2 on two threads", async () 
     });
     assert.equal(await page.textContent("#status"), "Analysis stopped");
     if (process.env.KAVO_SCREENSHOTS) await page.screenshot({ path: `${process.env.KAVO_SCREENSHOTS}/analysis.png` });
-    assert.deepEqual(faults, []);
-  } finally {
-    server.close();
-  }
-});
+  }));
 
-test("without the isolation headers the page says so and plays with kavo1", async () => {
-  const server = await serve("--no-isolation");
-  try {
-    const { page, faults } = await open(server);
+test("without the isolation headers the page says so and plays with kavo1", () =>
+  inPage({ serve: ["--no-isolation"] }, async ({ page }) => {
     assert.equal(await page.evaluate(() => globalThis.crossOriginIsolated), false);
     await page.waitForSelector('body[data-engine="kavo1"]', { timeout: 30000 });
     assert.match(await page.textContent("#isolation"), /not cross-origin isolated/);
     await page.fill("#movetime", "0.3");
     await drag(page, "d2", "d4");
     await page.waitForFunction(() => document.querySelectorAll("#moves .move").length >= 2, null, { timeout: 20000 });
-    assert.deepEqual(faults, []);
-  } finally {
-    server.close();
-  }
-});
+  }));
 
 // The status of a request whose path is sent as it stands (fetch would
 // resolve its dot segments first).
@@ -161,10 +146,8 @@ test("the server answers only files inside its folder, on the loopback address",
   }
 });
 
-test("a promotion chosen on the board, and the mate it gives", async () => {
-  const server = await serve();
-  try {
-    const { page, faults } = await open(server);
+test("a promotion chosen on the board, and the mate it gives", () =>
+  inPage({}, async ({ page }) => {
     await page.waitForSelector("body[data-engine]", { timeout: 30000 });
     await page.click("#tab-analyse");
     await page.fill("#fen", "k7/7P/1K6/8/8/8/8/8 w - - 0 1");
@@ -174,16 +157,10 @@ test("a promotion chosen on the board, and the mate it gives", async () => {
     assert.deepEqual(await page.locator("#moves .move").allTextContents(), ["h8=R#"]);
     assert.equal(await page.textContent("#status"), "Checkmate: White wins");
     assert.match(await page.inputValue("#pgn"), /\[SetUp "1"\][^]*1\. h8=R# 1-0/);
-    assert.deepEqual(faults, []);
-  } finally {
-    server.close();
-  }
-});
+  }));
 
-test("a book of the user's own, played from as White, and a move taken back", async () => {
-  const server = await serve();
-  try {
-    const { page, faults } = await open(server);
+test("a book of the user's own, played from as White, and a move taken back", () =>
+  inPage({}, async ({ page }) => {
     await page.waitForSelector("body[data-engine]", { timeout: 30000 });
     await page.fill("#movetime", "0.3");
     // One entry for the initial position: a2a3, which the search itself
@@ -204,11 +181,7 @@ test("a book of the user's own, played from as White, and a move taken back", as
     await page.click("#take-back");
     assert.deepEqual(await page.locator("#moves .move").allTextContents(), ["a3"]);
     assert.equal(await page.textContent("#status"), "Your move");
-    assert.deepEqual(faults, []);
-  } finally {
-    server.close();
-  }
-});
+  }));
 
 // The time from a move on the board (or a click of Go) to the first line
 // of the new position in the table, measured in the page.
@@ -251,10 +224,8 @@ async function shownLines(page) {
 // A bound only against an absurd stall: a search to depth 4 gives the lines.
 const FirstLineBoundMs = 1500;
 
-test("at Lines 3 the first lines come at once, whole and in order; an arrow per line, the bar, a line played", async () => {
-  const server = await serve();
-  try {
-    const { page, faults } = await open(server);
+test("at Lines 3 the first lines come at once, whole and in order; an arrow per line, the bar, a line played", () =>
+  inPage({}, async ({ page }) => {
     await page.waitForSelector("body[data-engine]", { timeout: 30000 });
     await page.click("#tab-analyse");
     assert.equal(await page.inputValue("#multipv"), "3");
@@ -328,11 +299,7 @@ test("at Lines 3 the first lines come at once, whole and in order; an arrow per 
     await page.locator("#lines tbody tr").first().locator("td.pv span").nth(1).click();
     assert.deepEqual(await page.locator("#moves .move").allTextContents(), firstTwo.slice(0, 2));
     if (process.env.KAVO_SCREENSHOTS) await page.screenshot({ path: `${process.env.KAVO_SCREENSHOTS}/lines.png` });
-    assert.deepEqual(faults, []);
-  } finally {
-    server.close();
-  }
-});
+  }));
 
 // The lines as the search deepens, watched in the page for ms after Go:
 // the time of each new set, and every 50 ms the shown set's depth (its
@@ -364,10 +331,8 @@ const DeepeningMs = 10000;
 const Middlegame = "r1bq1rk1/2p1bppp/p1np1n2/1p2p3/4P3/1BP2N1P/PP1P1PP1/RNBQR1K1 b - - 0 9";
 
 for (const name of ["kavo1", "kavo2"]) {
-  test(`${name}: at 3 and 5 lines a deeper set of whole lines every second, never two plies behind the summary`, async () => {
-    const server = await serve();
-    try {
-      const { page, faults } = await open(server, `?engine=${name}`);
+  test(`${name}: at 3 and 5 lines a deeper set of whole lines every second, never two plies behind the summary`, () =>
+    inPage({ path: `?engine=${name}` }, async ({ page }) => {
       await page.waitForSelector(`body[data-engine="${name}"]`, { timeout: 30000 });
       await page.click("#tab-analyse");
       for (const lines of [3, 5]) {
@@ -393,19 +358,13 @@ for (const name of ["kavo1", "kavo2"]) {
         assert.ok(last >= first + 4, `depth ${first} to ${last}`);
         assert.equal(await page.locator("#lines tbody tr").count(), lines);
       }
-      assert.deepEqual(faults, []);
-    } finally {
-      server.close();
-    }
-  });
+    }));
 }
 
 const GamesPgn = readFileSync(new URL("../page/games.pgn", import.meta.url), "utf8");
 
-test("a game chosen from a file of many, stepped through by keys; what cannot be read is said", async () => {
-  const server = await serve();
-  try {
-    const { page, faults } = await open(server);
+test("a game chosen from a file of many, stepped through by keys; what cannot be read is said", () =>
+  inPage({}, async ({ page }) => {
     await page.waitForSelector("body[data-engine]", { timeout: 30000 });
     await page.click("#tab-analyse");
     await page.click("#stop");
@@ -467,11 +426,7 @@ test("a game chosen from a file of many, stepped through by keys; what cannot be
     await page.click("#import-pgn");
     assert.equal(await page.textContent("#import-status"), "No PGN game found in that text.");
     assert.equal(await page.locator("#moves .move").count(), 5);
-    assert.deepEqual(faults, []);
-  } finally {
-    server.close();
-  }
-});
+  }));
 
 // The analysis, stopped, with a PGN read (its moves are no work of the
 // user's: nothing asks before they are replaced).
@@ -488,10 +443,8 @@ const mainMoves = (page) => page.locator("#moves > .move").allTextContents();
 const sideMoves = (page) => page.locator("#moves .variation .move").allTextContents();
 const currentMove = (page) => page.locator("#moves .move.current").textContent();
 
-test("a variation made, chosen by keys, promoted and deleted, written to PGN, read back and kept across a reload", async () => {
-  const server = await serve();
-  try {
-    const { page, faults } = await open(server);
+test("a variation made, chosen by keys, promoted and deleted, written to PGN, read back and kept across a reload", () =>
+  inPage({}, async ({ page }) => {
     await page.waitForSelector("body[data-engine]", { timeout: 30000 });
     await analysisOf(page, "1. e4 e5 2. Nf3 Nc6 *");
     await page.keyboard.press("Home");
@@ -563,16 +516,10 @@ test("a variation made, chosen by keys, promoted and deleted, written to PGN, re
     await page.waitForFunction(() => document.querySelector("#moves .move.current")?.textContent === "exd4");
     await page.click("#go");
     await threeLines();
-    assert.deepEqual(faults, []);
-  } finally {
-    server.close();
-  }
-});
+  }));
 
-test("arrows and circles drawn stay with their position, across a reload, into the PGN and back", async () => {
-  const server = await serve();
-  try {
-    const { page, faults } = await open(server);
+test("arrows and circles drawn stay with their position, across a reload, into the PGN and back", () =>
+  inPage({}, async ({ page }) => {
     await page.waitForSelector("body[data-engine]", { timeout: 30000 });
     await analysisOf(page, "1. e4 e5 2. Nf3 *");
     await page.keyboard.press("Home");
@@ -610,16 +557,10 @@ test("arrows and circles drawn stay with their position, across a reload, into t
     await page.keyboard.press("Home");
     await page.keyboard.press("ArrowRight");
     assert.equal(await page.getAttribute("#board", "data-shapes"), "green:e5 yellow:h5 red:d2d4");
-    assert.deepEqual(faults, []);
-  } finally {
-    server.close();
-  }
-});
+  }));
 
-test("a position set up in the board editor, what the engine would reject named, then analysed", async () => {
-  const server = await serve();
-  try {
-    const { page, faults } = await open(server);
+test("a position set up in the board editor, what the engine would reject named, then analysed", () =>
+  inPage({}, async ({ page }) => {
     await page.waitForSelector("body[data-engine]", { timeout: 30000 });
     await page.click("#tab-analyse");
     await page.click("#edit-board");
@@ -663,16 +604,10 @@ test("a position set up in the board editor, what the engine would reject named,
     });
     assert.equal(await page.textContent("#status"), "Analysing");
     assert.match(await page.textContent("#log"), /> position fen 5k2\/8\/8\/2Pp4\/8\/8\/8\/4K2R w K d6 0 1\n/);
-    assert.deepEqual(faults, []);
-  } finally {
-    server.close();
-  }
-});
+  }));
 
-test("a game is kept across Analyse and back and across a reload; new settings wait for the next game", async () => {
-  const server = await serve();
-  try {
-    const { page, faults } = await open(server);
+test("a game is kept across Analyse and back and across a reload; new settings wait for the next game", () =>
+  inPage({}, async ({ page }) => {
     await page.waitForSelector("body[data-engine]", { timeout: 30000 });
     await page.fill("#movetime", "0.2");
     await page.dispatchEvent("#movetime", "change");
@@ -715,11 +650,7 @@ test("a game is kept across Analyse and back and across a reload; new settings w
     await page.click("#ask-yes");
     await page.waitForFunction(() => document.querySelectorAll("#moves .move").length === 1, null, { timeout: 20000 });
     assert.equal(await page.locator("#board.orientation-black").count(), 1);
-    assert.deepEqual(faults, []);
-  } finally {
-    server.close();
-  }
-});
+  }));
 
 // Two frames drawn: the page laid out after a change (as the user sees it).
 const settled = (page) =>
@@ -736,8 +667,8 @@ async function tap(page, square) {
   await page.waitForTimeout(100); // two taps, not a double tap
 }
 
-test("a phone: taps land on the squares drawn after the page above the board changes; no sideways scroll at 360 pixels, legible coordinates", async () => {
-  const server = await serve();
+// A browser with a phone's screen and touch, for body(context).
+async function onPhone(body) {
   const phone = await chromium.launch({ executablePath: chromiumPath(), headless: true, args: ["--disable-gpu"] });
   try {
     const context = await phone.newContext({
@@ -746,111 +677,118 @@ test("a phone: taps land on the squares drawn after the page above the board cha
       isMobile: true,
       hasTouch: true,
     });
-    const { page, faults } = await open(server, "", context);
-    const boardTop = async () => (await page.locator("#board").boundingBox()).y;
-    await page.waitForSelector("body[data-engine]", { timeout: 30000 });
-    // whatever the engine's status says, the header keeps its height
-    const status = await page.textContent("#engine-status");
-    assert.match(status, /ready/);
-    const tops = [];
-    for (const text of ["", "starting kavo2…", status, "kavo2 ended again; choose another engine", status]) {
-      await page.evaluate((t) => (document.getElementById("engine-status").textContent = t), text);
-      tops.push(await boardTop());
-    }
-    assert.equal(new Set(tops).size, 1, `the board at ${tops}`);
-    const sideways = () => page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
-    assert.equal(await sideways(), 0);
-    await page.fill("#movetime", "0.2");
-    await page.locator("#movetime").blur();
-    // the board drawn (flipped there and back), then a notice above it moves it down
-    await page.keyboard.press("f");
-    await page.keyboard.press("f");
-    const before = await boardTop();
-    await page.evaluate(() => {
-      const notice = document.getElementById("engine-notice");
-      notice.textContent = "A notice of two lines, long enough to wrap on a phone's narrow screen at once.";
-      notice.hidden = false;
-    });
-    assert.ok((await boardTop()) > before + 30, "the board moved");
-    await tap(page, "d2");
-    await tap(page, "d4");
-    await page.waitForSelector("#moves .move", { timeout: 5000 });
-    assert.equal(await page.locator("#moves .move").first().textContent(), "d4");
-    await page.waitForFunction(() => document.querySelectorAll("#moves .move").length === 2, null, { timeout: 20000 });
-    // and up again, and the screen turned
-    await page.evaluate(() => (document.getElementById("engine-notice").hidden = true));
-    await page.setViewportSize({ width: 740, height: 360 });
-    await page.setViewportSize({ width: 360, height: 740 });
-    await tap(page, "g1");
-    await tap(page, "f3");
-    await page.waitForFunction(() => document.querySelectorAll("#moves .move").length === 4, null, { timeout: 20000 });
-    assert.equal(await page.locator("#moves .move").nth(2).textContent(), "Nf3");
-
-    await page.tap("#tab-analyse");
-    await page.waitForFunction(() => document.querySelectorAll("#lines tbody tr").length === 3, null, {
-      timeout: 20000,
-    });
-    await page.tap(".import summary");
-    assert.equal(await page.getAttribute(".import", "open"), "");
-    assert.equal(await sideways(), 0);
-    const coords = await page.evaluate(() =>
-      [...document.querySelectorAll("#board coords coord")].map((c) => {
-        const box = c.getBoundingClientRect();
-        return { size: parseFloat(getComputedStyle(c).fontSize), right: box.right };
-      }),
-    );
-    assert.equal(coords.length, 16);
-    const board = await page.locator("#board").boundingBox();
-    for (const c of coords) {
-      assert.ok(c.size >= 10, `a coordinate at ${c.size}px`);
-      assert.ok(c.right <= board.x + board.width + 1, "inside the board");
-    }
-    if (process.env.KAVO_SCREENSHOTS) await page.screenshot({ path: `${process.env.KAVO_SCREENSHOTS}/phone.png` });
-    assert.deepEqual(faults, []);
+    return await body(context);
   } finally {
     await phone.close();
-    server.close();
   }
-});
+}
+
+test("a phone: taps land on the squares drawn after the page above the board changes; no sideways scroll at 360 pixels, legible coordinates", () =>
+  onPhone((context) =>
+    inPage({ context }, async ({ page }) => {
+      const boardTop = async () => (await page.locator("#board").boundingBox()).y;
+      await page.waitForSelector("body[data-engine]", { timeout: 30000 });
+      // whatever the engine's status says, the header keeps its height
+      const status = await page.textContent("#engine-status");
+      assert.match(status, /ready/);
+      const tops = [];
+      for (const text of ["", "starting kavo2…", status, "kavo2 ended again; choose another engine", status]) {
+        await page.evaluate((t) => (document.getElementById("engine-status").textContent = t), text);
+        tops.push(await boardTop());
+      }
+      assert.equal(new Set(tops).size, 1, `the board at ${tops}`);
+      const sideways = () => page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+      assert.equal(await sideways(), 0);
+      await page.fill("#movetime", "0.2");
+      await page.locator("#movetime").blur();
+      // the board drawn (flipped there and back), then a notice above it moves it down
+      await page.keyboard.press("f");
+      await page.keyboard.press("f");
+      const before = await boardTop();
+      await page.evaluate(() => {
+        const notice = document.getElementById("engine-notice");
+        notice.textContent = "A notice of two lines, long enough to wrap on a phone's narrow screen at once.";
+        notice.hidden = false;
+      });
+      assert.ok((await boardTop()) > before + 30, "the board moved");
+      await tap(page, "d2");
+      await tap(page, "d4");
+      await page.waitForSelector("#moves .move", { timeout: 5000 });
+      assert.equal(await page.locator("#moves .move").first().textContent(), "d4");
+      await page.waitForFunction(() => document.querySelectorAll("#moves .move").length === 2, null, {
+        timeout: 20000,
+      });
+      // and up again, and the screen turned
+      await page.evaluate(() => (document.getElementById("engine-notice").hidden = true));
+      await page.setViewportSize({ width: 740, height: 360 });
+      await page.setViewportSize({ width: 360, height: 740 });
+      await tap(page, "g1");
+      await tap(page, "f3");
+      await page.waitForFunction(() => document.querySelectorAll("#moves .move").length === 4, null, {
+        timeout: 20000,
+      });
+      assert.equal(await page.locator("#moves .move").nth(2).textContent(), "Nf3");
+
+      await page.tap("#tab-analyse");
+      await page.waitForFunction(() => document.querySelectorAll("#lines tbody tr").length === 3, null, {
+        timeout: 20000,
+      });
+      await page.tap(".import summary");
+      assert.equal(await page.getAttribute(".import", "open"), "");
+      assert.equal(await sideways(), 0);
+      const coords = await page.evaluate(() =>
+        [...document.querySelectorAll("#board coords coord")].map((c) => {
+          const box = c.getBoundingClientRect();
+          return { size: parseFloat(getComputedStyle(c).fontSize), right: box.right };
+        }),
+      );
+      assert.equal(coords.length, 16);
+      const board = await page.locator("#board").boundingBox();
+      for (const c of coords) {
+        assert.ok(c.size >= 10, `a coordinate at ${c.size}px`);
+        assert.ok(c.right <= board.x + board.width + 1, "inside the board");
+      }
+      if (process.env.KAVO_SCREENSHOTS) await page.screenshot({ path: `${process.env.KAVO_SCREENSHOTS}/phone.png` });
+    }),
+  ));
 
 test("after a first visit the page plays and analyses with the network cut, kavo2 included", async () => {
-  const server = await serve();
-  let closed = false;
   try {
-    const { page, faults } = await open(server);
-    await page.waitForSelector('body[data-engine="kavo2"]', { timeout: 30000 });
-    await page.evaluate(async () => {
-      await navigator.serviceWorker.ready;
-      const cache = await caches.open((await caches.keys())[0]);
-      while (!(await cache.match("kavo2.wasm"))) await new Promise((resolve) => setTimeout(resolve, 100));
+    await inPage({}, async ({ page, server }) => {
+      await page.waitForSelector('body[data-engine="kavo2"]', { timeout: 30000 });
+      await page.evaluate(async () => {
+        await navigator.serviceWorker.ready;
+        const cache = await caches.open((await caches.keys())[0]);
+        while (!(await cache.match("kavo2.wasm"))) await new Promise((resolve) => setTimeout(resolve, 100));
+      });
+      server.close();
+      await browser.context.setOffline(true);
+      await page.reload();
+      await page.waitForSelector('body[data-engine="kavo2"]', { timeout: 30000 });
+      assert.equal(await page.evaluate(() => globalThis.crossOriginIsolated), true);
+      await page.fill("#movetime", "0.2");
+      await page.dispatchEvent("#movetime", "change");
+      await drag(page, "c2", "c4");
+      await page.waitForFunction(() => document.querySelectorAll("#moves .move").length === 2, null, {
+        timeout: 20000,
+      });
+      await page.click("#tab-analyse");
+      await page.waitForFunction(() => document.querySelectorAll("#lines tbody tr").length === 3, null, {
+        timeout: 20000,
+      });
     });
-    server.close();
-    closed = true;
-    await browser.context.setOffline(true);
-    await page.reload();
-    await page.waitForSelector('body[data-engine="kavo2"]', { timeout: 30000 });
-    assert.equal(await page.evaluate(() => globalThis.crossOriginIsolated), true);
-    await page.fill("#movetime", "0.2");
-    await page.dispatchEvent("#movetime", "change");
-    await drag(page, "c2", "c4");
-    await page.waitForFunction(() => document.querySelectorAll("#moves .move").length === 2, null, { timeout: 20000 });
-    await page.click("#tab-analyse");
-    await page.waitForFunction(() => document.querySelectorAll("#lines tbody tr").length === 3, null, {
-      timeout: 20000,
-    });
-    assert.deepEqual(faults, []);
   } finally {
     await browser.context.setOffline(false);
-    if (!closed) server.close();
   }
 });
 
 // A worker script in place of the engine's, made to end: by an uncaught
 // error or by the engine's own exit on its first "go" (its listener, added
-// before the engine's, keeps that "go" from the engine), or at the search's
-// first yield to the event loop (kavo1 makes a message channel there, and
-// nowhere else), as an engine that dies inside its search does.
-function endingWorker(how) {
+// before the engine's, keeps that "go" from the engine; on: the start of
+// the "go" it ends on), or at the search's first yield to the event loop
+// (kavo1 makes a message channel there, and nowhere else), as an engine
+// that dies inside its search does.
+function endingWorker(how, on = "go ") {
   if (how === "yield")
     return `self.MessageChannel = function () { throw new Error("forced end at a yield"); };
 importScripts(self.location.pathname + self.location.search + "&real=1");`;
@@ -859,7 +797,7 @@ importScripts(self.location.pathname + self.location.search + "&real=1");`;
       ? 'setTimeout(() => { throw new Error("forced end"); });'
       : 'self.dispatchEvent(new MessageEvent("message", { data: "quit" }));';
   return `self.addEventListener("message", (event) => {
-  if (typeof event.data === "string" && event.data.startsWith("go ")) {
+  if (typeof event.data === "string" && event.data.startsWith(${JSON.stringify(on)})) {
     event.stopImmediatePropagation();
     ${end}
   }
@@ -871,7 +809,7 @@ importScripts(self.location.pathname + self.location.search + "&real=1");`;
 // returns the count of engine scripts served so far. The page registers no
 // service worker here: a worker it controls would fetch the engines itself,
 // past the page's routes.
-async function endEngines(page, how, ending) {
+async function endEngines(page, how, ending, on = "go ") {
   let served = 0;
   await page.addInitScript(() => {
     navigator.serviceWorker.register = () => new Promise(() => {});
@@ -881,7 +819,7 @@ async function endEngines(page, how, ending) {
     return route.fulfill({
       contentType: "text/javascript",
       headers: { "Cross-Origin-Embedder-Policy": "require-corp", "Cross-Origin-Resource-Policy": "same-origin" },
-      body: endingWorker(how),
+      body: endingWorker(how, on),
     });
   });
   return () => served;
@@ -893,13 +831,8 @@ for (const [how, mode] of [
   ["yield", "analyse"],
 ]) {
   test(`an engine that ends once, ${how === "yield" ? "at a yield" : `by an ${how}`}, is replaced, and the ${mode} goes on`, async () => {
-    const server = await serve();
-    try {
-      const page = await browser.context.newPage();
-      const faults = [];
-      page.on("pageerror", (error) => faults.push(error.message));
-      await endEngines(page, how, 1);
-      await page.goto(server.url + (how === "yield" ? "?engine=kavo1" : ""));
+    const path = how === "yield" ? "?engine=kavo1" : "";
+    await withPage(browser.context, { path, prepare: (page) => endEngines(page, how, 1) }, async ({ page, faults }) => {
       await page.waitForSelector("body[data-engine]", { timeout: 30000 });
       if (mode === "analyse") {
         await page.click("#tab-analyse");
@@ -922,20 +855,14 @@ for (const [how, mode] of [
           timeout: 20000,
         });
       assert.deepEqual(faults, []);
-    } finally {
-      server.close();
-    }
+    });
   });
 }
 
 test("an engine that dies in every search is started again three times, then the page says so once and stops", async () => {
-  const server = await serve();
-  try {
-    const page = await browser.context.newPage();
-    const faults = [];
-    page.on("pageerror", (error) => faults.push(error.message));
-    const served = await endEngines(page, "yield", Infinity);
-    await page.goto(server.url + "?engine=kavo1");
+  let served;
+  const prepare = async (page) => (served = await endEngines(page, "yield", Infinity));
+  await withPage(browser.context, { path: "?engine=kavo1", prepare }, async ({ page, faults }) => {
     await page.waitForSelector("body[data-engine]", { timeout: 30000 });
     await page.click("#tab-analyse");
     await page.waitForFunction(
@@ -959,7 +886,299 @@ test("an engine that dies in every search is started again three times, then the
     assert.equal(await page.textContent("#status"), "No engine running");
     assert.equal(await page.textContent("#engine-status"), "kavo1 stopped");
     assert.deepEqual(faults, []);
-  } finally {
-    server.close();
-  }
+  });
 });
+
+// The review. Its budget here is small, and its engine kavo1 where the
+// verdicts are compared (kavo1's search at a budget depends on the
+// position alone: the same verdicts every time).
+
+// The page's game read from games.pgn: the game at index of the list.
+async function gameOfFile(page, index) {
+  await page.click("#tab-analyse");
+  await page.click("#stop");
+  await page.click(".import summary");
+  await page.setInputFiles("#pgn-file", { name: "games.pgn", mimeType: "text/plain", buffer: Buffer.from(GamesPgn) });
+  await page.waitForSelector("#game-chooser:not([hidden])");
+  await page.selectOption("#game-choice", String(index));
+  await page.waitForFunction(() => document.getElementById("import-status").textContent.startsWith("Read"));
+}
+
+const reviewState = (page) => page.getAttribute("#review-panel", "data-state");
+const reviewDone = async (page) => Number(await page.getAttribute("#review-panel", "data-done"));
+
+async function startReview(page, nodes) {
+  await page.fill("#review-nodes", String(nodes));
+  await page.dispatchEvent("#review-nodes", "change");
+  await page.click("#review-start");
+}
+
+async function reviewed(page, timeout = 60000) {
+  await page.waitForSelector('#review-panel[data-state="done"]', { timeout });
+}
+
+// The review's marks: in the move list (the main line's move index, from
+// 1, and the sign), and on the graph (the ply of the position after the
+// move, and the grade).
+function reviewMarks(page) {
+  return page.evaluate(() => {
+    const moves = [...document.querySelectorAll("#moves > .move")];
+    const listed = moves.flatMap((move, i) => {
+      const mark = move.querySelector(".mark");
+      return mark ? [`${i + 1}:${mark.textContent}`] : [];
+    });
+    const graph = [...document.querySelectorAll("#graph .graph-mark")].map((m) => `${m.dataset.ply}:${m.className}`);
+    return { listed, graph, book: moves.filter((m) => m.classList.contains("book")).length };
+  });
+}
+
+const Signs = { inaccuracy: "?!", mistake: "?", blunder: "??" };
+const signsOfGraph = (graph) => graph.map((g) => g.replace(/graph-mark (\w+)/, (_, grade) => Signs[grade]));
+
+// The summary's table, row by row.
+const summaryRows = (page) =>
+  page.evaluate(() =>
+    [...document.querySelectorAll("#review-summary tr")].map((tr) => [...tr.cells].map((c) => c.textContent)),
+  );
+
+test("games.pgn reviewed: marks in the moves and on the graph, the summary, N and P, the best move's arrow; the annotated PGN read back without a search", () =>
+  inPage({ path: "?engine=kavo1" }, async ({ page }) => {
+    await page.waitForSelector('body[data-engine="kavo1"]', { timeout: 30000 });
+    // the user's book holds 1. e4 e5: the Opera game is in it for two moves
+    const book = Buffer.alloc(32);
+    book.writeBigUInt64BE(0x463b96181691fc9cn, 0);
+    book.writeUInt16BE((12 << 6) | 28, 8); // e2e4
+    book.writeBigUInt64BE(0x823c9b50fd114196n, 16);
+    book.writeUInt16BE((52 << 6) | 36, 24); // e7e5
+    await page.setInputFiles("#book-file", { name: "mine.bin", mimeType: "application/octet-stream", buffer: book });
+    await page.waitForFunction(() => document.getElementById("book-status").textContent.includes("2 entries"));
+    await gameOfFile(page, 0);
+    assert.equal(await reviewState(page), "none");
+    await startReview(page, 50000);
+    await reviewed(page);
+    const marks = await reviewMarks(page);
+    assert.ok(marks.listed.length >= 2, JSON.stringify(marks));
+    assert.deepEqual(signsOfGraph(marks.graph), marks.listed, "the graph marks the moves the list marks");
+    assert.equal(marks.book, 2);
+    assert.equal(await page.getAttribute("#graph", "data-points"), "34");
+
+    // the summary: each side's counts those of the marks
+    const rows = await summaryRows(page);
+    assert.deepEqual(rows[0], ["", "Morphy, Paul", "Duke Karl / Count Isouard"]);
+    assert.deepEqual(
+      rows.map((r) => r[0]),
+      ["", "Accuracy", "Inaccuracies", "Mistakes", "Blunders", "Average centipawn loss"],
+    );
+    for (const row of [rows[1]]) assert.match(row.slice(1).join(" "), /^\d+\.\d % \d+\.\d %$/);
+    const counted = rows.slice(2, 5).reduce((sum, r) => sum + Number(r[1]) + Number(r[2]), 0);
+    assert.equal(counted, marks.listed.length);
+
+    // N and P from the start: the first judged move, the second, the first again
+    const plyOf = (mark) => Number(mark.split(":")[0]);
+    const current = () =>
+      page.evaluate(
+        () => [...document.querySelectorAll("#moves > .move")].findIndex((m) => m.classList.contains("current")) + 1,
+      );
+    await page.keyboard.press("Home");
+    await page.keyboard.press("n");
+    assert.equal(await current(), plyOf(marks.listed[0]));
+    await page.keyboard.press("n");
+    assert.equal(await current(), plyOf(marks.listed[1]));
+    await page.keyboard.press("p");
+    assert.equal(await current(), plyOf(marks.listed[0]));
+
+    // a mark on the graph clicked: the move, and its best move as an arrow beside it
+    const last = marks.graph.at(-1);
+    await page.click(`#graph .graph-mark[data-ply="${plyOf(last)}"]`);
+    assert.equal(await current(), plyOf(last));
+    const best = await page.getAttribute("#board", "data-best");
+    assert.match(best, /^[a-h][1-8][a-h][1-8]$/);
+    assert.equal(await page.locator("#board svg.cg-shapes line").count(), 1);
+    assert.match(await page.textContent("#moves > .move.current + .comment"), / was best\.$/);
+    // a count in the summary: that side's moves of that grade
+    const cell = page.locator("#review-summary td[data-judgement]").filter({ hasNotText: /^0$/ }).first();
+    const [side, grade] = [await cell.getAttribute("data-side"), await cell.getAttribute("data-judgement")];
+    await page.keyboard.press("Home");
+    await cell.click();
+    const at = await current();
+    assert.equal(at % 2 === 1 ? "white" : "black", side);
+    assert.equal(marks.listed.find((m) => plyOf(m) === at).split(":")[1], Signs[grade]);
+
+    // the annotated PGN, read back: the review shown at once, no search
+    const written = await page.inputValue("#pgn");
+    assert.match(written, /\[Annotator "Kavo Ember KV[\d.]+"\]\n\[WhiteAccuracy "\d+\.\d"\]/);
+    assert.match(written, /^\{ \[%eval -?\d+\.\d\d\] \} 1\. e4 \{ \[%eval /m);
+    assert.match(
+      written.replace(/\s+/g, " "),
+      / \$[246] \{ [^}]*\} \{ (Inaccuracy|Mistake|Blunder|Checkmate is now unavoidable|Lost forced checkmate sequence)\. \S+ was best\. \} \(/,
+    );
+    await page.evaluate(() => (document.getElementById("log").textContent = ""));
+    await page.fill("#pgn-in", written);
+    await page.click("#import-pgn");
+    await page.waitForFunction(() => document.getElementById("import-status").textContent.startsWith("Read"));
+    assert.equal(await reviewState(page), "done");
+    assert.deepEqual(await reviewMarks(page), marks);
+    assert.deepEqual(await summaryRows(page), rows);
+    assert.equal(await page.getAttribute("#graph", "data-points"), "34");
+    assert.equal(await page.textContent("#review-note"), "From the evaluations the PGN carries.");
+
+    // a PGN of lichess's with evaluations and clocks: the graph, the
+    // verdicts and the clocks as the moves are stepped through
+    await page.fill(
+      "#pgn-in",
+      "1. e4 { [%eval 0.2] [%clk 0:05:00] } 1... e5 { [%eval 0.25] [%clk 0:04:58] } 2. Qh5 { [%eval -0.4] [%clk 0:04:51] } " +
+        "2... Nc6 { [%eval -0.3] [%clk 0:04:40] } 3. Bc4 { [%eval -0.35] [%clk 0:04:45] } 3... Nf6 { [%eval 2.5] [%clk 0:04:30] } 4. Qxf7# 1-0",
+    );
+    await page.click("#import-pgn");
+    await page.waitForFunction(() => document.getElementById("import-status").textContent.startsWith("Read"));
+    assert.equal(await page.getAttribute("#graph", "data-points"), "7");
+    assert.equal(await page.getAttribute("#graph", "data-marks"), "3:inaccuracy 6:blunder");
+    assert.equal(await reviewState(page), "paused", "the start has no evaluation");
+    await page.keyboard.press("Home");
+    const clocks = async () => [await page.textContent("#clock-bottom"), await page.textContent("#clock-top")];
+    assert.deepEqual(await clocks(), ["", ""]);
+    await page.keyboard.press("ArrowRight");
+    assert.deepEqual(await clocks(), ["5:00", ""]);
+    await page.keyboard.press("ArrowRight");
+    await page.keyboard.press("ArrowRight");
+    assert.deepEqual(await clocks(), ["4:51", "4:58"]);
+    assert.doesNotMatch(await page.textContent("#log"), /^> go /m, "no search since the review");
+  }));
+
+// The FEN of a game's position after its first moves.
+function fenAfter(pgn, moves) {
+  const [game] = parsePgn(pgn);
+  const pos = startingPosition(game.headers).unwrap();
+  for (const { san } of [...game.moves.mainline()].slice(0, moves)) pos.play(parseSan(pos, san));
+  return makeFen(pos.toSetup());
+}
+
+// The log's lines, each "> " a command sent.
+const logLines = async (page) => (await page.textContent("#log")).split("\n");
+
+test("a review takes turns with the analysis, is cancelled and resumed, and goes on after a reload from where it was", () =>
+  inPage({}, async ({ page }) => {
+    await page.waitForSelector('body[data-engine="kavo2"]', { timeout: 30000 });
+    await gameOfFile(page, 1); // the Immortal game: 46 positions, the last one mate
+    await page.click("#go");
+    await page.waitForFunction(() => document.querySelectorAll("#lines tbody tr").length === 3, null, {
+      timeout: 20000,
+    });
+    await startReview(page, 200000);
+    await page.waitForFunction(() => Number(document.getElementById("review-panel").dataset.done) >= 6, null, {
+      timeout: 30000,
+    });
+    assert.equal(await page.textContent("#status"), "Reviewing the game");
+    assert.equal(await page.locator("#review-progress progress").count(), 1);
+    assert.match(await page.textContent("#review-progress .review-move"), /^Move \d+\.(\.\.)? \S+$/);
+    assert.match(await page.textContent("#review-progress .review-count"), /^\d+ of 46$/);
+    // the analysis's search ended (its "bestmove" in) before the review's first command
+    const lines = await logLines(page);
+    const review = lines.lastIndexOf("> uci", lines.indexOf("> ucinewgame"));
+    const lastGo = lines.slice(0, review).findLastIndex((line) => /^> go (depth|infinite)/.test(line));
+    assert.ok(lastGo > 0);
+    assert.ok(
+      lines.slice(lastGo, review).some((line) => line.startsWith("bestmove")),
+      lines.slice(lastGo, review + 1).join("\n"),
+    );
+
+    await page.click("#review-cancel");
+    await page.waitForSelector('#review-panel[data-state="paused"]');
+    const paused = await reviewDone(page);
+    assert.ok(paused < 46);
+    assert.match(
+      await page.textContent("#review-note"),
+      new RegExp(`^Paused: ${paused} of 46 positions reviewed at 200,000 nodes a position`),
+    );
+    // the analysis comes back, on the review's heels
+    await page.waitForFunction(() => document.getElementById("status").textContent === "Analysing");
+    await page.waitForFunction(() => document.querySelectorAll("#lines tbody tr").length === 3, null, {
+      timeout: 20000,
+    });
+    assert.equal(await reviewDone(page), paused);
+    assert.equal(await page.textContent("#review-start"), "Resume review");
+
+    await page.click("#review-start");
+    await page.waitForFunction((n) => Number(document.getElementById("review-panel").dataset.done) >= n, paused + 6, {
+      timeout: 30000,
+    });
+    // the positions the page kept, read as it loads again
+    await page.addInitScript(() => {
+      const saved = JSON.parse(localStorage.getItem("kavo-ember-page") ?? "null");
+      globalThis.keptAtLoad = saved?.review?.record?.results.filter(Boolean).length ?? null;
+    });
+    await page.reload();
+    await page.waitForSelector("body[data-engine]", { timeout: 30000 });
+    const kept = await page.evaluate(() => globalThis.keptAtLoad);
+    assert.ok(kept >= paused + 6 && kept < 45, `${kept} positions kept`);
+    // after the reload the review goes on at the first position not done
+    await page.waitForFunction(() => document.getElementById("log").textContent.includes("> position fen"));
+    const searched = (await logLines(page)).find((line) => line.startsWith("> position fen "));
+    assert.equal(searched, `> position fen ${fenAfter(GamesPgn.split(/\n(?=\[Event)/)[1], kept)}`);
+    await reviewed(page);
+    assert.equal(await page.locator("#review-summary table").count(), 1);
+    await page.waitForFunction(() => document.getElementById("status").textContent === "Analysing");
+  }));
+
+test("an engine that ends in the middle of a review is replaced and the review goes on", () =>
+  withPage(
+    browser.context,
+    { prepare: (page) => endEngines(page, "exit", 1, "go nodes") },
+    async ({ page, faults }) => {
+      await page.waitForSelector("body[data-engine]", { timeout: 30000 });
+      await gameOfFile(page, 2); // the study: 8 positions
+      await startReview(page, 20000);
+      await page.waitForSelector("#engine-notice:not([hidden])", { timeout: 20000 });
+      assert.match(
+        await page.textContent("#engine-notice"),
+        /^The engine ended \(.+\): a fresh kavo2 took its place\.$/,
+      );
+      await reviewed(page);
+      assert.equal((await logLines(page)).filter((line) => line.startsWith("> go nodes")).length, 9, "the first again");
+      assert.deepEqual(faults, []);
+    },
+  ));
+
+test("on a phone without isolation: kavo1 reviews, the progress and the summary fit 360 pixels, a mark tapped goes to its move", () =>
+  onPhone((context) =>
+    inPage({ context, serve: ["--no-isolation"] }, async ({ page }) => {
+      await page.waitForSelector('body[data-engine="kavo1"]', { timeout: 30000 });
+      const sideways = () => page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+      await page.tap("#tab-analyse");
+      await page.tap("#stop");
+      await page.tap(".import summary");
+      await page.fill("#pgn-in", GamesPgn.split(/\n(?=\[Event)/)[1]); // the Immortal game: many marks, some a ply apart
+      await page.tap("#import-pgn");
+      await page.waitForFunction(() => document.getElementById("import-status").textContent.startsWith("Read"));
+      await page.fill("#review-nodes", "20000");
+      await page.dispatchEvent("#review-nodes", "change");
+      await page.tap("#review-start");
+      await page.waitForSelector("#review-progress progress", { timeout: 20000 });
+      assert.equal(await sideways(), 0, "the progress fits");
+      await reviewed(page);
+      assert.match(
+        await page.textContent("#review-note"),
+        /^Reviewed by Kavo Ember KV[\d.]+ at 20,000 nodes a position\.$/,
+      );
+      assert.equal(await sideways(), 0, "the summary fits");
+      const table = await page.locator("#review-summary table").boundingBox();
+      assert.ok(table.x >= 0 && table.x + table.width <= 360, JSON.stringify(table));
+      // every mark, those a ply apart too, lands on its own move
+      const marks = page.locator("#graph .graph-mark");
+      assert.ok((await marks.count()) >= 3);
+      await marks.first().scrollIntoViewIfNeeded();
+      let right = -Infinity;
+      for (const mark of await marks.all()) {
+        const box = await mark.boundingBox();
+        assert.ok(box.height >= 24 && box.x >= right - 0.5, "room for a finger, its own");
+        right = box.x + box.width;
+        await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+        const current = await page.evaluate(
+          () => [...document.querySelectorAll("#moves > .move")].findIndex((m) => m.classList.contains("current")) + 1,
+        );
+        assert.equal(current, Number(await mark.getAttribute("data-ply")));
+      }
+      if (process.env.KAVO_SCREENSHOTS)
+        await page.screenshot({ path: `${process.env.KAVO_SCREENSHOTS}/review-phone.png`, fullPage: true });
+    }),
+  ));

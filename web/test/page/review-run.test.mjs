@@ -208,4 +208,8 @@ test("a game whose PGN carries evaluations is searched only where it has none", 
       { mate: 2, winner: "white" },
     ],
   );
+  // a mate at the end is scored at once, as a search of the line would
+  const mated = recordFromEvals(foolsMate, ["-0.2", "0.1", "#-1"]);
+  assert.deepEqual(mated.results[4], { score: { mate: 0, winner: "black" }, best: null, line: [] });
+  assert.equal(mated.results[0], null);
 });
