@@ -9,8 +9,10 @@ import { makeSquare, parseUci } from "chessops/util";
 
 // The plies of a best line that a review keeps and writes.
 export const LinePlies = 10;
-// Plies without a capture or a pawn move that make the game drawn.
-const FiftyMovePlies = 100;
+// Positions more than this many plies back are not sent with a position:
+// the fifty-move rule has ended the game before a repetition could reach
+// them.
+const RepetitionReach = 100;
 const PromotionLetters = { queen: "q", rook: "r", bishop: "b", knight: "n" };
 
 function positionFromFen(fen) {
@@ -46,20 +48,24 @@ function legalCount(pos) {
   return count;
 }
 
-// How the game stands at a position: "checkmate", "stalemate", "draw"
-// (material, fifty moves, a third repetition in the line: a game may go on
-// after the last two, which either side could have claimed) or null.
-function endOf(pos, repeats) {
+// How the game stands at a position: "checkmate", "stalemate", "draw" (no
+// mate left on the board) or null. A fifty-move or repeated position is no
+// end: a game may go on after them, which either side could have claimed,
+// and the engine, given the moves since the last capture or pawn move,
+// scores them itself.
+function endOf(pos) {
   if (pos.isCheckmate()) return "checkmate";
   if (pos.isStalemate()) return "stalemate";
-  if (pos.isInsufficientMaterial() || pos.halfmoves >= FiftyMovePlies || repeats >= 3) return "draw";
-  return null;
+  return pos.isInsufficientMaterial() ? "draw" : null;
 }
 
 const numberOf = (pos) => `${pos.fullmoves}${pos.turn === "white" ? "." : "..."}`;
 
 // The main line: {startFen, positions, moves, error}. positions[i] (after
-// i moves): {fen, turn, end}; moves[i]: {uci (the engine's form), san,
+// i moves): {fen, turn, end, command}, command the engine's "position"
+// arguments: the position after the last capture or pawn move (at most
+// RepetitionReach plies back) and the moves since, so that the engine sees
+// the repetitions; moves[i]: {uci (the engine's form), san,
 // number ("12." or "12..."), only}. Moves may be in either coordinate form
 // of castling (e1g1, e1h1). A move that cannot be played ends the line
 // before it, and error says so; a FEN that is not a legal position gives
@@ -67,13 +73,16 @@ const numberOf = (pos) => `${pos.fullmoves}${pos.turn === "white" ? "." : "..."}
 export function reviewLine(startFen, moves) {
   let pos = positionFromFen(startFen);
   if (!pos) return null;
-  const seen = new Map();
   const line = { startFen: makeFen(pos.toSetup()), positions: [], moves: [], error: null };
+  let anchor = 0; // the earliest position a repetition can reach
   const addPosition = () => {
     const fen = makeFen(pos.toSetup());
-    const key = fen.split(" ").slice(0, 4).join(" ");
-    seen.set(key, (seen.get(key) ?? 0) + 1);
-    line.positions.push({ fen, turn: pos.turn, end: endOf(pos, seen.get(key)) });
+    const k = line.positions.length;
+    if (pos.halfmoves === 0) anchor = k;
+    anchor = Math.max(anchor, k - RepetitionReach);
+    const since = line.moves.slice(anchor).map((m) => m.uci);
+    const command = `fen ${k === anchor ? fen : line.positions[anchor].fen}${since.length ? ` moves ${since.join(" ")}` : ""}`;
+    line.positions.push({ fen, turn: pos.turn, end: endOf(pos), command });
   };
   addPosition();
   for (const uci of Array.isArray(moves) ? moves : []) {

@@ -1,7 +1,8 @@
 // The engine behind a review: every position of a game's main line (a
 // reviewLine) searched at one budget in nodes, each from a new game
-// ("ucinewgame", "position fen", "go nodes N": kavo1's answer then depends
-// on the position and the budget alone), its score turned to White's side.
+// ("ucinewgame", "position" with the moves since the last capture or pawn
+// move, "go nodes N": kavo1's answer then depends on the game and the
+// budget alone, as kavo-review's), its score turned to White's side.
 // A checkmate or a drawn end is scored without a search.
 //
 //   const review = startReview({ line, engine: () => startEngine("kavo2"),
@@ -201,7 +202,7 @@ export function startReview({
     const started = performance.now();
     session.info = null;
     searching = true;
-    const answer = await session.ask(["ucinewgame", `position fen ${position.fen}`, `go nodes ${budget}`], "bestmove");
+    const answer = await session.ask(["ucinewgame", `position ${position.command}`, `go nodes ${budget}`], "bestmove");
     searching = false;
     if (answer.ended) return answer;
     if (review.cancelled) return null;

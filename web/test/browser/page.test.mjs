@@ -9,8 +9,10 @@ import { after, before, test } from "node:test";
 import { makeFen } from "chessops/fen";
 import { parsePgn, startingPosition } from "chessops/pgn";
 import { parseSan } from "chessops/san";
+import { makeUci } from "chessops/util";
 import { chromium } from "playwright-core";
 import { chromiumPath, launch, serve, withPage } from "../browser.mjs";
+import { reviewLine } from "../../page/review-line.js";
 
 let browser;
 before(async () => {
@@ -1045,12 +1047,19 @@ test("games.pgn reviewed: marks in the moves and on the graph, the summary, N an
     assert.doesNotMatch(await page.textContent("#log"), /^> go /m, "no search since the review");
   }));
 
-// The FEN of a game's position after its first moves.
-function fenAfter(pgn, moves) {
+// The review's "position" arguments for the position after that many moves
+// of the game (the moves since the last capture or pawn move with it).
+function reviewCommandAfter(pgn, moves) {
   const [game] = parsePgn(pgn);
   const pos = startingPosition(game.headers).unwrap();
-  for (const { san } of [...game.moves.mainline()].slice(0, moves)) pos.play(parseSan(pos, san));
-  return makeFen(pos.toSetup());
+  const start = makeFen(pos.toSetup());
+  const ucis = [];
+  for (const { san } of game.moves.mainline()) {
+    const move = parseSan(pos, san);
+    ucis.push(makeUci(move));
+    pos.play(move);
+  }
+  return reviewLine(start, ucis).positions[moves].command;
 }
 
 // The log's lines, each "> " a command sent.
@@ -1114,7 +1123,7 @@ test("a review takes turns with the analysis, is cancelled and resumed, and goes
     // after the reload the review goes on at the first position not done
     await page.waitForFunction(() => document.getElementById("log").textContent.includes("> position fen"));
     const searched = (await logLines(page)).find((line) => line.startsWith("> position fen "));
-    assert.equal(searched, `> position fen ${fenAfter(GamesPgn.split(/\n(?=\[Event)/)[1], kept)}`);
+    assert.equal(searched, `> position ${reviewCommandAfter(GamesPgn.split(/\n(?=\[Event)/)[1], kept)}`);
     await reviewed(page);
     assert.equal(await page.locator("#review-summary table").count(), 1);
     await page.waitForFunction(() => document.getElementById("status").textContent === "Analysing");

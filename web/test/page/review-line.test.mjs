@@ -23,15 +23,28 @@ test("a line's moves and positions, and where it ends", () => {
   const ends = [
     ["k7/8/1Q6/8/8/8/8/K7 w - - 0 1", "b6c7", "stalemate"],
     ["k7/8/8/8/8/8/1n6/KB6 w - - 0 1", "a1b2", "draw"],
-    ["k7/8/8/8/8/8/8/K6R w - - 99 80", "h1h2", "draw"],
+    ["k7/8/8/8/8/8/8/K6R w - - 99 80", "h1h2", null],
     ["k7/8/8/8/8/8/5PPP/R5K1 b - - 0 1", "a8b8", null],
     ["6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "a1a8", "checkmate"],
   ];
   for (const [fen, move, end] of ends) assert.equal(reviewLine(fen, [move]).positions[1].end, end, fen);
-  const repeated = reviewLine("k7/8/8/8/8/8/8/K6R w - - 0 1", "h1h2 a8b8 h2h1 b8a8 h1h2 a8b8 h2h1 b8a8".split(" "));
+  // A repetition or the fifty-move rule ends nothing: the engine is given
+  // the moves since the last capture or pawn move and scores them itself.
+  const repeated = reviewLine("k7/8/8/8/8/8/P7/K6R w - - 0 1", "a2a3 a8b8 h1h2 b8a8 h2h1".split(" "));
   assert.deepEqual(
     repeated.positions.map((p) => p.end),
-    [null, null, null, null, null, null, null, null, "draw"],
+    [null, null, null, null, null, null],
+  );
+  assert.deepEqual(
+    repeated.positions.map((p) => p.command),
+    [
+      "fen k7/8/8/8/8/8/P7/K6R w - - 0 1",
+      "fen k7/8/8/8/8/P7/8/K6R b - - 0 1",
+      "fen k7/8/8/8/8/P7/8/K6R b - - 0 1 moves a8b8",
+      "fen k7/8/8/8/8/P7/8/K6R b - - 0 1 moves a8b8 h1h2",
+      "fen k7/8/8/8/8/P7/8/K6R b - - 0 1 moves a8b8 h1h2 b8a8",
+      "fen k7/8/8/8/8/P7/8/K6R b - - 0 1 moves a8b8 h1h2 b8a8 h2h1",
+    ],
   );
 });
 

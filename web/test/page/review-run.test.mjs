@@ -8,7 +8,7 @@ import { join } from "node:path";
 import { test } from "node:test";
 import { Chess } from "chessops/chess";
 import { parseFen } from "chessops/fen";
-import { makeSquare } from "chessops/util";
+import { makeSquare, parseUci } from "chessops/util";
 import { webBuild } from "../browser.mjs";
 import { reviewLine } from "../../page/review-line.js";
 import { reviewMoves } from "../../page/review-result.js";
@@ -27,7 +27,7 @@ class FakeEngine {
   searches = 0;
   #listeners = new Set();
   #endListeners = new Set();
-  #fen = null;
+  #position = null; // the last "position" command's arguments
   #ended = false;
   #held = false;
   constructor({ endAt = [], holdAt = null } = {}) {
@@ -41,7 +41,9 @@ class FakeEngine {
     setImmediate(() => lines.forEach((line) => this.#listeners.forEach((fn) => fn(line))));
   }
   #answer() {
-    const pos = Chess.fromSetup(parseFen(this.#fen).unwrap()).unwrap();
+    const [, fen, moves] = this.#position.match(/^fen (.+?)(?: moves (.+))?$/);
+    const pos = Chess.fromSetup(parseFen(fen).unwrap()).unwrap();
+    for (const uci of moves?.split(" ") ?? []) pos.play(parseUci(uci));
     const [from, dests] = [...pos.allDests()].find(([, d]) => d.nonEmpty());
     const move = makeSquare(from) + makeSquare(dests.first());
     this.#say(`info depth 1 seldepth 1 score cp 15 time 1 nodes 10 pv ${move}`, `bestmove ${move}`);
@@ -51,7 +53,7 @@ class FakeEngine {
     this.sent.push(line);
     if (line === "uci") this.#say("id name Fake 1.0", "uciok");
     else if (line === "isready") this.#say("readyok");
-    else if (line.startsWith("position fen ")) this.#fen = line.slice(13);
+    else if (line.startsWith("position ")) this.#position = line.slice(9);
     else if (line === "stop" && this.#held) this.#answer();
     else if (line.startsWith("go ")) this.#go();
   }
@@ -65,7 +67,7 @@ class FakeEngine {
       this.onHeld?.();
     } else this.#answer();
   }
-  positions = () => this.sent.filter((l) => l.startsWith("position fen ")).map((l) => l.slice(13));
+  positions = () => this.sent.filter((l) => l.startsWith("position ")).map((l) => l.slice(9));
 }
 
 const kavo1 = join(webBuild, "kavo1.js");
@@ -132,7 +134,7 @@ test("a review cancelled keeps what was done and resumes from it", async () => {
   assert.equal(done.status, "done");
   assert.deepEqual(
     fresh.positions(),
-    game.positions.slice(2).map((p) => p.fen),
+    game.positions.slice(2).map((p) => p.command),
   );
   assert.ok(fresh.sent.includes("go nodes 1000") && fresh.sent.includes("setoption name OwnBook value false"));
   assert.equal(done.record.results.filter(Boolean).length, 7);
@@ -156,10 +158,10 @@ test("an engine that ends is replaced and the review goes on where it was", asyn
   const done = await startReview({ line: game, engine: () => given.shift() }).done;
   assert.equal(done.status, "done");
   assert.equal(given.length, 0);
-  assert.deepEqual(engines[1].positions(), [game.positions[2].fen]);
+  assert.deepEqual(engines[1].positions(), [game.positions[2].command]);
   assert.deepEqual(
     engines[2].positions(),
-    game.positions.slice(2).map((p) => p.fen),
+    game.positions.slice(2).map((p) => p.command),
   );
   assert.equal(done.record.results.filter(Boolean).length, 7);
 });
@@ -194,7 +196,7 @@ test("a game whose PGN carries evaluations is searched only where it has none", 
   assert.equal(done.status, "done");
   assert.deepEqual(
     engine.positions(),
-    [0, 3, 4].map((i) => game.positions[i].fen),
+    [0, 3, 4].map((i) => game.positions[i].command),
   );
   assert.deepEqual(
     done.record.results.map((r) => r.score),
