@@ -1,6 +1,7 @@
 // The annotated PGN writer.
 #include "review/pgn_write.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "position/legal.h"
@@ -84,6 +85,52 @@ std::string without_eval(const std::string& text) {
     return out;
 }
 
+// The words of a text, runs of white space as one space: comments compared
+// as a reader sees them.
+std::string folded(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        const bool space = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+        if (space && (out.empty() || out.back() == ' ')) continue;
+        out += space ? ' ' : c;
+    }
+    if (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+// What the input already holds at a main-line move, from the tokens after
+// it: its comments (folded) and the moves of each of its variations. A
+// review read back from an earlier review's output finds its own comment
+// and best line there, and writes them once.
+struct InputAnnotations {
+    std::vector<std::string> comments;
+    std::vector<std::vector<std::string>> variations;
+};
+
+InputAnnotations input_held(const PgnGame& game, size_t t) {
+    InputAnnotations held;
+    int depth = 0;
+    for (; t < game.tokens.size(); t++) {
+        const PgnToken& token = game.tokens[t];
+        if (depth == 0 && token.kind == PgnTokenKind::Move) break;
+        if (token.kind == PgnTokenKind::VariationStart && depth++ == 0)
+            held.variations.emplace_back();
+        if (token.kind == PgnTokenKind::VariationEnd) depth--;
+        if (depth == 0 && token.kind == PgnTokenKind::Comment)
+            held.comments.push_back(folded(without_eval(token.text)));
+        if (depth == 1 && token.kind == PgnTokenKind::Move)
+            held.variations.back().push_back(token.text);
+    }
+    return held;
+}
+
+// Whether one of the variations begins with the moves.
+bool holds_line(const InputAnnotations& held, const std::vector<std::string>& sans) {
+    for (const std::vector<std::string>& v : held.variations)
+        if (v.size() >= sans.size() && std::equal(sans.begin(), sans.end(), v.begin())) return true;
+    return false;
+}
+
 // Writes a variation of the input from its "(" at tokens[t], its first move
 // at the ply; returns the index of its ")".
 size_t write_variation(const PgnGame& game, size_t t, int ply, Words& words) {
@@ -143,29 +190,37 @@ std::string one_decimal(double x) {
 }
 
 // The review's annotations of a judged move: its comment, then the best
-// line from the position before it as a variation.
+// line from the position before it as a variation, each left out where the
+// input holds it already.
 void write_judgement(Board& board, int ply, const MoveReview& review, const PositionResult& before,
-                     Words& words) {
+                     const InputAnnotations& held, Words& words) {
     MoveList legal;
     const std::string lead = review.mate != MateChange::None ? mate_change_text(review.mate)
                                                              : judgement_word(review.judgement);
+    const auto say = [&](const std::string& text) {
+        if (std::find(held.comments.begin(), held.comments.end(), text) == held.comments.end())
+            words.comment(text);
+    };
     generate_legal(legal, board);
     const Move best = legal_move_named(before.best.c_str(), board, legal);
     if (best == MoveNone) {
-        words.comment(lead + ".");
+        say(lead + ".");
         return;
     }
-    words.comment(lead + ". " + san_of(board, best) + " was best.");
+    say(lead + ". " + san_of(board, best) + " was best.");
+    std::vector<std::string> sans;
     Board copy = board;
-    words.variation_start();
     for (size_t i = 0; i < before.line.size() && int(i) < BestLinePlies; i++) {
         generate_legal(legal, copy);
         const Move m = legal_move_named(before.line[i].c_str(), copy, legal);
         if (m == MoveNone) break;
-        words.move(ply + int(i), san_of(copy, m));
+        sans.push_back(san_of(copy, m));
         UndoInfo undo;
         move_make(copy, m, undo);
     }
+    if (sans.empty() || holds_line(held, sans)) return;
+    words.variation_start();
+    for (size_t i = 0; i < sans.size(); i++) words.move(ply + int(i), sans[i]);
     words.variation_end();
 }
 
@@ -281,7 +336,9 @@ std::string pgn_write_reviewed(const PgnGame& game, const ReviewLine& line,
         input_annotations(game, ply.token + 1, number, judged, false, words);
         const Score& after = results[size_t(i) + 1].score;
         if (!(after.mate && after.value == 0)) words.comment("[%eval " + eval_text(after) + "]");
-        if (judged) write_judgement(board, number, review, results[size_t(i)], words);
+        if (judged)
+            write_judgement(board, number, review, results[size_t(i)],
+                            input_held(game, ply.token + 1), words);
         input_annotations(game, ply.token + 1, number, judged, true, words);
         UndoInfo undo;
         move_make(board, ply.move, undo);

@@ -137,6 +137,13 @@ TEST(ReviewPgn, WriterAnnotatesTheMainLine) {
                     "1. e4 { [%eval 0.30] } 1... e5 { [%eval 0.25] } 2. Qh5 $1 { [%eval -0.20] }\n"
                     "{ Early } 2... Ke7 $4 { [%eval #1] } { Checkmate is now unavoidable. Nc6 was\n"
                     "best. } (2... Nc6 3. Bc4 g6) (2... Nc6) 3. Qxe5# 1-0\n\n");
+    // Reviewed again, the output holds its own judgement and best line once.
+    const auto again = read_all(full);
+    ReviewLine line_again;
+    ASSERT_TRUE(line_build(again[0], nullptr, line_again, problem));
+    EXPECT_EQ(
+        pgn_write_reviewed(again[0], line_again, results, ReviewMode::Full, "Kavo Ember KV2.10"),
+        full);
     const std::string evals =
         pgn_write_reviewed(games[0], line, results, ReviewMode::Evaluations, "K");
     // Empty variations are left out, nested ones too.
