@@ -2,10 +2,9 @@
 // first position and the moves (chessops's rules and notation): each
 // position's FEN, side to move and end, each move's notation and whether it
 // was the only legal move, and an engine's line in standard notation.
-import { Chess, normalizeMove } from "chessops/chess";
-import { makeFen, parseFen } from "chessops/fen";
+import { makeFen } from "chessops/fen";
 import { makeSanAndPlay } from "chessops/san";
-import { makeSquare, parseUci } from "chessops/util";
+import { engineUci, legalMove, legalMoveCount, positionFromFen } from "./rules.js";
 
 // The plies of a best line that a review keeps and writes.
 export const LinePlies = 10;
@@ -13,40 +12,6 @@ export const LinePlies = 10;
 // the fifty-move rule has ended the game before a repetition could reach
 // them.
 const RepetitionReach = 100;
-const PromotionLetters = { queen: "q", rook: "r", bishop: "b", knight: "n" };
-
-function positionFromFen(fen) {
-  const setup = parseFen(String(fen).trim());
-  if (setup.isErr) return null;
-  const pos = Chess.fromSetup(setup.value);
-  return pos.isErr ? null : pos.value;
-}
-
-// The engine's form of a move: castling as the king's two-square step.
-function engineUci(pos, move) {
-  let to = move.to;
-  if (pos.board.get(move.from)?.role === "king" && pos.board[pos.turn].has(move.to))
-    to = move.to > move.from ? move.from + 2 : move.from - 2;
-  return makeSquare(move.from) + makeSquare(to) + (PromotionLetters[move.promotion] ?? "");
-}
-
-// A coordinate move checked against the position; null if not legal.
-function legalMove(pos, uci) {
-  const parsed = typeof uci === "string" ? parseUci(uci) : null;
-  if (!parsed || parsed.from === undefined) return null;
-  const move = normalizeMove(pos, parsed);
-  return pos.isLegal(move) ? move : null;
-}
-
-// Legal moves, each promotion counted once per piece.
-function legalCount(pos) {
-  let count = 0;
-  for (const [from, dests] of pos.allDests()) {
-    const pawn = pos.board.get(from)?.role === "pawn";
-    for (const to of dests) count += pawn && (to >> 3 === 0 || to >> 3 === 7) ? 4 : 1;
-  }
-  return count;
-}
 
 // How the game stands at a position: "checkmate", "stalemate", "draw" (no
 // mate left on the board) or null. A fifty-move or repeated position is no
@@ -92,7 +57,7 @@ export function reviewLine(startFen, moves) {
       break;
     }
     const next = pos.clone();
-    const played = { uci: engineUci(pos, move), number: numberOf(pos), only: legalCount(pos) === 1 };
+    const played = { uci: engineUci(pos, move), number: numberOf(pos), only: legalMoveCount(pos) === 1 };
     played.san = makeSanAndPlay(next, move);
     line.moves.push(played);
     pos = next;
