@@ -12,7 +12,7 @@ import { makeUci } from "chessops/util";
 import { exportAdditions, variationPgn } from "../../page/review-export.js";
 import { reviewLine } from "../../page/review-line.js";
 import { reviewMoves, reviewSummary } from "../../page/review-result.js";
-import { parseScore } from "../../page/review-rules.js";
+import { operaResults } from "./opera-review.mjs";
 
 const [opera] = parsePgn(readFileSync(new URL("games.pgn", import.meta.url), "utf8"));
 const pos = startingPosition(opera.headers).unwrap();
@@ -24,21 +24,7 @@ const ucis = [...opera.moves.mainline()].map(({ san }) => {
 });
 const line = reviewLine(startFen, ucis);
 
-// White's side, every position: 3... Bg4 a mistake, 7. Qb3 an inaccuracy,
-// 9... b5 a blunder, 14... Qe6 lets a mate in (an inaccuracy by its fall).
-const scores = `cp:20 cp:30 cp:25 cp:30 cp:60 cp:60 cp:190 cp:180 cp:200 cp:190 cp:200 cp:210 cp:230 cp:160
-  cp:170 cp:170 cp:190 cp:200 cp:560 cp:580 cp:620 cp:610 cp:640 cp:680 cp:850 cp:900 cp:910 cp:930
-  #6 #5 #2 #1 #1 #+0`
-  .split(/\s+/)
-  .map(parseScore);
-// The best lines where the move played was not the best; elsewhere it was.
-const bestLines = { 5: "exd4 Qxd4 Nc6", 12: "O-O Nbd7", 17: "Nbd7 O-O-O h6", 27: "Qb4 Bxf6 gxf6 Qxb4" };
-const results = scores.map((score, i) => {
-  if (i === line.moves.length) return { score, best: null, line: [] };
-  const sans = bestLines[i]?.split(" ") ?? [line.moves[i].san];
-  const best = bestLines[i] ? { uci: "(not played)", san: sans[0] } : { uci: line.moves[i].uci, san: sans[0] };
-  return { score, best, line: sans };
-});
+const results = operaResults(line);
 
 // The movetext as a writer lays out the additions, numbered again after
 // a comment or a variation.

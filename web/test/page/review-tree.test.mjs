@@ -8,7 +8,7 @@ import { test } from "node:test";
 import { parsePgn } from "chessops/pgn";
 import { pgnText, readGame, readPgn } from "../../page/pgn.js";
 import { reviewMoves, reviewSummary } from "../../page/review-result.js";
-import { parseScore } from "../../page/review-rules.js";
+import { operaResults } from "./opera-review.mjs";
 import { newRecord } from "../../page/review-run.js";
 import {
   bestInComment,
@@ -22,26 +22,6 @@ import {
 
 const [opera] = parsePgn(readFileSync(new URL("games.pgn", import.meta.url), "utf8"));
 const operaGame = () => readGame(opera);
-
-// White's side, every position of the Opera game: 3... Bg4 a mistake,
-// 7. Qb3 an inaccuracy, 9... b5 a blunder, 14... Qe6 lets a mate in.
-const scores = `cp:20 cp:30 cp:25 cp:30 cp:60 cp:60 cp:190 cp:180 cp:200 cp:190 cp:200 cp:210 cp:230 cp:160
-  cp:170 cp:170 cp:190 cp:200 cp:560 cp:580 cp:620 cp:610 cp:640 cp:680 cp:850 cp:900 cp:910 cp:930
-  #6 #5 #2 #1 #1 #+0`
-  .split(/\s+/)
-  .map(parseScore);
-// The best lines where the move played was not the best (from the position
-// before the move); elsewhere it was.
-const bestLines = { 5: "exd4 Qxd4 Nc6", 12: "O-O Nbd7", 17: "Nbd7 O-O-O h6", 27: "Qb4 Bxf6 gxf6 Qxb4" };
-const bestUcis = { 5: "e5d4", 12: "e1g1", 17: "b8d7", 27: "e7b4" };
-
-function operaResults(line) {
-  return scores.map((score, i) => {
-    if (i === line.moves.length) return { score, best: null, line: [] };
-    const sans = bestLines[i]?.split(" ") ?? [line.moves[i].san];
-    return { score, best: { uci: bestUcis[i] ?? line.moves[i].uci, san: sans[0] }, line: sans };
-  });
-}
 
 const verdicts = (moves) => moves.map((m) => [m.judgement, m.comment, m.best?.san ?? null]);
 
