@@ -16,13 +16,13 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
+
+from processes import TIMEOUT, children, wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.join(HERE, "..", "data")
 REVIEW = KAVO1 = None
-TIMEOUT = 300
 
 
 def data(name):
@@ -57,28 +57,6 @@ def first_games(name, count):
 def tag(game, name):
     m = re.search(rb'^\[' + name.encode() + rb' "((?:[^"\\]|\\.)*)"\]$', game, re.M)
     return m.group(1).decode() if m else None
-
-
-def children(pid):
-    """The process ids of a process's children (Linux's /proc)."""
-    found = []
-    for task in os.listdir(f"/proc/{pid}/task"):
-        try:
-            with open(f"/proc/{pid}/task/{task}/children") as f:
-                found += [int(p) for p in f.read().split()]
-        except OSError:
-            pass
-    return found
-
-
-def wait_for(test, what, timeout=TIMEOUT):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = test()
-        if value:
-            return value
-        time.sleep(0.02)
-    raise AssertionError(f"timed out waiting for {what}")
 
 
 BROKEN = [

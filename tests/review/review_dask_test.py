@@ -15,20 +15,10 @@ import sys
 import tempfile
 import time
 
+from processes import TIMEOUT, children, wait_for
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 PYTHON = "/usr/bin/python3"
-TIMEOUT = 300
-
-
-def children(pid):
-    found = []
-    try:
-        for task in os.listdir(f"/proc/{pid}/task"):
-            with open(f"/proc/{pid}/task/{task}/children") as f:
-                found += [int(p) for p in f.read().split()]
-    except OSError:
-        pass
-    return found
 
 
 def command_of(pid):
@@ -37,16 +27,6 @@ def command_of(pid):
             return f.read().split(b"\0")[0].decode()
     except OSError:
         return ""
-
-
-def wait_for(test, what):
-    deadline = time.monotonic() + TIMEOUT
-    while time.monotonic() < deadline:
-        value = test()
-        if value:
-            return value
-        time.sleep(0.02)
-    raise AssertionError(f"timed out waiting for {what}")
 
 
 def main(review, kavo1):
