@@ -6,7 +6,7 @@
 // line as a variation from the position before the move, up to 10 plies:
 // (12. Nf3 Nc6 13. d4). And the tags: Annotator, WhiteAccuracy and
 // BlackAccuracy (one decimal), WhiteACPL and BlackACPL.
-import { LinePlies, variationText } from "./review-line.js";
+import { LinePlies } from "./review-line.js";
 import { GradeNags, evalText, isGraded } from "./review-rules.js";
 
 // The additions: {tags, moves}. moves[i], for move i: {nags: [number],
@@ -34,10 +34,4 @@ export function exportAdditions(line, results, moves, summary, annotator) {
     };
   });
   return { tags, moves: additions };
-}
-
-// A move's variation as PGN writes it, with its parentheses:
-// "(12. Nf3 Nc6 13. d4)"; "" when there is none.
-export function variationPgn(line, move, sans) {
-  return sans.length ? `(${variationText(line.positions[move].fen, sans)})` : "";
 }

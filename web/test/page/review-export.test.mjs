@@ -9,8 +9,8 @@ import { parseComment, parsePgn, startingPosition } from "chessops/pgn";
 import { makeFen } from "chessops/fen";
 import { parseSan } from "chessops/san";
 import { makeUci } from "chessops/util";
-import { exportAdditions, variationPgn } from "../../page/review-export.js";
-import { reviewLine } from "../../page/review-line.js";
+import { exportAdditions } from "../../page/review-export.js";
+import { reviewLine, variationText } from "../../page/review-line.js";
 import { reviewMoves, reviewSummary } from "../../page/review-result.js";
 import { operaResults } from "./opera-review.mjs";
 
@@ -38,7 +38,7 @@ function annotated(additions) {
     words.push(...nags.map((nag) => `$${nag}`));
     if (score) words.push(`{ [%eval ${score}] }`);
     if (comment) words.push(`{ ${comment} }`);
-    if (variation.length) words.push(variationPgn(line, i, variation));
+    if (variation.length) words.push(`(${variationText(line.positions[i].fen, variation)})`);
     after = Boolean(score || comment || variation.length);
   });
   const tags = Object.entries(additions.tags).map(([name, value]) => `[${name} "${value}"]`);
