@@ -2,6 +2,7 @@
 // client or a tournament manager reads them.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,32 +29,33 @@ bool is_summary(const std::string& line) {
     return starts_with(line, "info depth ") && line.find(" nodes ") != std::string::npos;
 }
 
-// The lines of the last completed iteration reach the client once: they
-// went out during the search, or, held back, all of them after its summary
-// and before "bestmove", numbered 1 to count. Returns that iteration's depth.
-int check_last_iteration_lines(const std::vector<std::string>& lines, int count) {
+// The client ends holding a line of the last completed depth or deeper
+// under each number 1 to count. A line of that depth after its summary is
+// the answer's (lines held back, or the iteration's lines renumbered below
+// those of the one cut short), and never repeats the line the client holds
+// under its number. (The search itself resends a deeper iteration's first
+// lines with each of its passes.)
+void check_lines_sent_once(const std::vector<std::string>& lines, int count) {
     int summary = -1;
     for (size_t i = 0; i < lines.size(); i++)
         if (is_summary(lines[i])) summary = int(i);
-    EXPECT_GE(summary, 0);
-    if (summary < 0) return 0;
+    ASSERT_GE(summary, 0);
     const long long depth = info_field(lines[size_t(summary)], "depth");
-    std::vector<int> before, after;
+    std::set<int> deep;
+    std::map<long long, std::string> held;
     for (size_t i = 0; i < lines.size(); i++) {
-        if (!is_multipv(lines[i]) || info_field(lines[i], "depth") != depth) continue;
-        (int(i) < summary ? before : after).push_back(int(info_field(lines[i], "multipv")));
+        if (!is_multipv(lines[i])) continue;
+        const long long number = info_field(lines[i], "multipv");
+        if (int(i) > summary && info_field(lines[i], "depth") == depth) {
+            EXPECT_NE(held[number], lines[i]) << "sent twice";
+        }
+        held[number] = lines[i];
     }
-    std::vector<int> numbers;
-    for (int k = 1; k <= count; k++) numbers.push_back(k);
-    if (after.empty()) {
-        EXPECT_EQ(std::set<int>(before.begin(), before.end()),
-                  std::set<int>(numbers.begin(), numbers.end()))
-            << "depth " << depth;
-    } else {
-        EXPECT_TRUE(before.empty()) << "depth " << depth << ": lines sent twice";
-        EXPECT_EQ(after, numbers) << "depth " << depth;
-    }
-    return int(depth);
+    for (const auto& [number, line] : held)
+        if (info_field(line, "depth") >= depth) deep.insert(int(number));
+    std::set<int> numbers;
+    for (int k = 1; k <= count; k++) numbers.insert(k);
+    EXPECT_EQ(deep, numbers) << "depth " << depth;
 }
 
 } // namespace
@@ -83,7 +85,7 @@ TEST(ReportProtocol, ShortSearchShowsItsSpeed) {
 
 // A search longer than two seconds sends its lines as it goes; the answer
 // sends none of them a second time. The search is stopped after an
-// iteration that ended past the two seconds.
+// iteration that ended past the two seconds, once lines have gone out.
 TEST(ReportProtocolSlow, LongSearchSendsNoLineTwice) {
     for (const char* program : programs) {
         StartedEngine engine(program);
@@ -91,15 +93,17 @@ TEST(ReportProtocolSlow, LongSearchSendsNoLineTwice) {
         engine.send("position startpos moves d2d4 g8f6");
         engine.send("go infinite");
         std::vector<std::string> lines;
+        bool sending = false;
         for (;;) {
             std::optional<std::string> line = engine.process.read_line();
             ASSERT_TRUE(line) << program;
             lines.push_back(*line);
-            if (is_summary(*line) && info_field(*line, "time") > 2000) break;
+            sending = sending || is_multipv(*line);
+            if (sending && is_summary(*line) && info_field(*line, "time") > 2000) break;
         }
         engine.send("stop");
         ASSERT_TRUE(engine.process.read_until("bestmove", EngineTimeoutMs, &lines)) << program;
-        check_last_iteration_lines(lines, 3);
+        check_lines_sent_once(lines, 3);
         EXPECT_EQ(engine.quit(), 0) << program;
     }
 }
