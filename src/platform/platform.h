@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 // Makes standard input and output unbuffered.
@@ -22,6 +23,10 @@ int platform_read_input(char* buffer, int size, bool wait);
 // directory, a named pipe, a device) is a file the book never opens:
 // opening a pipe would wait for a writer, and a device never ends.
 bool platform_is_regular_file(const char* path);
+
+// Moves the file to the offset from its start: offsets past 2 GB too,
+// where the C library's long has 32 bits (32-bit Windows). False on failure.
+bool platform_file_seek(FILE* file, uint64_t offset);
 
 // Asks that a large block, such as the transposition table, be backed by
 // large pages where the system offers them: its random probes then miss the

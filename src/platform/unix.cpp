@@ -26,6 +26,12 @@ bool platform_is_regular_file(const char* path) {
     return stat(path, &info) == 0 && S_ISREG(info.st_mode);
 }
 
+static_assert(sizeof(off_t) == 8, "file offsets of 64 bits");
+
+bool platform_file_seek(FILE* file, uint64_t offset) {
+    return offset <= uint64_t(INT64_MAX) && fseeko(file, off_t(offset), SEEK_SET) == 0;
+}
+
 namespace {
 
 struct ThreadStart {

@@ -97,6 +97,10 @@ bool platform_is_regular_file(const char* path) {
     return _stat64(path, &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFREG;
 }
 
+bool platform_file_seek(FILE* file, uint64_t offset) {
+    return offset <= uint64_t(INT64_MAX) && _fseeki64(file, int64_t(offset), SEEK_SET) == 0;
+}
+
 // Large pages need a privilege that a console program seldom holds: the
 // table keeps ordinary pages.
 void platform_prefer_large_pages(void*, size_t) {}

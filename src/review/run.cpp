@@ -39,9 +39,10 @@ uint64_t resume_point(const std::string& output, PgnReader& input, const ReviewB
     PreparedGame game;
     std::string buffer;
     while (game_next(input, book, mode, game)) {
-        std::fseek(file, long(kept), SEEK_SET);
         bool complete = false;
-        if (!game.problem.empty()) {
+        if (!platform_file_seek(file, kept)) {
+            // written again, as an incomplete game is
+        } else if (!game.problem.empty()) {
             const std::string expected = pgn_write_unreviewed(game.game, game.problem);
             buffer.resize(expected.size());
             complete = std::fread(buffer.data(), 1, expected.size(), file) == expected.size() &&
@@ -60,8 +61,7 @@ uint64_t resume_point(const std::string& output, PgnReader& input, const ReviewB
                     game.game.tags.empty() ? "Annotator" : game.game.tags[0].name;
                 const bool same =
                     done.tags.empty() ? game.game.tags.empty() : done.tags[0].name == first;
-                std::fseek(file, long(end), SEEK_SET);
-                const int next = std::fgetc(file);
+                const int next = platform_file_seek(file, end) ? std::fgetc(file) : EOF;
                 // A game written whole ends with its line end and an empty line.
                 if (same && next == '\n' && done.text.back() == '\n') {
                     complete = true;
