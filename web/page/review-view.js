@@ -24,13 +24,16 @@ export function graphMarks(moves) {
   });
 }
 
-// "about 40 s left", "about 2 min 5 s left"; "" while unknown.
+// "about 40 s left", "about 2 min 5 s left", "about 1 h 5 min left"; ""
+// while unknown. An hour or more leaves out the seconds.
 export function timeLeftText(seconds) {
   if (seconds === null || seconds === undefined || !Number.isFinite(seconds)) return "";
   const whole = Math.max(1, Math.round(seconds));
-  const [minutes, rest] = [Math.floor(whole / 60), whole % 60];
-  const parts = [minutes ? `${minutes} min` : "", rest || !minutes ? `${rest} s` : ""].filter(Boolean);
-  return `about ${parts.join(" ")} left`;
+  const [hours, minutes, rest] = [Math.floor(whole / 3600), Math.floor(whole / 60) % 60, whole % 60];
+  const parts = hours
+    ? [`${hours} h`, minutes ? `${minutes} min` : ""]
+    : [minutes ? `${minutes} min` : "", rest || !minutes ? `${rest} s` : ""];
+  return `about ${parts.filter(Boolean).join(" ")} left`;
 }
 
 function make(parent, tag, text, className) {

@@ -61,11 +61,14 @@ test("the progress names the move searched, the count and the time left", () => 
     box.children.map((c) => c.textContent),
     ["", "Start position", "0 of 3"],
   );
-  assert.deepEqual([0.2, 40, 120, 3599.6].map(timeLeftText), [
+  assert.deepEqual([0.2, 40, 125, 3599.6, 3600, 3930, 7229].map(timeLeftText), [
     "about 1 s left",
     "about 40 s left",
-    "about 2 min left",
-    "about 60 min left",
+    "about 2 min 5 s left",
+    "about 1 h left",
+    "about 1 h left",
+    "about 1 h 5 min left",
+    "about 2 h left",
   ]);
 });
 
