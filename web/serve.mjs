@@ -4,12 +4,12 @@
 // requests for the loopback address are answered (a page elsewhere cannot
 // reach the server through a name of its own that resolves here): the
 // authority of an absolute-form target, else the Host header, must name it,
-// or the answer is a 403; two Host headers get a 400. Text and WebAssembly
-// are sent compressed (brotli, else gzip) to a client that accepts it.
-// Connections are kept only as long as a browser needs them: the request's
-// headers must come within 5 s, an idle connection is closed after 5 s, and
-// one client (one address) holds at most 16 at once, so that slow clients
-// cannot take every descriptor.
+// or the answer is a 403; two Host headers, or none in HTTP/1.1, get a
+// 400. Text and WebAssembly are sent compressed (brotli, else gzip) to a
+// client that accepts it. Connections are kept only as long as a browser
+// needs them: the request's headers must come within 5 s, an idle
+// connection is closed after 5 s, and one client (one address) holds at
+// most 16 at once, so that slow clients cannot take every descriptor.
 //
 //   node web/serve.mjs [folder] [--port N] [--no-isolation]
 import { createServer } from "node:http";

@@ -143,7 +143,8 @@ test("only the loopback address's names are answered", async () => {
   ])
     assert.equal((await get(port, "/index.html", host)).status, status, `Host ${host}`);
   for (const [request, status] of [
-    // no Host
+    // no Host: HTTP/1.1 requires one, HTTP/1.0 names no loopback host
+    ["GET /index.html HTTP/1.1\r\n\r\n", 400],
     ["GET /index.html HTTP/1.0\r\n\r\n", 403],
     // two, in either order
     [`GET /index.html HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\nHost: evil.example\r\n\r\n`, 400],
